@@ -1,0 +1,5 @@
+#include "actions/dos_prompt.h"
+
+#include <cstdlib>
+
+void DosPrompt() {}

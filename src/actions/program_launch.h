@@ -1,0 +1,5 @@
+#pragma once
+
+#include "core/button_record.h"
+
+[[noreturn]] void RunProgram(const ButtonRecord& r);

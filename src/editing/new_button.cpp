@@ -1,0 +1,5 @@
+#include "editing/new_button.h"
+
+#include <cstdlib>
+
+void NewButton() {}

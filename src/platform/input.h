@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+// Mouse, keyboard, speaker and clock. Positions are framebuffer pixels. Every query of
+// the button state or the keyboard is a poll: the backend takes in new input then, and
+// presents the framebuffer when it changed since the last frame.
+
+// Opens the backend: the scripted one when ZORPLEX_SCRIPT names a file, else the window.
+// InitGraph calls it; text-mode callers (the first-run message) call it for the keyboard.
+void OpenInputBackend();
+void CloseInputBackend();
+// For in-process tests: a scripted backend fed from the text instead of a file, writing
+// no files of its own.
+void UseScriptBackendForTests(const std::string& scriptText);
+
+void ResetMouse();
+void ShowCursor();
+void HideCursor();
+int MouseButtons();  // non-zero while any button is down
+int MouseX();
+int MouseY();
+// Button state and position read together, as one poll.
+void ReadMouse(int& buttons, int& x, int& y);
+void SetMousePos(int x, int y);
+bool MousePresent();
+
+bool KeyWaiting();
+// Waits for a key. Typed characters come in code page 850; an extended key gives 0 and
+// then its scan code on the next call.
+int NextKey();
+
+void Beep(int frequencyHz, int durationMs);
+void Delay(int durationMs);
+// Milliseconds since midnight, for seeding the random generator.
+long TimeOfDayMs();
+
+void WaitRelease();
+void FlushKeyboard();
+void WaitClickOrKey();

@@ -1,0 +1,12 @@
+#pragma once
+// The pop-up menu and the style pickers. All draw and hit-test in whole-screen virtual
+// units and take their texts from the message lines.
+
+#include <string>
+
+int ShowMenu(int x, int y, int n, int textColour, int faceColour);
+int PickOrientation(const std::string& title, int textColour, int faceColour);
+int PickColor(int x, int y, int textColour, int faceColour, const std::string& title);
+int PickFillStyle(const std::string& title, int textColour, int faceColour, int sampleColour);
+int PickFont(const std::string& title, int textColour, int faceColour);
+int PickTextSize(const std::string& title, int font, int textColour, int faceColour, int size);

@@ -1,0 +1,1 @@
+#include "zcmd/interpreter.h"

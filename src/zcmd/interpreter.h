@@ -1,0 +1,2 @@
+#pragma once
+// The command interpreter that runs the batch chain.

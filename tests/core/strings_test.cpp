@@ -1,0 +1,5 @@
+#include "core/strings.h"
+
+#include <gtest/gtest.h>
+
+TEST(Strings, Placeholder) { SUCCEED(); }
