@@ -1,11 +1,105 @@
 #include "actions/run_action.h"
 
-#include <cstdlib>
+#include "actions/program_launch.h"
+#include "core/screen_files.h"
+#include "core/strings.h"
+#include "editing/new_button.h"
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "ui/draw.h"
+#include "ui/panels.h"
+#include "ui/text_prompt.h"
+#include "viewer/viewer.h"
 
-void RunAction(const ButtonRecord& r) {  }
-[[noreturn]] void HandOff(const std::vector<std::string>& lines) { std::abort(); }
-[[noreturn]] void Quit() { std::abort(); }
-void SwitchScreen(const std::string& target) {  }
-[[noreturn]] void RunBatchButton(const ButtonRecord& r) { std::abort(); }
-void ShowDeleteHint() {  }
-void ShowUnknownType(const ButtonRecord& r) {  }
+namespace {
+
+void OpenViewer(const ButtonRecord& r, bool editable) {
+  SavedViewport vp = EnterWholeScreen();
+  ViewFile(200, 200, 800, 800, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor,
+           15, r.FileName, editable);
+  RestoreViewport(vp);
+}
+
+}  // namespace
+
+void RunAction(const ButtonRecord& r) {
+  const std::string& key = r.TypeKey;
+  if (key == "quitbutton") {
+    Quit();
+  } else if (key == "newbutton") {
+    NewButton();
+  } else if (key == "helpbutton") {
+    // The help menu is not built yet.
+  } else if (key == "noaction") {
+  } else if (key == "screen") {
+    SwitchScreen(r.FileName);
+  } else if (key == "batch") {
+    RunBatchButton(r);
+  } else if (key == "showfile") {
+    OpenViewer(r, false);
+  } else if (key == "editfile") {
+    OpenViewer(r, true);
+  } else if (key == "program") {
+    RunProgram(r);
+  } else if (key == "optionsbutton" || key == "drivebutton" || key == "directorybutton") {
+    // The options menu and the generated drive and directory screens are not built yet.
+  } else if (key == "deletebutton") {
+    ShowDeleteHint();
+  } else {
+    ShowUnknownType(r);
+  }
+}
+
+void HandOff(const std::vector<std::string>& lines) {
+  WriteFileReplacing("go.bat", JoinDosLines(lines));
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  StopGraphics();
+  ExitProgram(0);
+}
+
+void Quit() {
+  WriteFileReplacing("go.bat", "");
+  if (FileExists("lastscrn.tmp")) EraseFile("lastscrn.tmp");
+  StopGraphics();
+  ExitProgram(0);
+}
+
+void SwitchScreen(const std::string& target) {
+  FreeIcons();
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  CurrentScreen = Truncated(target, kScreenNameMax);
+  ClearTable();
+  PutStandardButtons();
+  LoadScreen(CurrentScreen);
+}
+
+void RunBatchButton(const ButtonRecord& r) {
+  std::string line = r.FileName;
+  if (r.ParamMode == 1) {
+    line += " " + r.Params;
+  } else if (r.ParamMode == 2) {
+    SavedViewport vp = EnterWholeScreen();
+    std::string entered;
+    PromptText(entered, "", r.Params, ProgramSettings.MenuTextColor,
+               ProgramSettings.MenuBackgroundColor, 0, 15);
+    RestoreViewport(vp);
+    line += " " + entered;
+  }
+  HandOff({Truncated(line, 255)});
+}
+
+void ShowDeleteHint() {
+  MessageLines[0] = "To delete a button, drag it onto a delete button and drop it.";
+  MessageBox(-1, -1, 0, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+  WaitClickOrKey();
+}
+
+void ShowUnknownType(const ButtonRecord& r) {
+  SavedViewport vp = EnterWholeScreen();
+  MessageLines[0] = "Unknown button type: " + r.TypeKey;
+  MessageLines[1] = "";
+  MessageBox(-1, -1, 1, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+  WaitRelease();
+  WaitClickOrKey();
+  RestoreViewport(vp);
+}

@@ -1,16 +1,165 @@
 #include "core/rendering.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
+#include <vector>
 
-int Random(int n) { return 0; }
-void DrawBackground() {  }
-void DrawButton(const ButtonRecord& r, int slot) {  }
-void DrawButtonPlain(const ButtonRecord& r, int slot) {  }
-void DrawButtonPressed(const ButtonRecord& r, int slot) {  }
-void RedrawScreen() {  }
-void WindowInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {  }
-void SetWindowViewport(const ButtonRecord& r) {  }
-bool ScreenIsOpenInWindow(const std::string& name) { return false; }
-void PushWindowScreen(const std::string& name) {  }
-void PopWindowScreen() {  }
+#include "core/screen_files.h"
+#include "platform/graph.h"
+#include "ui/draw.h"
+#include "ui/panels.h"
+
 uint32_t RandSeed = 0;
+
+namespace {
+
+// The screens whose tables are set aside while a window onto another screen is drawn or
+// handled, innermost last.
+std::vector<std::string> windowStack;
+
+bool SameScreenName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+int OutlineColour(const ButtonRecord& r) { return r.ButtonColor == 0 ? 8 : 0; }
+
+const ImageBlock* SlotImage(const ButtonRecord& r, int slot) {
+  if (slot >= 1 && slot <= kSlotCount) return ScreenTable[slot].IconImage;
+  return r.IconImage;
+}
+
+void DrawIconAt(const ButtonRecord& r, int slot, int x, int y) {
+  const ImageBlock* image = SlotImage(r, slot);
+  if (!r.IconName.empty() && image) PutImage(ToScreenX(x) + 1, ToScreenY(y) + 1, *image, 0);
+}
+
+void DrawButtonText(const ButtonRecord& r, int dx, int dy) {
+  DrawText(r.TextX + dx, r.TextY + dy, r.TextColor, r.Font, r.TextSize, r.Orientation, kLeftText,
+           kTopText, 1, 1, 1, 1, r.Text);
+}
+
+void DrawWindowContent(const ButtonRecord& r) {
+  if (ScreenIsOpenInWindow(r.FileName)) return;
+  std::string remembered = CurrentScreen;
+  PushWindowScreen(remembered);
+  FreeIcons();
+  ClearTable();
+  PutStandardButtons();
+  for (int k = 2; k <= kSlotCount; ++k) ClearRecord(ScreenTable[k]);
+  CurrentScreen = r.FileName;
+  LoadScreen(CurrentScreen);
+
+  ViewPortType saved;
+  GetViewSettings(saved);
+  if (SetWindowViewport(r)) {
+    DrawBackground();
+    ScreenTableType copy = ScreenTable;
+    for (int k = 1; k <= kSlotCount; ++k)
+      if (!copy[k].TypeKey.empty()) DrawButton(copy[k], k);
+  }
+  SetViewPort(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
+
+  FreeIcons();
+  ClearTable();
+  CurrentScreen = remembered;
+  PopWindowScreen();
+  LoadScreen(CurrentScreen);
+}
+
+}  // namespace
+
+int Random(int n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  if (n == 0) return 0;
+  return static_cast<int>((RandSeed >> 16) % static_cast<uint32_t>(n));
+}
+
+void DrawBackground() {
+  FillBox(0, 0, 1000, 1000, ScreenSettings.BackgroundColor, ScreenSettings.BackgroundFillStyle);
+  if (!ScreenSettings.StarsOn) return;
+  for (int i = 0; i < 500; ++i) {
+    int x = Random(1000);
+    int y = Random(1000);
+    int c = std::min(Random(50), 15);
+    DrawLine(x, y, x, y, c, 0, 1);
+  }
+}
+
+void DrawButton(const ButtonRecord& r, int slot) {
+  DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
+  if (r.TypeKey == "window") DrawWindowContent(r);
+  DrawIconAt(r, slot, r.X1, r.Y1);
+  DrawButtonText(r, 0, 0);
+  DrawPanel(r.X2 - 15, r.Y1 + 5, r.X2 - 5, r.Y1 + 15, OutlineColour(r), r.ButtonColor, 5, false,
+            false);
+}
+
+void DrawButtonPlain(const ButtonRecord& r, int slot) {
+  DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
+  DrawIconAt(r, slot, r.X1, r.Y1);
+  DrawButtonText(r, 0, 0);
+  DrawPanel(r.X2 - 15, r.Y1 + 5, r.X2 - 5, r.Y1 + 15, OutlineColour(r), r.ButtonColor, 5, false,
+            false);
+}
+
+void DrawButtonPressed(const ButtonRecord& r, int slot) {
+  FillBox(r.X1 - 10, r.Y1 - 10, r.X1, r.Y2 + 10, ScreenSettings.BackgroundColor,
+          ScreenSettings.BackgroundFillStyle);
+  FillBox(r.X1, r.Y1 - 10, r.X2 + 10, r.Y1, ScreenSettings.BackgroundColor,
+          ScreenSettings.BackgroundFillStyle);
+  DrawPanel(r.X1 + 10, r.Y1 + 10, r.X2 + 10, r.Y2 + 10, OutlineColour(r), r.ButtonColor, 10, false,
+            false);
+  DrawIconAt(r, slot, r.X1 + 10, r.Y1 + 10);
+  DrawButtonText(r, 10, 10);
+  DrawPanel(r.X2 - 5, r.Y1 + 15, r.X2 + 5, r.Y1 + 25, OutlineColour(r), r.ButtonColor, 5, false,
+            false);
+}
+
+void RedrawScreen() {
+  ScreenTableType copy = ScreenTable;
+  DrawBackground();
+  for (int k = 1; k <= kSlotCount; ++k)
+    if (!copy[k].TypeKey.empty()) DrawButton(copy[k], k);
+}
+
+void WindowInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {
+  x1 = r.X1 + 1;
+  y1 = r.Y1 + 2;
+  x2 = r.X2 - 1;
+  y2 = r.Y2 - 2;
+}
+
+bool SetWindowViewport(const ButtonRecord& r) {
+  ViewPortType outer;
+  GetViewSettings(outer);
+  int vx1, vy1, vx2, vy2;
+  WindowInterior(r, vx1, vy1, vx2, vy2);
+  // The interior in screen pixels, clipped to the viewport it is drawn in.
+  int x1 = outer.x1 + ToScreenX(vx1), y1 = outer.y1 + ToScreenY(vy1);
+  int x2 = outer.x1 + ToScreenX(vx2), y2 = outer.y1 + ToScreenY(vy2);
+  x1 = std::max<int>(x1, outer.x1);
+  y1 = std::max<int>(y1, outer.y1);
+  x2 = std::min<int>(x2, outer.x2);
+  y2 = std::min<int>(y2, outer.y2);
+  if (x1 > x2 || y1 > y2) return false;
+  SetViewPort(x1, y1, x2, y2, true);
+  return true;
+}
+
+bool ScreenIsOpenInWindow(const std::string& name) {
+  if (SameScreenName(name, CurrentScreen)) return true;
+  for (const std::string& s : windowStack)
+    if (SameScreenName(name, s)) return true;
+  return false;
+}
+
+void PushWindowScreen(const std::string& name) { windowStack.push_back(name); }
+
+void PopWindowScreen() {
+  if (!windowStack.empty()) windowStack.pop_back();
+}

@@ -1,7 +1,73 @@
 #include "core/startup.h"
 
-#include <cstdlib>
+#include <cstdio>
 
-int Main(int argc, char** argv) { return 0; }
-void StartUp() {  }
-[[noreturn]] void EventLoop() { std::abort(); }
+#include "actions/dos_prompt.h"
+#include "core/intro.h"
+#include "core/mouse_gestures.h"
+#include "core/rendering.h"
+#include "core/screen_files.h"
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "platform/text_mode.h"
+#include "ui/draw.h"
+
+namespace {
+
+bool MakeLoopBatchFile(const char* name, const char* line2, const char* line3) {
+  if (FileExists(name)) return false;
+  WriteFileReplacing(name, JoinDosLines({"@echo off", line2, line3}));
+  return true;
+}
+
+[[noreturn]] void FirstRunMessage() {
+  std::printf("\nZ O R P L E X\n\nVersion 3.5 (TM)\n\n");
+  std::printf("To run ZORPLEX, enter \"ZORPLEX\" at the dos prompt.\n\n");
+  std::printf("Press a key to continue...\n");
+  WaitKeyInTextMode();
+  std::printf("\n");
+  std::fflush(stdout);
+  ExitProgram(0);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  if (ParamStr1() == "start") RunIntro();
+  StartUp();
+  EventLoop();
+}
+
+void StartUp() {
+  bool createdPlx = MakeLoopBatchFile("zplx.bat", "zorplex1", "go");
+  bool createdStart = MakeLoopBatchFile("zorplex.bat", "zorplex1 start", "zplx");
+  if (createdPlx || createdStart) FirstRunMessage();
+
+  StartGraphics();
+  ResetMouse();
+  ClearTable();
+  PutStandardButtons();
+  CurrentScreen = "startup.dat";
+  if (FileExists("lastscrn.tmp")) {
+    std::vector<std::string> lines = SplitDosLines(ReadWholeFile("lastscrn.tmp"), 255);
+    // An empty file names no screen; the first screen is then the one to show.
+    if (!lines.empty() && !lines[0].empty()) CurrentScreen = lines[0];
+  }
+  LoadScreen(CurrentScreen);
+  LoadProgramSettings();
+  RedrawScreen();
+}
+
+void EventLoop() {
+  for (;;) {
+    ShowCursor();
+    while (!KeyWaiting() && MouseButtons() == 0) {
+    }
+    HideCursor();
+    if (KeyWaiting())
+      DosPrompt();
+    else
+      HandleMousePress();
+  }
+}

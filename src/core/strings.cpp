@@ -1,9 +1,24 @@
 #include "core/strings.h"
 
-#include <cstdlib>
+std::string UpperCase(const std::string& s) {
+  std::string r = s;
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
 
-std::string UpperCase(const std::string& s) { return 0; }
-std::string AddBackslash(const std::string& path) { return {}; }
-std::string StripBackslash(const std::string& path) { return {}; }
-std::string IntToStr(int16_t value) { return {}; }
-std::string Truncated(const std::string& s, size_t maxLen) { return {}; }
+std::string AddBackslash(const std::string& path) {
+  if (!path.empty() && path.back() == '\\') return path;
+  return path + "\\";
+}
+
+std::string StripBackslash(const std::string& path) {
+  if (path.size() > 3 && path.back() == '\\') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::string IntToStr(int16_t value) { return std::to_string(value); }
+
+std::string Truncated(const std::string& s, size_t maxLen) {
+  return s.size() > maxLen ? s.substr(0, maxLen) : s;
+}

@@ -1,9 +1,57 @@
 #include "editing/icon_images.h"
 
-#include <cstdlib>
+#include <new>
 
-void CaptureIcon(ButtonRecord& r) {  }
-void DrawButtonFace(const ButtonRecord& r) {  }
-void SaveIcon(const ButtonRecord& r) {  }
-void LoadIcon(ButtonRecord& r) {  }
-void IconInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {  }
+#include "core/screen_files.h"
+#include "platform/dos.h"
+#include "ui/draw.h"
+#include "ui/panels.h"
+
+void IconInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {
+  x1 = ToScreenX(r.X1) + 1;
+  y1 = ToScreenY(r.Y1) + 1;
+  x2 = ToScreenX(r.X2) - 1;
+  y2 = ToScreenY(r.Y2) - 1;
+}
+
+void CaptureIcon(ButtonRecord& r) {
+  if (r.IconImage) FreeIcon(r);
+  int x1, y1, x2, y2;
+  IconInterior(r, x1, y1, x2, y2);
+  try {
+    r.IconImage = new ImageBlock();
+    GetImage(x1, y1, x2, y2, *r.IconImage);
+  } catch (const std::bad_alloc&) {
+    RunError(kErrOutOfMemory);
+  }
+}
+
+void DrawButtonFace(const ButtonRecord& r) {
+  DrawPanel(r.X1, r.Y1, r.X2, r.Y2, r.ButtonColor == 0 ? 8 : 0, r.ButtonColor, 10, true, false);
+  if (r.IconImage) {
+    int x1, y1, x2, y2;
+    IconInterior(r, x1, y1, x2, y2);
+    PutImage(x1, y1, *r.IconImage, 0);
+  }
+}
+
+void SaveIcon(const ButtonRecord& r) {
+  if (!r.IconImage) return;
+  WriteFileReplacing(r.IconName,
+                     std::string(reinterpret_cast<const char*>(r.IconImage->data()),
+                                 r.IconImage->size()));
+}
+
+void LoadIcon(ButtonRecord& r) {
+  if (!FileExists(r.IconName)) return;
+  CaptureIcon(r);
+  ImageBlock& block = *r.IconImage;
+  DosFile f;
+  OpenRead(f, r.IconName);
+  // The header stays the interior's own: a file made for another size cannot make the
+  // block claim more pixels than it holds.
+  uint8_t header[4];
+  ReadExact(f, header, sizeof header);
+  if (block.size() > 4) ReadExact(f, block.data() + 4, block.size() - 4);
+  CloseFile(f);
+}

@@ -18,6 +18,8 @@ constexpr int kErrReadPastEnd = 100;
 constexpr int kErrWrite = 101;
 constexpr int kErrBadNumber = 106;
 constexpr int kErrOutOfMemory = 203;
+constexpr int kErrNotSameDevice = 17;
+constexpr int kErrFileNotOpen = 103;
 
 // Writes "Runtime error N" to standard output and exits with code N.
 [[noreturn]] void RunError(int code);
@@ -28,6 +30,11 @@ void SetExitHook(void (*hook)());
 
 // The host path of a DOS name, resolving each existing component without regard to case.
 std::string HostPath(const std::string& dosName);
+// As HostPath; false (and HostPath gives "") when the name is on a drive other than C:.
+bool ResolveDosName(const std::string& dosName, std::string& hostPath);
+// The DOS error number of a failed host operation (errno value) on hostPath.
+enum class DosOp { Open, Read, Write, Other };
+int DosErrorFor(int errnoValue, DosOp op, const std::string& hostPath);
 
 // Directory search. Attributes as DOS has them.
 constexpr uint8_t faReadOnly = 0x01;
@@ -54,6 +61,9 @@ struct SearchRec {
 // Returns 0, or kDosNoMoreFiles / kErrPathNotFound.
 int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
+// True when name matches a search pattern: * any run of characters, ? one character,
+// letters without regard to case; "X.*" also matches X without an extension.
+bool MatchesDosWildcard(const std::string& pattern, const std::string& name);
 
 // True when a search among normal files finds the name (wildcards allowed).
 bool FileExists(const std::string& name);

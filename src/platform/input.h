@@ -8,7 +8,8 @@
 
 // Opens the backend: the scripted one when ZORPLEX_SCRIPT names a file, else the window.
 // InitGraph calls it; text-mode callers (the first-run message) call it for the keyboard.
-void OpenInputBackend();
+// False when no backend can be opened (no display for the window).
+bool OpenInputBackend();
 void CloseInputBackend();
 // For in-process tests: a scripted backend fed from the text instead of a file, writing
 // no files of its own.

@@ -1,8 +1,73 @@
 #include "ui/panels.h"
 
-#include <cstdlib>
+#include <algorithm>
 
-void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour, int depth, bool shadow, bool sunken) {  }
-void MessageBox(int x, int y, int n, int textColour, int faceColour) {  }
+#include "platform/graph.h"
+#include "ui/draw.h"
+
 std::array<std::string, kMessageLineCount> MessageLines;
 const unsigned char kCheckerboard[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+
+void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour, int depth,
+               bool shadow, bool sunken) {
+  const int d = depth;
+  if (shadow) {
+    SetFillPattern(kCheckerboard, 8);
+    SetColor(8);
+    Bar(ToScreenX(x2 + d), ToScreenY(y1), ToScreenX(x2 + 2 * d), ToScreenY(y2 + 2 * d));
+    Bar(ToScreenX(x1), ToScreenY(y2 + d), ToScreenX(x2 + d), ToScreenY(y2 + 2 * d));
+  }
+  FillBox(x1, y1, x2, y2, faceColour, 1);
+  SetColor(outlineColour);
+  SetFillStyle(1, faceColour);
+  SetLineStyle(0, 0, 2);
+
+  const PointType otl{ToScreenX(x1 - d), ToScreenY(y1 - d)};
+  const PointType otr{ToScreenX(x2 + d), ToScreenY(y1 - d)};
+  const PointType obr{ToScreenX(x2 + d), ToScreenY(y2 + d)};
+  const PointType obl{ToScreenX(x1 - d), ToScreenY(y2 + d)};
+  const PointType itl{ToScreenX(x1), ToScreenY(y1)};
+  const PointType itr{ToScreenX(x2), ToScreenY(y1)};
+  const PointType ibr{ToScreenX(x2), ToScreenY(y2)};
+  const PointType ibl{ToScreenX(x1), ToScreenY(y2)};
+  const PointType left[5] = {otl, itl, ibl, obl, otl};
+  const PointType top[5] = {otl, otr, itr, itl, otl};
+  const PointType right[5] = {itr, otr, obr, ibr, itr};
+  const PointType bottom[5] = {ibl, ibr, obr, obl, ibl};
+
+  const PointType* lit1 = sunken ? right : left;
+  const PointType* lit2 = sunken ? bottom : top;
+  const PointType* shaded1 = sunken ? left : right;
+  const PointType* shaded2 = sunken ? top : bottom;
+  FillPoly(5, lit1);
+  FillPoly(5, lit2);
+
+  if (faceColour == 7) {
+    SetFillStyle(1, 8);
+  } else if (faceColour >= 8 && faceColour <= 15) {
+    SetFillStyle(1, faceColour - 8);
+  } else {
+    SetFillPattern(kCheckerboard, faceColour);
+  }
+  FillPoly(5, shaded1);
+  FillPoly(5, shaded2);
+
+  DrawPoly(5, left);
+  DrawPoly(5, right);
+  Line(otl.x, otl.y, otr.x, otr.y);
+  Line(itl.x, itl.y, itr.x, itr.y);
+  Line(ibl.x, ibl.y, ibr.x, ibr.y);
+  Line(obl.x, obl.y, obr.x, obr.y);
+}
+
+void MessageBox(int x, int y, int n, int textColour, int faceColour) {
+  int w = 0;
+  for (int i = 0; i <= n; ++i)
+    w = std::max(w, VirtualTextWidth(MessageLines[i], 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) + 10);
+  if (x == -1) x = 500 - w / 2;
+  if (y == -1) y = 500 - (40 * n + 80) / 2;
+  DrawPanel(x, y, x + w, y + 40 * n + 80, 0, faceColour, 10, true, false);
+  for (int i = 0; i <= n; ++i)
+    DrawText(x + 5, y + 40 * i + 43, textColour, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1,
+             MessageLines[i]);
+}

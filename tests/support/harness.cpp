@@ -158,5 +158,18 @@ int ColourIndex(uint32_t rgb) {
 static int RoundHalfAway(double d) { return static_cast<int>(d < 0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5)); }
 int Sx(int v) { return RoundHalfAway(v * (639.0 / 1000.0)); }
 int Sy(int v) { return RoundHalfAway(v * (479.0 / 1000.0)); }
+int Vx(int p) { return RoundHalfAway(p * (1000.0 / 639.0)); }
+int Vy(int p) { return RoundHalfAway(p * (1000.0 / 479.0)); }
+
+std::string ClickAt(int x, int y) {
+  return "click " + std::to_string(Sx(x)) + " " + std::to_string(Sy(y)) + "\n";
+}
+
+std::string DosPathOf(const std::string& hostPath) {
+  std::string real = std::filesystem::canonical(hostPath).string();
+  std::string dos = "C:";
+  for (char c : real) dos += c == '/' ? '\\' : c;
+  return dos == "C:" ? "C:\\" : dos;
+}
 
 }  // namespace harness

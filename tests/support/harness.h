@@ -59,5 +59,11 @@ int ColourIndex(uint32_t rgb);
 // Pixel conversions of the 640 x 480 screen, as the program converts virtual units.
 int Sx(int v);
 int Sy(int v);
+int Vx(int p);
+int Vy(int p);
+// "click X Y" on the virtual point (x, y).
+std::string ClickAt(int x, int y);
+// The current folder as the program shows it (C:\tmp\...).
+std::string DosPathOf(const std::string& hostPath);
 
 }  // namespace harness

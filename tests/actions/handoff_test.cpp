@@ -1,0 +1,142 @@
+// What the program leaves for the command interpreter when it hands over: byte-exact
+// "go.bat", "tmp.bat" and "lastscrn.tmp".
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+using fixtures::Button;
+
+namespace {
+
+struct Shell {
+  harness::TempDir dir;
+  std::string here;
+  explicit Shell(std::vector<ButtonRecord> more = {}) {
+    fixtures::WriteLoopBatchFiles(dir.path());
+    std::vector<ButtonRecord> v = fixtures::StandardButtons();
+    v.insert(v.end(), more.begin(), more.end());
+    harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(v));
+    here = harness::DosPathOf(dir.path());
+  }
+  harness::RunResult Run(const std::string& script, std::vector<std::string> env = {}) {
+    return harness::RunZorplex(dir.path(), script, {}, env);
+  }
+  std::string File(const std::string& name) { return harness::ReadFile(dir / name); }
+  std::string Back() { return std::string(1, here[0]) + ":\r\ncd " + here + "\r\nzplx\r\n"; }
+};
+
+ButtonRecord WithParams(ButtonRecord b, int mode, const std::string& params) {
+  b.ParamMode = static_cast<uint8_t>(mode);
+  b.Params = params;
+  return b;
+}
+
+}  // namespace
+
+TEST(HandOff, QuitLeavesAnEmptyGoBatAndNoLastScreen) {
+  Shell s;
+  harness::WriteFile(s.dir / "lastscrn.tmp", "startup.dat\r\n");
+  harness::WriteFile(s.dir / "go.bat", "old\r\n");
+  auto r = s.Run(harness::ClickAt(900, 175));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(s.File("go.bat"), "");
+  EXPECT_FALSE(harness::Exists(s.dir / "lastscrn.tmp"));
+}
+
+TEST(HandOff, BatchButtonsInTheirThreeParameterModes) {
+  struct Case {
+    int mode;
+    std::string params, typed, line;
+  } cases[] = {
+      {0, "-x", "", "games.bat"},
+      {1, "-x", "", "games.bat -x"},
+      {2, "Level?", "key 3\ncode 13\n", "games.bat 3"},
+      {2, "Level?", "key 3\ncode 27\n", "games.bat "},
+      {7, "-x", "", "games.bat"},
+  };
+  for (const Case& c : cases) {
+    Shell s({WithParams(Button("batch", 300, 400, 500, 500, "Games", 2, 15, "games.bat"), c.mode,
+                        c.params)});
+    auto r = s.Run(harness::ClickAt(350, 450) + c.typed);
+    EXPECT_EQ(r.exitCode, 0) << c.line << r.err;
+    EXPECT_EQ(s.File("go.bat"), c.line + "\r\n");
+    EXPECT_EQ(s.File("lastscrn.tmp"), "startup.dat\r\n");
+  }
+}
+
+TEST(HandOff, ProgramButtonsWriteTmpBat) {
+  struct Case {
+    std::string file;
+    int mode;
+    std::string params, drive, cd, command;
+  } cases[] = {
+      {"C:\\GAMES\\CHESS.EXE", 0, "", "C:", "cd C:\\GAMES", "CHESS.EXE"},
+      {"c:\\util\\menu.bat", 0, "", "c:", "cd c:\\util", "C:\\COMMAND.COM /c menu.BAT"},
+      {"C:\\TOOL.COM", 0, "", "C:", "cd C:\\", "TOOL.COM"},
+      {"C:\\UTIL\\DISK.EXE", 1, "/s", "C:", "cd C:\\UTIL", "DISK.EXE /s"},
+      {"C:\\home\\ann\\my.game.sh", 0, "", "C:", "cd C:\\home\\ann", "my.game.SH"},
+      {"C:\\home\\ann\\My Games\\run it", 0, "", "C:", "cd C:\\home\\ann\\My Games", "\"run it\""},
+  };
+  for (const Case& c : cases) {
+    Shell s({WithParams(Button("program", 300, 400, 500, 500, "P", 2, 15, c.file), c.mode, c.params)});
+    auto r = s.Run(harness::ClickAt(350, 450), {"COMSPEC=C:\\COMMAND.COM"});
+    EXPECT_EQ(r.exitCode, 0) << c.file << r.err;
+    EXPECT_EQ(s.File("go.bat"), "tmp.bat\r\n");
+    EXPECT_EQ(s.File("tmp.bat"), "@echo off\r\ncls\r\n" + c.drive + "\r\n" + c.cd + "\r\n" +
+                                     c.command + "\r\n" + s.Back())
+        << c.file;
+    EXPECT_EQ(s.File("lastscrn.tmp"), "startup.dat\r\n");
+  }
+}
+
+TEST(HandOff, TheDosPromptRunsWhatWasTyped) {
+  struct Case {
+    std::string keys, command;
+  } cases[] = {
+      {"key dir\ncode 13\n", "dir"},
+      {"code 27\nkey x\ncode 13\n", "\x1bx"},
+      {"code 13\nkey ls\ncode 13\n", "\rls"},
+      {"key a\ncode 8\ncode 8\ncode 8\nkey b\ncode 13\n", "b"},
+      {"key a\next 72\ncode 13\n", std::string("a\0H", 3)},
+  };
+  for (const Case& c : cases) {
+    Shell s;
+    auto r = s.Run(c.keys);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(s.File("go.bat"), "tmp.bat\r\n");
+    EXPECT_EQ(s.File("tmp.bat"), "@echo off\r\ncls\r\n" + c.command + "\r\npause\r\n" + s.Back());
+  }
+}
+
+TEST(HandOff, EscClosesThePromptWithoutWritingAnything) {
+  Shell s;
+  auto r = s.Run("key d\ncode 27\nwait 10\nsnap s.png\n");
+  EXPECT_EQ(r.exitCode, 98);
+  EXPECT_FALSE(harness::Exists(s.dir / "tmp.bat"));
+  EXPECT_FALSE(harness::Exists(s.dir / "go.bat"));
+}
+
+TEST(Actions, ScreenSwitchRemembersTheScreenLeft) {
+  Shell s({Button("screen", 300, 400, 500, 500, "More", 2, 15, "more.dat")});
+  auto r = s.Run(harness::ClickAt(350, 450) + "wait 20\nsnap s.png\n");
+  EXPECT_EQ(r.exitCode, 98);
+  EXPECT_EQ(s.File("lastscrn.tmp"), "startup.dat\r\n");
+  harness::Image img = harness::LoadPng(s.dir / "s.png");
+  // The new screen has only the standard buttons: nothing where the screen button was.
+  EXPECT_NE(img.at(harness::Sx(400), harness::Sy(480)), harness::Colour(2));
+  EXPECT_EQ(img.at(harness::Sx(100), harness::Sy(190)), harness::Colour(1));
+}
+
+TEST(Actions, UnknownTypesAndTheDeleteHintOnlyShowABox) {
+  Shell s({Button("filebutton", 300, 400, 500, 500, "F", 2, 15)});
+  auto r = s.Run(harness::ClickAt(350, 450) + "wait 20\nsnap box.png\nkey x\nwait 20\n" +
+                 harness::ClickAt(400, 175) + "wait 20\nsnap hint.png\nkey y\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  harness::Image box = harness::LoadPng(s.dir / "box.png");
+  EXPECT_EQ(box.at(harness::Sx(500), harness::Sy(470)), harness::Colour(14)) << "a yellow box";
+  harness::Image hint = harness::LoadPng(s.dir / "hint.png");
+  EXPECT_EQ(hint.at(harness::Sx(500), harness::Sy(465)), harness::Colour(14));
+  EXPECT_EQ(fixtures::Slot(s.File("startup.dat"), 3).TypeKey, "deletebutton");
+}

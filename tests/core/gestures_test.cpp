@@ -1,0 +1,191 @@
+// Mouse gestures on the real program: clicks, drags, drops on delete buttons, resizing and
+// presses inside window buttons.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+using fixtures::Button;
+using harness::Sx;
+using harness::Sy;
+using harness::Vx;
+using harness::Vy;
+
+namespace {
+
+std::string Move(int px, int py) {
+  return "move " + std::to_string(px) + " " + std::to_string(py) + "\n";
+}
+
+// Press at a pixel, move through the given pixels, release; waits let the program settle.
+std::string Drag(int fromX, int fromY, std::vector<std::pair<int, int>> path) {
+  std::string s = Move(fromX, fromY) + "press\nwait 50\n";
+  for (auto [x, y] : path) s += Move(x, y) + "wait 50\n";
+  return s + "release\nwait 50\n";
+}
+
+struct Program {
+  harness::TempDir dir;
+  Program(const std::vector<ButtonRecord>& slots) {
+    fixtures::WriteLoopBatchFiles(dir.path());
+    harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
+  }
+  harness::RunResult Run(const std::string& script) { return harness::RunZorplex(dir.path(), script); }
+  ButtonRecord Slot(int k, const std::string& screen = "startup.dat") {
+    return fixtures::Slot(harness::ReadFile(dir / screen), k);
+  }
+  std::string Beeps() { return harness::ReadFile(dir / "input.script.beeps"); }
+};
+
+std::vector<ButtonRecord> WithStandard(std::vector<ButtonRecord> more) {
+  std::vector<ButtonRecord> v = fixtures::StandardButtons();
+  v.insert(v.end(), more.begin(), more.end());
+  return v;
+}
+
+// A pixel to the right of px whose virtual x is exactly units more (there is always one
+// within a few pixels).
+int PixelUnitsRight(int px, int units) {
+  for (int p = px; p < px + 20; ++p)
+    if (Vx(p) - Vx(px) == units) return p;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Gestures, AClickRunsTheActionAfterThePressedLookAndTones) {
+  Program p(fixtures::StandardButtons());
+  auto r = p.Run(harness::ClickAt(900, 175));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(harness::ReadFile(p.dir / "go.bat"), "");
+  EXPECT_EQ(p.Beeps(), "beep 5000 10\nbeep 5050 10\nbeep 4950 10\n");
+}
+
+TEST(Gestures, AMoveOfSixUnitsDragsAndSaves) {
+  Program p(WithStandard({Button("quitbutton", 400, 400, 500, 450, "Q", 4, 15)}));
+  int x0 = Sx(450), y0 = Sy(425);
+  auto r = p.Run(Drag(x0, y0, {{x0 + 4, y0}, {Sx(600), Sy(700)}}));
+  EXPECT_EQ(r.exitCode, 98) << "a drag is no click: quit did not run";
+  ButtonRecord b = p.Slot(6);
+  EXPECT_EQ(b.X1, Vx(Sx(600)));
+  EXPECT_EQ(b.Y1, Vy(Sy(700)));
+  EXPECT_EQ(b.X2 - b.X1, 100);
+  EXPECT_EQ(b.Y2 - b.Y1, 50);
+  EXPECT_EQ(b.TextX - b.X1, 5) << "the text moves with the button";
+  EXPECT_FALSE(harness::Exists(p.dir / "go.bat"));
+}
+
+TEST(Gestures, AReleaseExactlyFiveUnitsAwayNeitherClicksNorMoves) {
+  Program p(WithStandard({Button("quitbutton", 400, 400, 500, 450, "Q", 4, 15)}));
+  int x0 = Sx(430), y0 = Sy(425);
+  int x5 = PixelUnitsRight(x0, 5);
+  ASSERT_GT(x5, 0);
+  auto r = p.Run(Drag(x0, y0, {{x5, y0}}));
+  EXPECT_EQ(r.exitCode, 98) << "no quit";
+  EXPECT_EQ(p.Slot(6).X1, 400);
+  EXPECT_FALSE(harness::Exists(p.dir / "go.bat"));
+}
+
+TEST(Gestures, DroppingOnADeleteButtonDeletesAndSaves) {
+  Program p(WithStandard({Button("noaction", 400, 400, 500, 450, "X")}));
+  int x0 = Sx(410), y0 = Sy(410);
+  // Dragging puts the pointer on the button's upper left corner; the drop point is on Delete.
+  auto r = p.Run(Drag(x0, y0, {{x0 + 10, y0}, {Sx(400), Sy(170)}}));
+  EXPECT_EQ(r.exitCode, 98);
+  EXPECT_TRUE(p.Slot(6).TypeKey.empty());
+  EXPECT_EQ(p.Slot(3).TypeKey, "deletebutton");
+}
+
+TEST(Gestures, TheLastDeleteButtonCannotDeleteItself) {
+  Program p(WithStandard({Button("deletebutton", 400, 400, 500, 450, "D2", 14)}));
+  // The second delete button dropped on the first is deleted.
+  auto r = p.Run(Drag(Sx(410), Sy(410), {{Sx(410) + 10, Sy(410)}, {Sx(400), Sy(170)}}));
+  EXPECT_EQ(r.exitCode, 98);
+  EXPECT_TRUE(p.Slot(6).TypeKey.empty());
+  // The one left, dropped where it stands, only moves.
+  r = p.Run(Drag(Sx(360), Sy(160), {{Sx(360) + 10, Sy(160)}, {Sx(370), Sy(170)}}));
+  EXPECT_EQ(p.Slot(3).TypeKey, "deletebutton");
+}
+
+TEST(Gestures, DragsStayWithinTheirLimits) {
+  Program p(WithStandard({Button("noaction", 400, 400, 500, 450, "X")}));
+  auto r = p.Run(Drag(Sx(410), Sy(410), {{Sx(410) + 10, Sy(410)}, {0, 0}}));
+  EXPECT_EQ(p.Slot(6).X1, 10);
+  EXPECT_EQ(p.Slot(6).Y1, 10);
+  r = p.Run(Drag(Sx(20), Sy(20), {{Sx(20) + 10, Sy(20)}, {639, 479}}));
+  EXPECT_EQ(p.Slot(6).X2, 980);
+  EXPECT_EQ(p.Slot(6).Y2, 980);
+}
+
+TEST(Gestures, ResizingKeepsTenUnitsAndStopsAt980) {
+  Program p(WithStandard({Button("noaction", 400, 400, 500, 450, "X")}));
+  // The handle lies just beyond the lower right corner.
+  auto r = p.Run(Drag(Sx(510), Sy(460), {{Sx(510) + 5, Sy(460) + 5}, {0, 0}}));
+  EXPECT_EQ(r.exitCode, 98);
+  ButtonRecord b = p.Slot(6);
+  EXPECT_EQ(b.X2, 410);
+  EXPECT_EQ(b.Y2, 410);
+  EXPECT_EQ(b.X1, 400);
+  EXPECT_EQ(b.TextX, 405) << "the text does not move";
+  r = p.Run(Drag(Sx(415), Sy(415), {{Sx(415) + 5, Sy(415) + 5}, {639, 479}}));
+  b = p.Slot(6);
+  EXPECT_EQ(b.X2, 980);
+  EXPECT_EQ(b.Y2, 980);
+}
+
+TEST(Gestures, OverlappingButtonsGiveThePressToTheLowerSlot) {
+  Program p(WithStandard({Button("screen", 400, 400, 600, 600, "", 2, 0, "other.dat"),
+                          Button("quitbutton", 500, 500, 700, 700, "", 4)}));
+  auto r = p.Run(harness::ClickAt(550, 550));
+  EXPECT_EQ(r.exitCode, 98) << "the screen switch ran, not quit";
+  EXPECT_EQ(harness::ReadFile(p.dir / "lastscrn.tmp"), "startup.dat\r\n");
+}
+
+TEST(Gestures, TheFirstSlotWinsAPressOnItsResizeHandle) {
+  Program p(WithStandard({Button("noaction", 400, 400, 500, 450, "A"),
+                          Button("quitbutton", 505, 455, 700, 700, "B", 4)}));
+  auto r = p.Run(Drag(Sx(510), Sy(460), {{Sx(510) + 8, Sy(460) + 8}, {Sx(600), Sy(600)}}));
+  EXPECT_EQ(r.exitCode, 98) << "the quit button was not pressed";
+  EXPECT_NE(p.Slot(6).X2, 500);
+  EXPECT_EQ(p.Slot(7).X1, 505);
+  EXPECT_EQ(p.Slot(7).X2, 700);
+}
+
+TEST(Gestures, AScreenButtonInsideAWindowLeavesTheMainScreenShown) {
+  Program p(WithStandard({Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat")}));
+  harness::WriteFile(p.dir / "win.dat",
+                     fixtures::ScreenFile({Button("screen", 50, 50, 200, 150, "", 2, 0, "far.dat")}));
+  std::string before = harness::ReadFile(p.dir / "startup.dat");
+  // (50..200, 50..150) of the window's screen lies at (150..300, 350..450) of the main one.
+  auto r = p.Run(harness::ClickAt(220, 420) + "wait 50\nsnap s.png\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(harness::ReadFile(p.dir / "lastscrn.tmp"), "win.dat\r\n");
+  EXPECT_EQ(harness::ReadFile(p.dir / "startup.dat"), before);
+  harness::Image img = harness::LoadPng(p.dir / "s.png");
+  EXPECT_EQ(img.at(Sx(100), Sy(190)), harness::Colour(1)) << "the main screen's New button";
+}
+
+TEST(Gestures, APressOnAnEmptyPlaceOfAWindowDragsTheWindow) {
+  Program p(WithStandard({Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat")}));
+  harness::WriteFile(p.dir / "win.dat", fixtures::ScreenFile({}));
+  auto r = p.Run(Drag(Sx(400), Sy(600), {{Sx(400) + 10, Sy(600)}, {Sx(200), Sy(350)}}));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.Slot(6).X1, Vx(Sx(200)));
+  EXPECT_EQ(p.Slot(6).FileName, "win.dat");
+}
+
+TEST(Gestures, AButtonInsideAWindowIsMovedInItsOwnScreenFile) {
+  Program p(WithStandard({Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat")}));
+  harness::WriteFile(p.dir / "win.dat",
+                     fixtures::ScreenFile({Button("noaction", 50, 50, 150, 100, "", 2)}));
+  std::string before = harness::ReadFile(p.dir / "startup.dat");
+  auto r = p.Run(Drag(Sx(160), Sy(360), {{Sx(160) + 10, Sy(360)}, {Sx(300), Sy(500)}}));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  ButtonRecord moved = fixtures::Slot(harness::ReadFile(p.dir / "win.dat"), 1);
+  EXPECT_NE(moved.X1, 50);
+  EXPECT_EQ(harness::ReadFile(p.dir / "startup.dat"), before);
+}

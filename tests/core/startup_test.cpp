@@ -1,0 +1,132 @@
+// The program as a user starts it: first run, the first screen, the start-up picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+using harness::Colour;
+using harness::RunZorplex;
+using harness::Sx;
+using harness::Sy;
+
+namespace {
+
+const char kFirstRunMessage[] =
+    "\nZ O R P L E X\n\nVersion 3.5 (TM)\n\nTo run ZORPLEX, enter \"ZORPLEX\" at the dos "
+    "prompt.\n\nPress a key to continue...\n\n";
+
+}  // namespace
+
+TEST(FirstRun, MakesBothLoopBatchFilesAndShowsTheMessage) {
+  harness::TempDir dir;
+  auto r = RunZorplex(dir.path(), "key x\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, kFirstRunMessage);
+  EXPECT_EQ(harness::ReadFile(dir / "zplx.bat"), "@echo off\r\nzorplex1\r\ngo\r\n");
+  EXPECT_EQ(harness::ReadFile(dir / "zorplex.bat"), "@echo off\r\nzorplex1 start\r\nzplx\r\n");
+  EXPECT_FALSE(harness::Exists(dir / "startup.dat"));
+}
+
+TEST(FirstRun, OnlyTheMissingFileIsMade) {
+  harness::TempDir dir;
+  harness::WriteFile(dir / "zplx.bat", "mine\r\n");
+  auto r = RunZorplex(dir.path(), "key x\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kFirstRunMessage);
+  EXPECT_EQ(harness::ReadFile(dir / "zplx.bat"), "mine\r\n");
+  EXPECT_EQ(harness::ReadFile(dir / "zorplex.bat"), "@echo off\r\nzorplex1 start\r\nzplx\r\n");
+}
+
+TEST(StartUp, OnlyExactlyStartRunsTheIntro) {
+  harness::TempDir dir;
+  fixtures::WriteLoopBatchFiles(dir.path());
+  harness::WriteFile(dir / "lastscrn.tmp", "startup.dat\r\n");
+  auto intro = RunZorplex(dir.path(), "", {"start"});
+  EXPECT_EQ(intro.exitCode, 0);
+  for (const char* arg : {"START", "Start"}) {
+    auto r = RunZorplex(dir.path(), "snap s.png\n", {arg});
+    EXPECT_EQ(r.exitCode, 98) << arg << r.err;
+    EXPECT_NE(r.err.find("input script ended"), std::string::npos);
+    EXPECT_TRUE(harness::Exists(dir / "s.png")) << arg;
+  }
+}
+
+TEST(StartUp, AMissingLastScreenShowsTheStandardButtonsOnTheDefaultBackground) {
+  harness::TempDir dir;
+  fixtures::WriteLoopBatchFiles(dir.path());
+  harness::WriteFile(dir / "lastscrn.tmp", "gone.dat\r\n");
+  auto r = RunZorplex(dir.path(), "snap s.png\n");
+  ASSERT_EQ(r.exitCode, 98) << r.err;
+  harness::Image img = harness::LoadPng(dir / "s.png");
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  struct Probe {
+    int x, y, colour;
+  } faces[] = {{100, 190, 1}, {250, 190, 11}, {400, 190, 14}, {550, 190, 10}, {900, 190, 4}};
+  for (const Probe& p : faces) EXPECT_EQ(img.at(Sx(p.x), Sy(p.y)), Colour(p.colour)) << p.x;
+  // Wide dots of colour 13 on black: most of an empty area is black, some magenta.
+  int magenta = 0, black = 0;
+  for (int y = Sy(600); y < Sy(800); ++y)
+    for (int x = Sx(100); x < Sx(300); ++x) {
+      magenta += img.at(x, y) == Colour(13);
+      black += img.at(x, y) == Colour(0);
+    }
+  EXPECT_GT(magenta, 50);
+  EXPECT_GT(black, magenta * 4);
+  EXPECT_FALSE(harness::Exists(dir / "startup.dat")) << "nothing was changed, nothing saved";
+}
+
+TEST(StartUp, TheScreenNamedInLastScreenIsShown) {
+  harness::TempDir dir;
+  fixtures::WriteLoopBatchFiles(dir.path());
+  harness::WriteFile(dir / "games.dat",
+                     fixtures::ScreenFile({fixtures::Button("noaction", 100, 500, 400, 700, "", 2)}));
+  harness::WriteFile(dir / "games.da2", fixtures::Settings(1, 1, false));
+  harness::WriteFile(dir / "lastscrn.tmp", "games.dat\r\n");
+  auto r = RunZorplex(dir.path(), "snap s.png\n");
+  ASSERT_EQ(r.exitCode, 98);
+  harness::Image img = harness::LoadPng(dir / "s.png");
+  EXPECT_EQ(img.at(Sx(250), Sy(600)), Colour(2));
+  EXPECT_EQ(img.at(Sx(700), Sy(600)), Colour(1));
+  EXPECT_EQ(img.at(Sx(100), Sy(190)), Colour(1)) << "no standard buttons on a saved screen";
+}
+
+// The whole start-up picture against a stored one. Set ZORPLEX_REGENERATE_GOLDEN=1 to write
+// the current picture as the new reference (then look at it before committing).
+TEST(StartUp, GoldenStartupScreen) {
+  harness::TempDir dir;
+  fixtures::WriteLoopBatchFiles(dir.path());
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  int font = 0;
+  for (int i = 0; i < 10; ++i) {
+    ButtonRecord b = fixtures::Button("noaction", 30 + 95 * i, 300, 110 + 95 * i, 420,
+                                      "F" + std::to_string(font), i + 2, 15 - i);
+    b.Font = static_cast<uint8_t>(font);
+    b.TextSize = static_cast<uint8_t>(font == 0 ? 1 : 4);
+    b.Orientation = static_cast<uint8_t>(i % 2);
+    font = (font + 1) % 5;
+    slots.push_back(b);
+  }
+  ButtonRecord big = fixtures::Button("noaction", 60, 500, 940, 620, "ZORPLEX", 7, 1);
+  big.Font = 1;
+  big.TextSize = 6;
+  slots.push_back(big);
+  harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
+  auto r = RunZorplex(dir.path(), "snap s.png\n");
+  ASSERT_EQ(r.exitCode, 98) << r.err;
+  std::string golden = std::string(ZORPLEX_SOURCE_DIR) + "/tests/golden/startup.png";
+  harness::Image now = harness::LoadPng(dir / "s.png");
+  if (std::getenv("ZORPLEX_REGENERATE_GOLDEN")) {
+    ASSERT_TRUE(harness::SavePng(golden, now));
+    GTEST_SKIP() << "wrote " << golden;
+  }
+  harness::Image want = harness::LoadPng(golden);
+  ASSERT_EQ(want.width, 640) << "missing " << golden;
+  int differing = 0;
+  for (size_t i = 0; i < want.rgb.size(); ++i) differing += want.rgb[i] != now.rgb[i];
+  if (differing) harness::SavePng("golden-actual-startup.png", now);
+  EXPECT_EQ(differing, 0) << "the start-up picture changed; see golden-actual-startup.png";
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Graphics in the test process itself, on the scripted backend.
+
+#include <string>
+
+#include "platform/input.h"
+#include "ui/draw.h"
+
+namespace harness {
+
+inline void StartHeadlessGraphics(const std::string& script = "") {
+  UseScriptBackendForTests(script);
+  StartGraphics();
+}
+
+}  // namespace harness
