@@ -256,6 +256,7 @@ TEST_F(ScreenFilesTest, AFailedSaveLeavesTheOldFileWhole) {
   SaveScreen("keep.dat");
   ScreenTable[1].Text = "Changed";
   // A settings file name that is a folder cannot be replaced.
+  ASSERT_EQ(unlink("keep.da2"), 0);
   ASSERT_EQ(mkdir("keep.da2", 0755), 0);
   harness::WriteFile("keep.da2/x", "");
   EXPECT_EXIT(SaveScreen("keep.dat"), ::testing::ExitedWithCode(5), "Runtime error 5");

@@ -32,17 +32,6 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-static std::string ReadFd(int fd) {
-  std::string s;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    s.append(buf, static_cast<size_t>(n));
-  }
-  return s;
-}
-
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const std::string& dir, const std::vector<std::string>& env,
               const std::string& stdinText, int timeoutSec) {
