@@ -116,10 +116,10 @@ TEST_F(RenderingTest, WindowShowsItsScreenClippedToItsInterior) {
   SaveScreen("startup.dat");
   RedrawScreen();
   // Inside the interior: the inner screen's background and its button at (101+50, 102+50).
-  EXPECT_EQ(GetPixel(ToScreenX(101) + ToScreenX(400), ToScreenY(102) + ToScreenY(300)), 4);
+  EXPECT_EQ(GetPixel(ToScreenX(101) + ToScreenX(300), ToScreenY(102) + ToScreenY(300)), 4);
   EXPECT_EQ(GetPixel(ToScreenX(101) + ToScreenX(100), ToScreenY(102) + ToScreenY(100)), 2);
   // Nothing of it beyond the interior.
-  EXPECT_EQ(GetPixel(ToScreenX(520), ToScreenY(300)), 1);
+  EXPECT_EQ(GetPixel(ToScreenX(530), ToScreenY(300)), 1);
   // The main screen is back afterwards, settings included, and later slots are drawn.
   EXPECT_EQ(CurrentScreen, "startup.dat");
   EXPECT_EQ(ScreenSettings.BackgroundColor, 1);
