@@ -1,1 +1,154 @@
-int main() { return 0; }
+// zorplex: what a person types. Goes to the data folder, puts our programs on PATH, names
+// the command interpreter in COMSPEC and runs the batch chain through it.
+
+#include <dirent.h>
+#include <pwd.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsSet(const char* name) {
+  const char* v = getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+void Fail(const std::string& message) { std::fprintf(stderr, "zorplex: %s\n", message.c_str()); }
+
+std::string DefaultDataFolder() {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/zorplex";
+  std::string home;
+  if (const char* h = getenv("HOME"); h != nullptr && *h != '\0')
+    home = h;
+  else if (const passwd* pw = getpwuid(getuid()); pw != nullptr)
+    home = pw->pw_dir;
+  return home + "/.local/share/zorplex";
+}
+
+// mkdir -p; true when the folder exists afterwards.
+bool MakeFolders(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    std::string part = path.substr(0, i);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string OwnFolder() {
+  std::vector<char> buf(4096);
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  std::string exe(buf.data(), static_cast<size_t>(n));
+  size_t slash = exe.find_last_of('/');
+  return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+// The DOS form of an absolute host path (C: is the host root). A path with blanks is put in
+// quotes so that a command line starting with it still names the whole program.
+std::string DosForm(const std::string& hostPath) {
+  std::string dos = "C:";
+  for (char c : hostPath) dos += c == '/' ? '\\' : c;
+  if (dos.find_first_of(" \t") != std::string::npos) dos = "\"" + dos + "\"";
+  return dos;
+}
+
+// DOS names ignore case, and so does the shell when it looks for its batch files.
+bool HasFileIgnoringCase(const std::string& name) {
+  DIR* d = opendir(".");
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* e = readdir(d))
+    if (strcasecmp(e->d_name, name.c_str()) == 0) found = true;
+  closedir(d);
+  return found;
+}
+
+// Runs the program and waits for it; -1 when it could not be started. Ctrl+C belongs to the
+// program (and the interpreter's question) while it runs, not to us.
+int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    execv(program.c_str(), argv.data());
+    std::fprintf(stderr, "zorplex: cannot run %s: %s\n", program.c_str(), strerror(errno));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("ZORPLEX_SCRIPT")) {
+    Fail(
+        "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the shell needs a "
+        "graphical session.");
+    return 1;
+  }
+  std::string folder = argc > 1 ? argv[1] : DefaultDataFolder();
+  if (!MakeFolders(folder)) {
+    Fail("cannot make the folder " + folder + ": " + strerror(errno));
+    return 1;
+  }
+  if (chdir(folder.c_str()) != 0) {
+    Fail("cannot go to the folder " + folder + ": " + strerror(errno));
+    return 1;
+  }
+  std::string own = OwnFolder();
+  if (own.empty()) {
+    Fail("cannot tell where this program is installed");
+    return 1;
+  }
+  std::string shell = own + "/zorplex1";
+  std::string zcmd = own + "/zcmd";
+  for (const auto& program : {shell, zcmd}) {
+    if (access(program.c_str(), X_OK) != 0) {
+      Fail("missing program " + program);
+      return 1;
+    }
+  }
+  const char* oldPath = getenv("PATH");
+  std::string path =
+      own + ":" + (oldPath != nullptr && *oldPath ? oldPath : "/usr/local/bin:/usr/bin:/bin");
+  setenv("PATH", path.c_str(), 1);
+  setenv("COMSPEC", DosForm(zcmd).c_str(), 1);
+
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
+  // The first run makes the loop batch files and shows its message, which waits for a key.
+  if (!HasFileIgnoringCase("zplx.bat") || !HasFileIgnoringCase("zorplex.bat")) {
+    int status = RunAndWait(shell, {});
+    if (status != 0) {
+      Fail("the first run of zorplex1 failed (exit status " + std::to_string(status) + ")");
+      return 1;
+    }
+  }
+  if (RunAndWait(zcmd, {"/c", "zorplex.bat"}) < 0) {
+    Fail(std::string("cannot run ") + zcmd + ": " + strerror(errno));
+    return 1;
+  }
+  return 0;
+}

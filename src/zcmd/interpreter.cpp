@@ -1,1 +1,257 @@
 #include "zcmd/interpreter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "zcmd/console.h"
+#include "zcmd/exec.h"
+#include "zcmd/internal_commands.h"
+#include "zcmd/lookup.h"
+#include "zcmd/parse.h"
+
+namespace zcmd {
+
+std::string Prompt() { return GetCurDir() + ">"; }
+
+static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+static int ExitStatus(const Interpreter& in) {
+  return (in.exitRequested ? in.exitCode : in.errorLevel) & 255;
+}
+
+// A named batch file takes the place of the running one (DOS passes control to it for
+// good); "call" runs it and comes back. It starts running in RunBatches.
+static void StartBatch(Interpreter& in, const FoundCommand& found, const std::string& word,
+                       const std::string& tail, bool call) {
+  BatchFile batch;
+  batch.hostPath = found.hostPath;
+  // The file is opened again for every line, after any "cd" the batch file makes.
+  if (batch.hostPath[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) batch.hostPath = std::string(cwd) + "/" + batch.hostPath;
+  }
+  batch.params.push_back(word);
+  for (auto& p : SplitBatchParams(tail)) batch.params.push_back(p);
+  if (call || in.batches.empty())
+    in.batches.push_back(batch);
+  else
+    in.batches.back() = batch;
+}
+
+static void ExitCommand(Interpreter& in, const std::string& args) {
+  in.exitRequested = true;
+  std::string number = Trim(args);
+  bool numeric = !number.empty() && number.size() <= 5 &&
+                 number.find_first_not_of("0123456789") == std::string::npos;
+  in.exitCode = numeric ? std::atoi(number.c_str()) : in.errorLevel;
+}
+
+static void GotoCommand(Interpreter& in, const std::string& args) {
+  if (in.batches.empty()) return;
+  if (!FindLabel(in.batches.back(), Trim(args))) {
+    Err("Label not found\n");
+    in.errorLevel = 1;
+    in.batches.pop_back();
+  }
+}
+
+// Runs a command whose pipes and redirections have been dealt with. In a pipeline child
+// (inChild) a host program replaces the process.
+static void RunCommand(Interpreter& in, const std::string& text, bool inChild, bool call) {
+  CommandWord cw = FirstWord(text);
+  if (cw.word.empty()) return;
+  std::string rest = text.substr(cw.end);
+  size_t wordStart = text.find_first_not_of(" \t");
+  bool quoted = text[wordStart] == '"';
+  std::string name = UpperCase(cw.word);
+
+  if (!quoted) {
+    if (cw.word.size() == 2 && IsLetter(cw.word[0]) && cw.word[1] == ':' && Trim(rest).empty())
+      return ChangeDriveCommand(in, cw.word[0]);
+    // Words run together with their argument, as DOS allows: echo. cd.. cd\ chdir..
+    if (name.size() > 4 && name.compare(0, 4, "ECHO") == 0 && (name[4] == '.' || name[4] == ':'))
+      return Out(text.substr(wordStart + 5) + "\n");
+    for (const char* cd : {"CD", "CHDIR"}) {
+      size_t n = std::strlen(cd);
+      if (name.size() > n && name.compare(0, n, cd) == 0 &&
+          (name[n] == '.' || name[n] == '\\' || name[n] == '/'))
+        return ChangeDirCommand(in, text.substr(wordStart + n));
+    }
+    if (name == "REM") return;
+    if (name == "ECHO") return EchoCommand(in, rest);
+    if (name == "CLS") return ClearScreen();
+    if (name == "PAUSE") return PauseCommand();
+    if (name == "CD" || name == "CHDIR") return ChangeDirCommand(in, rest);
+    if (name == "SET") return SetCommand(in, rest);
+    if (name == "TYPE") return TypeCommand(in, rest);
+    if (name == "DIR") return DirCommand(in, rest);
+    if (name == "EXIT") return ExitCommand(in, rest);
+    if (name == "GOTO") return GotoCommand(in, rest);
+    if (name == "SHIFT") {
+      if (!in.batches.empty()) ++in.batches.back().shift;
+      return;
+    }
+    if (name == "CALL") return RunCommand(in, rest, inChild, true);
+    if (name == "IF") {
+      bool holds = false;
+      std::string command;
+      if (!EvaluateIf(in, rest, holds, command)) {
+        Err("Syntax error\n");
+        in.errorLevel = 1;
+        return;
+      }
+      if (holds) RunCommand(in, command, inChild, call);
+      return;
+    }
+  }
+
+  FoundCommand found;
+  if (!FindCommand(cw.word, found)) {
+    Err("Bad command or file name\n");
+    in.errorLevel = 1;
+    return;
+  }
+  if (found.isBatch) return StartBatch(in, found, cw.word, rest, call);
+  std::vector<std::string> argv = {cw.word};
+  for (auto& a : SplitProgramArgs(rest)) argv.push_back(a);
+  if (inChild) ExecHostProgram(found.hostPath, argv);
+  in.errorLevel = RunHostProgram(found.hostPath, argv);
+}
+
+// Each command of a pipeline runs in its own process, the output of one the input of the
+// next; ERRORLEVEL becomes the status of the last.
+static void RunPipeline(Interpreter& in, const std::vector<Segment>& segments) {
+  std::vector<pid_t> pids;
+  int previousRead = -1;
+  for (size_t k = 0; k < segments.size(); ++k) {
+    int fds[2] = {-1, -1};
+    if (k + 1 < segments.size() && pipe2(fds, O_CLOEXEC) != 0) {
+      Err(std::string("Cannot make a pipe: ") + strerror(errno) + "\n");
+      break;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      DefaultInterruptHandling();
+      if (previousRead >= 0) dup2(previousRead, 0);
+      if (fds[1] >= 0) dup2(fds[1], 1);
+      SavedStdio saved;
+      if (!RedirectStdio(segments[k], saved)) _exit(1);
+      // The child runs only this command, not the rest of the parent's batch files.
+      in.batches.clear();
+      RunCommand(in, segments[k].text, true, false);
+      RunBatches(in);
+      _exit(ExitStatus(in));
+    }
+    if (previousRead >= 0) close(previousRead);
+    if (fds[1] >= 0) close(fds[1]);
+    previousRead = fds[0];
+    if (pid < 0) {
+      Err(std::string("Cannot start a program: ") + strerror(errno) + "\n");
+      break;
+    }
+    pids.push_back(pid);
+  }
+  if (previousRead >= 0) close(previousRead);
+  int status = 0;
+  for (pid_t pid : pids) status = WaitChild(pid);
+  in.errorLevel = status;
+}
+
+void RunLine(Interpreter& in, const std::string& line) {
+  std::string s = TrimLeft(line);
+  if (s.empty() || s[0] == ':') return;
+  if (UpperCase(FirstWord(s).word) == "REM") return;
+  std::vector<Segment> segments;
+  if (!ParsePipeline(s, segments)) {
+    Err("Syntax error\n");
+    in.errorLevel = 1;
+    return;
+  }
+  if (segments.size() > 1) return RunPipeline(in, segments);
+  SavedStdio saved;
+  if (!RedirectStdio(segments[0], saved)) {
+    in.errorLevel = 1;
+    return;
+  }
+  RunCommand(in, segments[0].text, false, false);
+  RestoreStdio(saved);
+}
+
+static void RunBatchLine(Interpreter& in, const std::string& line) {
+  std::string s = TrimLeft(line);
+  if (s.empty() || s[0] == ':') return;
+  bool quiet = false;
+  while (!s.empty() && s[0] == '@') {
+    quiet = true;
+    s = TrimLeft(s.substr(1));
+  }
+  const BatchFile& batch = in.batches.back();
+  std::string expanded = ExpandBatchLine(s, batch.params, batch.shift);
+  if (in.echoOn && !quiet && !Trim(expanded).empty()) Out("\n" + Prompt() + expanded + "\n");
+  RunLine(in, expanded);
+}
+
+void RunBatches(Interpreter& in) {
+  if (in.batches.empty()) return;
+  while (!in.batches.empty() && !in.exitRequested) {
+    std::string line;
+    BatchRead r = ReadBatchLine(in.batches.back(), line);
+    if (r == BatchRead::kMissing) {
+      Err("Batch file missing\n");
+      in.batches.clear();
+      break;
+    }
+    if (r == BatchRead::kEnd) {
+      in.batches.pop_back();
+      continue;
+    }
+    if (gInterrupted) {
+      bool terminate = AskTerminateBatch();
+      gInterrupted = 0;  // a Ctrl+C at the question itself is answered by it too
+      if (terminate) {
+        in.batches.clear();
+        break;
+      }
+    }
+    RunBatchLine(in, line);
+  }
+  in.echoOn = true;  // back at the prompt echo is on again, as in DOS
+}
+
+int RunCommandLine(const std::string& line) {
+  Interpreter in;
+  RunLine(in, line);
+  RunBatches(in);
+  return ExitStatus(in);
+}
+
+int RunInteractive() {
+  Interpreter in;
+  for (;;) {
+    gInterrupted = 0;
+    if (in.echoOn) Out(Prompt());
+    std::string line;
+    LineStatus status = ReadLine(line);
+    if (status == LineStatus::kEnd) {
+      if (in.echoOn) Out("\n");
+      break;
+    }
+    if (status == LineStatus::kInterrupted) {
+      Out("\n");
+      continue;
+    }
+    RunLine(in, line);
+    RunBatches(in);
+    if (in.exitRequested) break;
+    if (in.echoOn && !Trim(line).empty()) Out("\n");
+  }
+  return ExitStatus(in);
+}
+
+}  // namespace zcmd

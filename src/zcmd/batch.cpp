@@ -1,0 +1,80 @@
+#include "zcmd/batch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "zcmd/parse.h"
+
+namespace zcmd {
+
+// Longer lines are cut; the rest of such a line is skipped.
+constexpr size_t kMaxLine = 8192;
+
+BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
+  line.clear();
+  int fd = open(batch.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return BatchRead::kMissing;
+  if (lseek(fd, static_cast<off_t>(batch.offset), SEEK_SET) < 0) {
+    close(fd);
+    return BatchRead::kMissing;
+  }
+  char buf[512];
+  uint64_t pos = batch.offset;
+  bool any = false;
+  bool done = false;
+  bool afterCr = false;  // the line ended at CR; an LF right after it belongs to it
+  while (!done) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t k = 0; k < n; ++k) {
+      char c = buf[k];
+      if (afterCr) {
+        if (c == '\n') ++pos;
+        done = true;
+        break;
+      }
+      if (c == 26) {  // Ctrl+Z: the text ends here, and stays ended for the next read
+        done = true;
+        break;
+      }
+      any = true;
+      ++pos;
+      if (c == '\r') {
+        afterCr = true;
+        continue;
+      }
+      if (c == '\n') {
+        done = true;
+        break;
+      }
+      if (line.size() < kMaxLine) line.push_back(c);
+    }
+  }
+  close(fd);
+  batch.offset = pos;
+  return any ? BatchRead::kLine : BatchRead::kEnd;
+}
+
+bool FindLabel(BatchFile& batch, const std::string& label) {
+  std::string wanted = label;
+  if (!wanted.empty() && wanted[0] == ':') wanted.erase(0, 1);
+  wanted = FirstWord(wanted).word;
+  BatchFile scan = batch;
+  scan.offset = 0;
+  std::string line;
+  for (;;) {
+    BatchRead r = ReadBatchLine(scan, line);
+    if (r != BatchRead::kLine) return false;
+    std::string s = TrimLeft(line);
+    if (s.empty() || s[0] != ':') continue;
+    if (EqualsIgnoreCase(FirstWord(s.substr(1)).word, wanted)) {
+      batch.offset = scan.offset;
+      return true;
+    }
+  }
+}
+
+}  // namespace zcmd

@@ -1,0 +1,29 @@
+#pragma once
+// Batch files as DOS reads them: one line at a time from a remembered offset, the file opened
+// afresh for every line, so a file that is rewritten between runs is read as it is now.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zcmd {
+
+struct BatchFile {
+  std::string hostPath;
+  std::vector<std::string> params;  // %0 is the name as it was typed
+  size_t shift = 0;
+  uint64_t offset = 0;  // where the next line starts
+};
+
+enum class BatchRead { kLine, kEnd, kMissing };
+
+// Reads the line at the offset and moves past it. A line ends at CR (an LF after it is
+// skipped) or LF; Ctrl+Z or the physical end ends the file. kMissing when the file cannot be
+// opened any more.
+BatchRead ReadBatchLine(BatchFile& batch, std::string& line);
+
+// Moves the offset to the line after ":label" (compared without regard to case); false when
+// the file has no such label.
+bool FindLabel(BatchFile& batch, const std::string& label);
+
+}  // namespace zcmd

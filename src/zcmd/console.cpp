@@ -1,0 +1,121 @@
+#include "zcmd/console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zcmd {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+static void OnInterrupt(int) { gInterrupted = 1; }
+
+void InstallInterruptHandler() {
+  struct sigaction sa = {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+void DefaultInterruptHandling() { signal(SIGINT, SIG_DFL); }
+
+static void WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void Out(const std::string& text) { WriteAll(1, text); }
+void Err(const std::string& text) { WriteAll(2, text); }
+
+LineStatus ReadLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    char c;
+    ssize_t n = read(0, &c, 1);
+    if (n < 0) {
+      if (errno == EINTR) {
+        if (gInterrupted) return LineStatus::kInterrupted;
+        continue;
+      }
+      break;
+    }
+    if (n == 0) break;
+    any = true;
+    if (c == '\n') break;
+    line.push_back(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any ? LineStatus::kLine : LineStatus::kEnd;
+}
+
+int ReadKey() {
+  if (isatty(0)) {
+    termios old;
+    if (tcgetattr(0, &old) == 0) {
+      termios raw = old;
+      raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(0, TCSANOW, &raw);
+      unsigned char c = 0;
+      ssize_t n = read(0, &c, 1);
+      int err = errno;
+      if (n == 1) {
+        // An arrow or function key sends several bytes; they all belong to this one key.
+        raw.c_cc[VMIN] = 0;
+        tcsetattr(0, TCSANOW, &raw);
+        unsigned char rest[16];
+        while (read(0, rest, sizeof rest) > 0) {
+        }
+      }
+      tcsetattr(0, TCSANOW, &old);
+      if (n == 1) return c;
+      if (n < 0 && err == EINTR) return 3;
+      return -1;
+    }
+  }
+  std::string line;
+  switch (ReadLine(line)) {
+    case LineStatus::kEnd:
+      return -1;
+    case LineStatus::kInterrupted:
+      return 3;
+    case LineStatus::kLine:
+      break;
+  }
+  return line.empty() ? '\r' : static_cast<unsigned char>(line[0]);
+}
+
+bool AskTerminateBatch() {
+  bool terminal = isatty(0);
+  Err("Terminate batch job (Y/N)? ");
+  for (;;) {
+    int key = ReadKey();
+    if (key < 0 || key == 'y' || key == 'Y') {
+      Err("Y\n");
+      return true;
+    }
+    if (key == 'n' || key == 'N') {
+      Err("N\n");
+      return false;
+    }
+    // A terminal waits for a proper key; each line of other input is an answer of its own.
+    if (!terminal) Err("\nTerminate batch job (Y/N)? ");
+  }
+}
+
+void ClearScreen() {
+  if (isatty(1)) Out("\033[H\033[2J");
+}
+
+}  // namespace zcmd

@@ -1,0 +1,37 @@
+#pragma once
+// The terminal side of the interpreter: output, reading lines and single keys, and Ctrl+C.
+
+#include <csignal>
+#include <string>
+
+namespace zcmd {
+
+// Set by the Ctrl+C handler; the batch loop asks "Terminate batch job (Y/N)?" when it is set.
+extern volatile std::sig_atomic_t gInterrupted;
+
+// Catches SIGINT without restarting interrupted reads and waits, so a pending Ctrl+C is seen.
+void InstallInterruptHandler();
+// Gives a child process the default SIGINT again (for children that do not exec).
+void DefaultInterruptHandling();
+
+// Writes to standard output / standard error, unbuffered so children and redirections mix
+// correctly with our own output.
+void Out(const std::string& text);
+void Err(const std::string& text);
+
+enum class LineStatus { kLine, kEnd, kInterrupted };
+// Reads one line from standard input, byte by byte so nothing meant for a child program is
+// taken. CR before the LF is dropped. kEnd only when nothing at all was read.
+LineStatus ReadLine(std::string& line);
+
+// One key: on a terminal a single keystroke without Enter, otherwise one line of input (its
+// first character, CR for an empty line). -1 at the end of input; 3 when Ctrl+C interrupted.
+int ReadKey();
+
+// "Terminate batch job (Y/N)?" until Y or N; the end of input counts as Y.
+bool AskTerminateBatch();
+
+// Clears the terminal when standard output is one.
+void ClearScreen();
+
+}  // namespace zcmd

@@ -1,0 +1,36 @@
+#pragma once
+// Running host programs and redirecting standard input and output. Programs are started
+// with exec and their arguments as a list: no host shell ever sees a command line.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "zcmd/parse.h"
+
+namespace zcmd {
+
+// The host file for a redirection: NUL is the null device and CON the terminal, as in DOS.
+std::string RedirectionTarget(const std::string& dosName);
+
+// Standard input and output as they were before a redirection.
+struct SavedStdio {
+  int in = -1;
+  int out = -1;
+};
+// Puts the segment's redirections on descriptors 0 and 1, keeping the old ones in saved.
+// False, with the message written, when a file cannot be opened.
+bool RedirectStdio(const Segment& seg, SavedStdio& saved);
+void RestoreStdio(SavedStdio& saved);
+
+// Waits for the child: its exit status, or 128 + the signal that ended it.
+int WaitChild(pid_t pid);
+
+// Replaces this process by the program (in a child); on failure reports it and exits 126.
+[[noreturn]] void ExecHostProgram(const std::string& hostPath,
+                                  const std::vector<std::string>& argv);
+// Starts the program in a child and waits for it.
+int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv);
+
+}  // namespace zcmd

@@ -1,0 +1,274 @@
+#include "zcmd/internal_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "zcmd/console.h"
+#include "zcmd/parse.h"
+
+extern char** environ;
+
+namespace zcmd {
+
+static void Fail(Interpreter& in, const std::string& message) {
+  Err(message + "\n");
+  in.errorLevel = 1;
+}
+
+void EchoCommand(Interpreter& in, const std::string& text) {
+  std::string word = Trim(text);
+  if (word.empty()) {
+    Out(in.echoOn ? "ECHO is on\n" : "ECHO is off\n");
+  } else if (EqualsIgnoreCase(word, "on")) {
+    in.echoOn = true;
+  } else if (EqualsIgnoreCase(word, "off")) {
+    in.echoOn = false;
+  } else {
+    Out(text.substr(1) + "\n");  // only the one blank after the word is not part of the text
+  }
+}
+
+bool DriveExists(char letter) {
+  int upper = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
+  if (upper < 'A' || upper > 'Z') return false;
+  return DiskFree(upper - 'A' + 1) >= 0;
+}
+
+static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+static bool SameDrive(char a, char b) {
+  return UpperCase(std::string(1, a)) == UpperCase(std::string(1, b));
+}
+
+static std::string Unquoted(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+void ChangeDirCommand(Interpreter& in, const std::string& args) {
+  std::string path = Unquoted(Trim(args));
+  if (path.empty()) {
+    Out(GetCurDir() + "\n");
+    return;
+  }
+  bool hasDrive = path.size() >= 2 && IsLetter(path[0]) && path[1] == ':';
+  if (hasDrive && !DriveExists(path[0])) return Fail(in, "Invalid drive specification");
+  if (hasDrive && path.size() == 2) {
+    std::string cur = GetCurDir();
+    Out((SameDrive(cur[0], path[0]) ? cur : UpperCase(path) + "\\") + "\n");
+    return;
+  }
+  if (!ChangeDir(path)) Fail(in, "Invalid directory");
+}
+
+void ChangeDriveCommand(Interpreter& in, char letter) {
+  if (!DriveExists(letter)) return Fail(in, "Invalid drive specification");
+  std::string cur = GetCurDir();
+  if (!cur.empty() && SameDrive(cur[0], letter)) return;
+  if (!ChangeDir(std::string(1, letter) + ":\\")) Fail(in, "Invalid drive specification");
+}
+
+void SetCommand(Interpreter& in, const std::string& args) {
+  std::string a = TrimLeft(args);
+  if (Trim(a).empty()) {
+    for (char** e = environ; e && *e; ++e) Out(std::string(*e) + "\n");
+    return;
+  }
+  size_t eq = a.find('=');
+  if (eq == std::string::npos) return Fail(in, "Syntax error");
+  std::string name = UpperCase(TrimRight(a.substr(0, eq)));
+  if (name.empty()) return Fail(in, "Syntax error");
+  std::string value = a.substr(eq + 1);
+  if (value.empty())
+    unsetenv(name.c_str());
+  else
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+void TypeCommand(Interpreter& in, const std::string& args) {
+  std::vector<std::string> words = SplitProgramArgs(args);
+  if (words.empty()) return Fail(in, "Required parameter missing");
+  const std::string& name = words[0];
+  std::string host = HostPath(name);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Fail(in, "File not found - " + name);
+  if (S_ISDIR(st.st_mode)) return Fail(in, "Access denied - " + name);
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(in, "Access denied - " + name);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::string chunk(buf, static_cast<size_t>(n));
+    size_t eof = chunk.find('\x1a');
+    Out(chunk.substr(0, eof));
+    if (eof != std::string::npos) break;
+  }
+  close(fd);
+}
+
+static std::string WithCommas(int64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+static std::string PadLeft(const std::string& s, size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+static std::string PadRight(const std::string& s, size_t width) {
+  return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
+}
+
+// The DOS form of a host folder: C: and the absolute path with backslashes.
+static std::string DosFolderName(const std::string& host) {
+  char resolved[PATH_MAX];
+  if (!realpath(host.empty() ? "." : host.c_str(), resolved)) return GetCurDir();
+  std::string dos = std::string("C:") + resolved;
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+static bool IsHostFolder(const std::string& host) {
+  struct stat st;
+  return stat(host.empty() ? "." : host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void DirCommand(Interpreter& in, const std::string& args) {
+  std::string target;
+  for (const auto& word : SplitProgramArgs(args)) {
+    // Switches such as /w are accepted and not acted on; a host folder like /usr is a path.
+    bool isSwitch = word.size() <= 3 && word[0] == '/' && !IsHostFolder(HostPath(word));
+    if (!isSwitch && target.empty()) target = word;
+  }
+  std::string pattern, folderHost;
+  if (target.empty()) {
+    pattern = "*.*";
+    folderHost = ".";
+  } else if (IsHostFolder(HostPath(target))) {
+    char last = target.back();
+    pattern = target + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + "*.*";
+    folderHost = HostPath(target);
+  } else {
+    size_t sep = target.find_last_of("\\/:");
+    pattern = target;
+    folderHost = sep == std::string::npos ? "." : HostPath(target.substr(0, sep + 1));
+  }
+  Out(" Volume in drive C has no label\n");
+  Out(" Directory of " + DosFolderName(folderHost) + "\n\n");
+  SearchRec rec;
+  if (FindFirst(pattern, faDirectory, rec) != 0) return Fail(in, "File not found");
+  int files = 0, folders = 0;
+  int64_t bytes = 0;
+  do {
+    if (rec.attr & faDirectory) {
+      ++folders;
+      Out(PadRight(rec.name, 24) + "<DIR>\n");
+    } else {
+      ++files;
+      bytes += rec.size;
+      Out(PadRight(rec.name, 24) + PadLeft(WithCommas(rec.size), 14) + "\n");
+    }
+  } while (FindNext(rec) == 0);
+  Out(PadLeft(std::to_string(files), 9) + " file(s) " + PadLeft(WithCommas(bytes), 14) +
+      " bytes\n");
+  int64_t free = DiskFree(0);
+  Out(PadLeft(std::to_string(folders), 9) + " dir(s)  " +
+      PadLeft(WithCommas(free < 0 ? 0 : free), 14) + " bytes free\n");
+}
+
+void PauseCommand() {
+  Out("Press any key to continue . . .");
+  ReadKey();
+  Out("\n");
+}
+
+// A word of an "if" line as written: up to a blank (or "==" when stopAtEquals), double
+// quotes grouping and kept.
+static std::string RawWord(const std::string& s, size_t& i, bool stopAtEquals) {
+  size_t start = i;
+  bool quoted = false;
+  while (i < s.size()) {
+    if (s[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      if (IsBlank(s[i])) break;
+      if (stopAtEquals && s.compare(i, 2, "==") == 0) break;
+    }
+    ++i;
+  }
+  return s.substr(start, i - start);
+}
+
+static void SkipBlanks(const std::string& s, size_t& i) {
+  while (i < s.size() && IsBlank(s[i])) ++i;
+}
+
+// "if exist" as DOS has it, with the idiom folder\NUL asking whether the folder exists.
+static bool ExistTest(const std::string& name) {
+  size_t sep = name.find_last_of("\\/:");
+  std::string last = sep == std::string::npos ? name : name.substr(sep + 1);
+  if (EqualsIgnoreCase(last, "NUL")) {
+    std::string folder = sep == std::string::npos ? "" : name.substr(0, sep + 1);
+    return folder.empty() || IsHostFolder(HostPath(folder));
+  }
+  return FileExists(name);
+}
+
+bool EvaluateIf(const Interpreter& in, const std::string& args, bool& result,
+                std::string& command) {
+  const std::string& s = args;
+  size_t i = 0;
+  SkipBlanks(s, i);
+  bool negate = false;
+  size_t save = i;
+  std::string word = RawWord(s, i, false);
+  if (EqualsIgnoreCase(word, "not")) {
+    negate = true;
+    SkipBlanks(s, i);
+    save = i;
+    word = RawWord(s, i, false);
+  }
+  if (EqualsIgnoreCase(word, "exist")) {
+    SkipBlanks(s, i);
+    std::string name = RawWord(s, i, false);
+    if (name.empty()) return false;
+    result = ExistTest(Unquoted(name));
+  } else if (EqualsIgnoreCase(word, "errorlevel")) {
+    SkipBlanks(s, i);
+    std::string number = RawWord(s, i, false);
+    if (number.empty() || number.size() > 5 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    result = in.errorLevel >= std::atoi(number.c_str());
+  } else {
+    i = save;
+    std::string left = RawWord(s, i, true);
+    SkipBlanks(s, i);
+    if (left.empty() || s.compare(i, 2, "==") != 0) return false;
+    i += 2;
+    SkipBlanks(s, i);
+    std::string right = RawWord(s, i, false);
+    if (right.empty()) return false;
+    result = left == right;
+  }
+  command = TrimLeft(s.substr(i));
+  if (command.empty()) return false;
+  result = result != negate;
+  return true;
+}
+
+}  // namespace zcmd

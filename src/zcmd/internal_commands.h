@@ -1,0 +1,29 @@
+#pragma once
+// The commands the interpreter carries out itself. Each reports its errors as a command
+// interpreter does and sets ERRORLEVEL 1 on failure; success leaves ERRORLEVEL alone.
+
+#include <string>
+
+#include "zcmd/interpreter.h"
+
+namespace zcmd {
+
+// text is what follows the word "echo" (its first blank included).
+void EchoCommand(Interpreter& in, const std::string& text);
+// The rest of the line is the path, blanks included.
+void ChangeDirCommand(Interpreter& in, const std::string& args);
+// A line "X:".
+void ChangeDriveCommand(Interpreter& in, char letter);
+void SetCommand(Interpreter& in, const std::string& args);
+void TypeCommand(Interpreter& in, const std::string& args);
+void DirCommand(Interpreter& in, const std::string& args);
+void PauseCommand();
+
+// The condition of an "if": on success result tells whether it holds and command is the
+// rest of the line; false on a syntax error.
+bool EvaluateIf(const Interpreter& in, const std::string& args, bool& result, std::string& command);
+
+// True when a drive letter names a drive that exists.
+bool DriveExists(char letter);
+
+}  // namespace zcmd

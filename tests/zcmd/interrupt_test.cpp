@@ -1,0 +1,109 @@
+// Ctrl+C while a batch file runs: the terminal sends SIGINT to the whole foreground process
+// group, here zcmd and the program it runs.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/harness.h"
+#include "zcmd/zcmd_support.h"
+
+namespace {
+
+struct Result {
+  std::string out, err;
+  int exitCode = -1;
+};
+
+// Runs zcmd /c line in its own process group, sends SIGINT to the group once the batch
+// file has had time to start its program, and answers the question from stdinText.
+Result RunAndInterrupt(const std::string& dir, const std::string& line,
+                       const std::string& stdinText) {
+  harness::TempDir io;
+  harness::WriteFile(io / "in", stdinText);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    int in = open((io / "in").c_str(), O_RDONLY);
+    int out = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    signal(SIGINT, SIG_DFL);
+    execl(ZCMD_PATH, ZCMD_PATH, "/c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(pid, pid);
+  // The batch file writes "started" just before the long program.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (harness::ReadFile(dir + "/started").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(-pid, SIGINT);
+  int status = 0;
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Result r;
+  r.out = harness::ReadFile(io / "out");
+  r.err = harness::ReadFile(io / "err");
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const char kQuestion[] = "Terminate batch job (Y/N)? ";
+
+TEST(ZcmdInterrupt, YesEndsAllBatchProcessing) {
+  harness::TempDir dir;
+  harness::WriteFile(dir / "t.bat", "@echo off\r\ncall inner\r\necho after the call\r\n");
+  harness::WriteFile(dir / "inner.bat", "echo x> started\r\nsleep 5\r\necho after the program\r\n");
+  Result r = RunAndInterrupt(dir.path(), "t.bat", "Y\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string(kQuestion) + "Y\n");
+  EXPECT_NE(r.exitCode, -1);
+}
+
+TEST(ZcmdInterrupt, NoGoesOnWithTheNextLine) {
+  harness::TempDir dir;
+  harness::WriteFile(dir / "t.bat", "@echo off\r\necho x> started\r\nsleep 5\r\necho after\r\n");
+  Result r = RunAndInterrupt(dir.path(), "t.bat", "maybe\nn\n");
+  EXPECT_EQ(r.out, "after\n");
+  EXPECT_EQ(r.err, std::string(kQuestion) + "\n" + kQuestion + "N\n");
+}
+
+TEST(ZcmdInterrupt, TheEndOfInputCountsAsYes) {
+  harness::TempDir dir;
+  harness::WriteFile(dir / "t.bat", "@echo off\r\necho x> started\r\nsleep 5\r\necho after\r\n");
+  Result r = RunAndInterrupt(dir.path(), "t.bat", "");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string(kQuestion) + "Y\n");
+}
+
+// A chain that keeps restarting a program which catches Ctrl+C itself and ends normally
+// (as a graphical program does): the question still comes, and Y is the way out.
+TEST(ZcmdInterrupt, AnEndlessChainStopsEvenWhenTheProgramCatchesCtrlC) {
+  harness::TempDir dir;
+  zcmdtest::MakeExecutable(dir / "catcher",
+                           "#!/bin/sh\ntrap 'exit 0' INT\nwhile :; do sleep 0.05; done\n");
+  harness::WriteFile(dir / "loop.bat", "@echo off\r\necho x> started\r\ncatcher\r\nagain\r\n");
+  harness::WriteFile(dir / "again.bat", "@echo off\r\necho restarted\r\nloop\r\n");
+  Result r = RunAndInterrupt(dir.path(), "loop", "y\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string(kQuestion) + "Y\n");
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+}  // namespace
