@@ -16,6 +16,7 @@ constexpr int grNoInitGraph = -1;
 constexpr int grNotDetected = -2;
 constexpr int grFontNotFound = -8;
 constexpr int grError = -11;
+constexpr int grInvalidFont = -13;
 constexpr int grInvalidFontNum = -14;
 
 struct ViewPortType {
@@ -33,6 +34,8 @@ int GraphResult();  // reads and clears the last result code
 std::string GraphErrorMsg(int code);
 void CloseGraph();
 bool GraphicsActive();
+// For in-process tests: starts graphics as InitGraph does, without opening an input backend.
+void InitGraphForTests();
 
 int GetMaxX();
 int GetMaxY();

@@ -1,0 +1,116 @@
+// Whole-process timings of the batch chain, headless: one hand-off cycle (a click on a batch
+// button whose batch file only runs "zplx", through the interpreter, to the next run's first
+// frame) against merely starting the interpreter and the shell once each. The cycle is the
+// difference between a chain of two runs and a chain of one.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+extern char** environ;
+
+namespace {
+
+struct ChainFolder {
+  harness::TempDir dir;
+  std::string script = dir / "chain.script";
+  ChainFolder() {
+    fixtures::WriteLoopBatchFiles(dir.path());
+    std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+    slots.push_back(fixtures::Button("batch", 300, 400, 500, 500, "Again", 2, 15, "again.bat"));
+    harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
+    harness::WriteFile(dir / "again.bat", "zplx\r\n");
+  }
+};
+
+// Runs program with args in dir, output discarded, and waits for it.
+int Spawn(const std::string& dir, const std::vector<std::string>& args,
+          const std::vector<std::string>& env) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore;
+  // Given entries replace the inherited ones of the same name.
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    bool overridden = false;
+    for (const auto& g : env) overridden |= g.rfind(name, 0) == 0;
+    if (!overridden) envStore.push_back(entry);
+  }
+  envStore.insert(envStore.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  std::string cwd = std::filesystem::current_path().string();
+  if (chdir(dir.c_str()) != 0) return -1;
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data());
+  if (chdir(cwd.c_str()) != 0) return -1;
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> ChainEnv(const ChainFolder& f) {
+  std::string bin = std::filesystem::path(ZORPLEX1_PATH).parent_path().string();
+  std::string comspec = harness::DosPathOf(ZCMD_PATH);
+  return {"ZORPLEX_SCRIPT=" + f.script, "PATH=" + bin + ":/usr/bin:/bin", "COMSPEC=" + comspec};
+}
+
+void RunChain(benchmark::State& state, const std::string& script) {
+  ChainFolder f;
+  harness::WriteFile(f.script, script);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(f.script + ".run");
+    std::filesystem::remove(f.script + ".beeps");
+    state.ResumeTiming();
+    if (Spawn(f.dir.path(), {ZCMD_PATH, "/c", "zplx.bat"}, ChainEnv(f)) != 0)
+      state.SkipWithError("the chain failed");
+  }
+}
+
+void BM_ChainQuitOnly(benchmark::State& state) { RunChain(state, harness::ClickAt(900, 175)); }
+BENCHMARK(BM_ChainQuitOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ChainOneHandOff(benchmark::State& state) {
+  RunChain(state, harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
+}
+BENCHMARK(BM_ChainOneHandOff)->Unit(benchmark::kMillisecond);
+
+void BM_StartZcmd(benchmark::State& state) {
+  ChainFolder f;
+  for (auto _ : state) Spawn(f.dir.path(), {ZCMD_PATH, "/c", "rem"}, {});
+}
+BENCHMARK(BM_StartZcmd)->Unit(benchmark::kMillisecond);
+
+// The shell started, its first frame drawn, and ended at its first wait for input.
+void BM_StartShellToFirstFrame(benchmark::State& state) {
+  ChainFolder f;
+  harness::WriteFile(f.script, "");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(f.script + ".run");
+    state.ResumeTiming();
+    Spawn(f.dir.path(), {ZORPLEX1_PATH}, {"ZORPLEX_SCRIPT=" + f.script});
+  }
+}
+BENCHMARK(BM_StartShellToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
