@@ -235,26 +235,44 @@ int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
   struct stat dirSt, rootSt;
   bool isRoot = fstat(dfd, &dirSt) == 0 && stat("/", &rootSt) == 0 && SameFile(dirSt, rootSt);
 
+  // Takes the entry n when it matches the attributes asked for.
+  auto accept = [&](const std::string& n, SearchRec& r) {
+    bool dotEntry = n == "." || n == "..";
+    bool hidden = !dotEntry && n[0] == '.';
+    if (hidden && (attr & faHidden) == 0) return false;
+    struct stat st;
+    // Links are reported as what they point to; a dangling link names nothing usable.
+    if (fstatat(dfd, n.c_str(), &st, 0) != 0) return false;
+    bool isDir = S_ISDIR(st.st_mode);
+    if (isDir && (attr & faDirectory) == 0) return false;
+    r.name = n;
+    r.attr = isDir ? faDirectory : faArchive;
+    if (hidden) r.attr |= faHidden;
+    if (faccessat(dfd, n.c_str(), W_OK, 0) != 0) r.attr |= faReadOnly;
+    r.size = isDir ? 0 : static_cast<int64_t>(st.st_size);
+    return true;
+  };
+
+  // A plain name that exists as written needs no listing of its folder: the shell asks for
+  // its screen, settings and icon files this way on every drawing of a window button.
+  if (!pattern.empty() && pattern != "." && pattern != ".." &&
+      pattern.find_first_of("*?") == std::string::npos) {
+    SearchRec r;
+    if (accept(pattern, r)) {
+      closedir(d);
+      rec.entries.push_back(std::move(r));
+      return FindNext(rec);
+    }
+  }
+
   std::vector<SearchRec> dots, rest;
   while (struct dirent* e = readdir(d)) {
     std::string n = e->d_name;
     bool dotEntry = n == "." || n == "..";
     if (dotEntry && isRoot) continue;
     if (!MatchesDosWildcard(pattern, n)) continue;
-    bool hidden = !dotEntry && n[0] == '.';
-    if (hidden && (attr & faHidden) == 0) continue;
-    struct stat st;
-    // Links are reported as what they point to; a dangling link names nothing usable.
-    if (fstatat(dfd, n.c_str(), &st, 0) != 0) continue;
-    bool isDir = S_ISDIR(st.st_mode);
-    if (isDir && (attr & faDirectory) == 0) continue;
     SearchRec r;
-    r.name = n;
-    r.attr = isDir ? faDirectory : faArchive;
-    if (hidden) r.attr |= faHidden;
-    if (faccessat(dfd, n.c_str(), W_OK, 0) != 0) r.attr |= faReadOnly;
-    r.size = isDir ? 0 : static_cast<int64_t>(st.st_size);
-    (dotEntry ? dots : rest).push_back(std::move(r));
+    if (accept(n, r)) (dotEntry ? dots : rest).push_back(std::move(r));
   }
   closedir(d);
   std::sort(dots.begin(), dots.end(),

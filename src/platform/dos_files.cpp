@@ -82,10 +82,12 @@ bool WriteAll(int fd, const char* p, size_t n) {
 // Fills the buffer from the file offset following it; false at the physical end.
 bool Refill(DosFile& f) {
   if (f.fd < 0) RunError(kErrFileNotOpen);
+  // A buffer sized to a small file grows only when the file turns out longer.
+  bool filledLast = f.bufLen == f.buf.size();
   f.bufStart += f.bufLen;
   f.bufPos = 0;
   f.bufLen = 0;
-  if (f.buf.size() < kBufferSize) f.buf.resize(kBufferSize);
+  if (f.buf.size() < kBufferSize && filledLast) f.buf.resize(kBufferSize);
   ssize_t n;
   do n = pread(f.fd, f.buf.data(), f.buf.size(), static_cast<off_t>(f.bufStart));
   while (n < 0 && errno == EINTR);
@@ -104,10 +106,14 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   std::vector<uint8_t> bytes;
   try {
     struct stat st;
-    if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    // Room for the whole file and one byte more, so the read that finds the end needs no
+    // growing; files that grow while read take further chunks.
+    size_t expected = 0;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<size_t>(st.st_size);
+    bytes.resize(expected + 1);
     size_t used = 0;
     for (;;) {
-      if (bytes.size() - used < kBufferSize) bytes.resize(used + kBufferSize);
+      if (bytes.size() == used) bytes.resize(used + kBufferSize);
       ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -196,7 +202,13 @@ void OpenRead(DosFile& f, const std::string& name) {
   std::string host = HostOrFail(name);
   f.fd = OpenForReading(host);
   f.name = host;
-  f.buf.assign(kBufferSize, 0);
+  // Screens, settings and icons are small files read on every drawing of a window button:
+  // a buffer of the file's own size spares clearing 64 KiB for each of them.
+  struct stat st;
+  size_t size = kBufferSize;
+  if (fstat(f.fd, &st) == 0 && st.st_size >= 0 && static_cast<uint64_t>(st.st_size) < kBufferSize)
+    size = static_cast<size_t>(st.st_size) + 1;
+  f.buf.assign(size, 0);
   f.bufPos = 0;
   f.bufLen = 0;
   f.bufStart = 0;
