@@ -1,0 +1,58 @@
+#pragma once
+// Edit mode of the text window: the file's lines in a buffer of 500 slots, a cursor moved
+// and typing done with the keyboard, and the "Save ?" question at the end.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "viewer/viewer_window.h"
+
+constexpr int kEditSlots = 500;
+constexpr int kEditLineLength = 127;
+
+struct EditSlot {
+  std::string text;  // what edit mode works on: at most 127 characters
+  // The characters after the 127th of a longer line as it was read. They are written back
+  // with the line as long as the user leaves its text alone, and dropped once it changes.
+  std::string rest;
+};
+
+struct TextEditor {
+  ViewerWindow* window = nullptr;
+  std::vector<EditSlot> lines;  // slot k holds line k; slot 0 is unused
+  int cursorLine = 1;
+  int cursorColumn = 1;
+  bool insertMode = true;
+  bool finished = false;
+  int32_t savedLineCount = 0;
+  int32_t savedLongestLine = 0;
+};
+
+// Runs edit mode on the open window: loads the file, reads keys until Esc, asks "Save ?"
+// and writes the file back on "Yes". Does nothing for a text of more than 500 lines.
+void EditText(ViewerWindow& w);
+
+// The parts of EditText, for tests and benchmarks.
+// Loads the file into the buffer, closes it and draws the text with the cursor; false
+// (nothing done) when the text has more than 500 lines.
+bool StartEditing(TextEditor& e, ViewerWindow& w);
+// Acts on one key: its code, and the scan code when the code is 0.
+void EditKey(TextEditor& e, int key, int scanCode);
+// Saves the buffer (save true) or forgets it, opens the file again and redraws the text.
+void FinishEditing(TextEditor& e, bool save);
+// Draws every text row from the buffer, then the cursor.
+void RedrawEditWindow(const TextEditor& e);
+
+// Extended key scan codes edit mode knows.
+constexpr int kScanHome = 71;
+constexpr int kScanUp = 72;
+constexpr int kScanPgUp = 73;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+constexpr int kScanEnd = 79;
+constexpr int kScanDown = 80;
+constexpr int kScanPgDn = 81;
+constexpr int kScanIns = 82;
+constexpr int kScanDel = 83;
+constexpr int kScanAltD = 32;

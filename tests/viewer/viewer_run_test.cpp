@@ -1,0 +1,249 @@
+// The window as a person meets it: the real program showing a screen with a show file and
+// an edit file button, driven by scripted mouse and keys, seen through its snapshots and
+// the files it writes.
+
+#include <gtest/gtest.h>
+
+#include "platform/graph.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+#include "viewer/viewer_support.h"
+
+namespace {
+
+using harness::ClickAt;
+using harness::LoadPng;
+using harness::ReadFile;
+using harness::Sx;
+using harness::Sy;
+using harness::WriteFile;
+using viewer_test::FindPanColumn;
+using viewer_test::FindTopLine;
+using viewer_test::SnapshotShows;
+using viewer_test::WindowView;
+
+// Buttons outside the (200,200)-(800,800) window, so the press that opens it is not taken
+// by the window as well.
+const std::string kShowButton = ClickAt(100, 920);
+const std::string kEditButton = ClickAt(880, 920);
+const std::string kQuit = ClickAt(900, 175);
+const std::string kClose = ClickAt(220, 220);
+
+// Holds the mouse button on the virtual point for ms of virtual time.
+std::string HoldAt(int x, int y, int ms) {
+  return "move " + std::to_string(Sx(x)) + " " + std::to_string(Sy(y)) + "\npress\nwait " +
+         std::to_string(ms) + "\nrelease\n";
+}
+const int kDownX = 780, kDownY = 740, kUpX = 780, kUpY = 220;
+const int kLeftX = 220, kLeftY = 780, kRightX = 740, kRightY = 780;
+
+std::string Numbered(int n, const std::string& prefix = "line ") {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += prefix + std::to_string(i) + "\r\n";
+  return s;
+}
+
+class ViewerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::WriteLoopBatchFiles(dir_.path());
+    std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+    slots.push_back(fixtures::Button("showfile", 50, 850, 190, 950, "Show", 7, 0, "note.txt"));
+    slots.push_back(fixtures::Button("editfile", 810, 850, 950, 950, "Edit", 7, 0, "edit.txt"));
+    WriteFile(dir_ / "startup.dat", fixtures::ScreenFile(slots));
+    // No stars, so that every redraw of the screen looks the same.
+    WriteFile(dir_ / "startup.da2", fixtures::Settings(1, 1, false));
+    viewer_test::StartHeadless();
+  }
+  void TearDown() override { CloseGraph(); }
+
+  // Runs the program once with the script; it must end through the quit button.
+  void RunScript(const std::string& script) {
+    const harness::RunResult r = harness::RunZorplex(dir_.path(), script + kQuit);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  }
+  harness::Image Snap(const std::string& name) { return LoadPng(dir_ / name); }
+  WindowView View(const std::string& name) {
+    WindowView v;
+    v.path = dir_ / name;
+    return v;
+  }
+
+  harness::TempDir dir_;
+};
+
+TEST_F(ViewerRun, AMissingFileOpensNoWindowAndGivesControlBack) {
+  // The quit click right after the button must reach the screen, not a window.
+  RunScript("snap before.png\n" + kShowButton + "snap after.png\n");
+  const harness::Image before = Snap("before.png"), after = Snap("after.png");
+  ASSERT_GT(after.width, 0);
+  EXPECT_EQ(before.rgb, after.rgb);
+}
+
+TEST_F(ViewerRun, AnEmptyFileScrollsByOneLineAndStops) {
+  WriteFile(dir_ / "note.txt", "");
+  // An arrow at its limit is not even drawn pressed while it is held.
+  auto heldAt = [](int x, int y, const std::string& snap) {
+    return "move " + std::to_string(Sx(x)) + " " + std::to_string(Sy(y)) + "\npress\nsnap " + snap +
+           "\nwait 5\nrelease\n";
+  };
+  RunScript(kShowButton + "snap open.png\n" + heldAt(kUpX, kUpY, "upheld.png") +
+            heldAt(kLeftX, kLeftY, "leftheld.png") + HoldAt(kDownX, kDownY, 60) +
+            "snap down.png\n" + heldAt(kDownX, kDownY, "downheld.png") +
+            HoldAt(kRightX, kRightY, 60) + heldAt(kRightX, kRightY, "rightheld.png") +
+            HoldAt(kUpX, kUpY, 60) + HoldAt(kLeftX, kLeftY, 60) + "snap up.png\n" + kClose);
+  WindowView v = View("note.txt");
+  EXPECT_TRUE(SnapshotShows(Snap("open.png"), v));
+  EXPECT_TRUE(SnapshotShows(Snap("upheld.png"), v));
+  EXPECT_TRUE(SnapshotShows(Snap("leftheld.png"), v));
+  v.topLine = 1;
+  EXPECT_TRUE(SnapshotShows(Snap("down.png"), v)) << "thumb at the end, rows blank";
+  EXPECT_TRUE(SnapshotShows(Snap("downheld.png"), v));
+  v.panColumn = 1;
+  EXPECT_TRUE(SnapshotShows(Snap("rightheld.png"), v));
+  v.topLine = 0;
+  v.panColumn = 0;
+  EXPECT_TRUE(SnapshotShows(Snap("up.png"), v));
+}
+
+TEST_F(ViewerRun, TheDownArrowStopsExactlyAtAnOddEnd) {
+  WriteFile(dir_ / "note.txt", Numbered(13));  // 10 rows: the end is top line 3
+  RunScript(kShowButton + HoldAt(kDownX, kDownY, 80) + "snap end.png\n" +
+            HoldAt(kDownX, kDownY, 40) + "snap again.png\n" + HoldAt(kUpX, kUpY, 80) +
+            "snap top.png\n" + kClose);
+  EXPECT_EQ(FindTopLine(Snap("end.png"), View("note.txt"), 0, 13), 3);
+  EXPECT_EQ(FindTopLine(Snap("again.png"), View("note.txt"), 0, 13), 3);
+  EXPECT_EQ(FindTopLine(Snap("top.png"), View("note.txt"), 0, 13), 0);
+}
+
+TEST_F(ViewerRun, ArrowsStepTwoLinesAndFourColumns) {
+  WriteFile(dir_ / "note.txt", std::string(255, 'w') + "\r\n" + Numbered(999));
+  // Holds one step apart in length: every one must still move by whole steps.
+  std::string script = kShowButton;
+  for (int i = 0; i < 3; ++i)
+    script += HoldAt(kDownX, kDownY, 11 + i) + "snap down" + std::to_string(i) + ".png\n";
+  for (int i = 0; i < 3; ++i)
+    script += HoldAt(kRightX, kRightY, 5 + i) + "snap right" + std::to_string(i) + ".png\n";
+  RunScript(script + kClose);
+  WindowView v = View("note.txt");
+  int32_t previous = 0;
+  for (int i = 0; i < 3; ++i) {
+    v.topLine = FindTopLine(Snap("down" + std::to_string(i) + ".png"), v, previous + 1, 200);
+    EXPECT_GT(v.topLine, previous);
+    EXPECT_EQ(v.topLine % 2, 0) << v.topLine;
+    previous = v.topLine;
+  }
+  previous = 0;
+  for (int i = 0; i < 3; ++i) {
+    v.panColumn = FindPanColumn(Snap("right" + std::to_string(i) + ".png"), v, previous + 1, 206);
+    EXPECT_GT(v.panColumn, previous);
+    EXPECT_EQ(v.panColumn % 4, 0) << v.panColumn;
+    previous = v.panColumn;
+  }
+}
+
+TEST_F(ViewerRun, PanningStopsExactlyAtBothEnds) {
+  WriteFile(dir_ / "note.txt", "short\r\n" + std::string(120, 'a') + std::string(135, 'b') +
+                                   std::string(45, 'c') + "\r\n");
+  RunScript(kShowButton + HoldAt(kRightX, kRightY, 100) + "snap right.png\n" +
+            HoldAt(kLeftX, kLeftY, 100) + "snap left.png\n" + kClose);
+  ViewerWindow w;
+  w.x1 = 200, w.y1 = 200, w.x2 = 800, w.y2 = 800, w.lineCount = 2, w.longestLine = 255;
+  const int32_t end = MaxPan(w, CharWidth());
+  ASSERT_NE(end % 4, 0) << "the end must not be a multiple of the step";
+  EXPECT_EQ(FindPanColumn(Snap("right.png"), View("note.txt"), end - 8, end + 4), end);
+  EXPECT_EQ(FindPanColumn(Snap("left.png"), View("note.txt"), 0, 4), 0);
+}
+
+TEST_F(ViewerRun, TheTrackAndThePanBoxMoveTheView) {
+  WriteFile(dir_ / "note.txt", std::string(255, 'p') + "\r\n" + Numbered(99));  // maxTop 90
+  // Press the vertical track at y 465 (line 45), then the horizontal one near its end.
+  RunScript(kShowButton + HoldAt(780, 465, 5) + "snap track.png\n" + HoldAt(700, 780, 5) +
+            "snap htrack.png\n" + "move " + std::to_string(Sx(780)) + " " +
+            std::to_string(Sy(780)) + "\npress\nwait 5\nmove " + std::to_string(Sx(300)) + " " +
+            std::to_string(Sy(300)) + "\nwait 5\nrelease\nsnap pan.png\n" + kClose);
+  ViewerWindow w;
+  w.x1 = 200, w.y1 = 200, w.x2 = 800, w.y2 = 800, w.lineCount = 100, w.longestLine = 255;
+  const int32_t top = DragTop(w, harness::Vy(Sy(465)));
+  EXPECT_EQ(top, 45);
+  EXPECT_EQ(FindTopLine(Snap("track.png"), View("note.txt"), 40, 50), top);
+  const int32_t pan = DragPan(w, harness::Vx(Sx(700)), CharWidth());
+  EXPECT_GT(pan, 150);
+  WindowView v = View("note.txt");
+  v.topLine = top;
+  EXPECT_EQ(FindPanColumn(Snap("htrack.png"), v, 0, MaxPan(w, CharWidth())), pan);
+  // The pointer dragged both thumbs to (300, 300).
+  v.topLine = DragTop(w, harness::Vy(Sy(300)));
+  v.panColumn = DragPan(w, harness::Vx(Sx(300)), CharWidth());
+  EXPECT_GT(v.topLine, 0);
+  EXPECT_GT(v.panColumn, 0);
+  EXPECT_TRUE(SnapshotShows(Snap("pan.png"), v)) << v.topLine << " " << v.panColumn;
+}
+
+TEST_F(ViewerRun, AFileOfMoreThan32767LinesScrollsToItsEnd) {
+  WriteFile(dir_ / "note.txt", Numbered(40000));
+  RunScript(kShowButton + HoldAt(780, 700, 5) + "snap end.png\n" + HoldAt(kUpX, kUpY, 3) +
+            "snap up.png\n" + kClose);
+  WindowView v = View("note.txt");
+  v.topLine = 39990;
+  EXPECT_TRUE(SnapshotShows(Snap("end.png"), v)) << "the last ten lines";
+  const int32_t up = FindTopLine(Snap("up.png"), View("note.txt"), 39950, 39989);
+  EXPECT_GT(up, 0);
+  EXPECT_EQ((39990 - up) % 2, 0);
+}
+
+TEST_F(ViewerRun, ReleasingOutsideTheCloseBoxStillCloses) {
+  WriteFile(dir_ / "note.txt", "hello\r\n");
+  // Press on the close box, slide into the text, release: the quit click then reaches the
+  // screen.
+  RunScript(kShowButton + "move " + std::to_string(Sx(220)) + " " + std::to_string(Sy(220)) +
+            "\npress\nwait 5\nmove " + std::to_string(Sx(500)) + " " + std::to_string(Sy(500)) +
+            "\nwait 5\nrelease\n");
+}
+
+TEST_F(ViewerRun, KeysTypedWhileViewingReachTheNextReader) {
+  WriteFile(dir_ / "note.txt", Numbered(30));
+  // The keys wait while the window scrolls; once it is closed the screen takes them as a
+  // command for the DOS prompt.
+  const harness::RunResult r =
+      harness::RunZorplex(dir_.path(), kShowButton + "key echo hi\n" + HoldAt(kDownX, kDownY, 10) +
+                                           kClose + "code 13\nwait 1000\n");
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(ReadFile(dir_ / "tmp.bat").find("\r\necho hi\r\n"), std::string::npos)
+      << ReadFile(dir_ / "tmp.bat");
+}
+
+TEST_F(ViewerRun, AShowFileWindowDoesNotEdit) {
+  WriteFile(dir_ / "note.txt", "hello\r\n");
+  // The keys stay queued for the screen's DOS prompt, which Esc then leaves.
+  RunScript(kShowButton + ClickAt(400, 300) + "key zz\n" + "code 27\n" + kClose);
+  EXPECT_EQ(ReadFile(dir_ / "note.txt"), "hello\r\n");
+}
+
+TEST_F(ViewerRun, EditingAndSavingWritesTheFile) {
+  WriteFile(dir_ / "edit.txt", "hello\r\nworld\r\n");
+  // Yes is the first item of the menu at (275, 275): its band is 355..395.
+  RunScript(kEditButton + ClickAt(400, 300) + "key X\next 80\next 79\nkey !  \ncode 27\n" +
+            "snap menu.png\n" + ClickAt(290, 375) + "snap saved.png\n" + kClose);
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "Xhello\r\nworld!\r\n");
+  WindowView v = View("edit.txt");
+  EXPECT_TRUE(SnapshotShows(Snap("saved.png"), v)) << "the text is drawn again from the file";
+}
+
+TEST_F(ViewerRun, AnsweringNoOrMissingTheMenuLeavesTheFile) {
+  const std::string text = Numbered(5);
+  WriteFile(dir_ / "edit.txt", text);
+  RunScript(kEditButton + ClickAt(400, 300) + "code 13\ncode 13\nkey new\ncode 27\n" +
+            ClickAt(290, 415) + "snap no.png\n" + ClickAt(400, 300) + "ext 32\ncode 27\n" +
+            ClickAt(900, 500) + kClose);
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), text);
+  EXPECT_TRUE(SnapshotShows(Snap("no.png"), View("edit.txt")));
+}
+
+TEST_F(ViewerRun, ATextOfMoreThan500LinesIsOnlyViewed) {
+  WriteFile(dir_ / "edit.txt", Numbered(501));
+  RunScript(kEditButton + ClickAt(400, 300) + "key abc\ncode 27\n" + kClose);
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), Numbered(501));
+}
+
+}  // namespace
