@@ -1,0 +1,608 @@
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/cp850.h"
+#include "platform/graph.h"
+
+namespace {
+
+// When a poll finds nothing to do, it sleeps until an event comes, for this long at most, so
+// an idle screen costs next to nothing while input is still answered at once. After a run of
+// idle polls (a screen nobody uses) the sleeps grow longer: waking costs more than the rest.
+constexpr int kIdleWaitMs = 5;
+constexpr int kLongIdleWaitMs = 20;
+constexpr int kIdlePollsBeforeLongWaits = 100;
+
+// A press is shown to the program for at least this long, however short the click was.
+constexpr Uint64 kMinimumHoldMs = 30;
+constexpr int kButtonSlots = 32;
+
+constexpr int kAudioRate = 44100;
+constexpr int16_t kBeepAmplitude = 6000;
+
+// PC scan codes of the letters a..z, for Alt+letter.
+constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// The scan code of a key that types no character (cursor block, F-keys), or 0.
+int ExtendedScanCode(SDL_Scancode sc, bool numLock) {
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return 59 + (sc - SDL_SCANCODE_F1);
+  switch (sc) {
+    case SDL_SCANCODE_HOME:
+      return 71;
+    case SDL_SCANCODE_UP:
+      return 72;
+    case SDL_SCANCODE_PAGEUP:
+      return 73;
+    case SDL_SCANCODE_LEFT:
+      return 75;
+    case SDL_SCANCODE_RIGHT:
+      return 77;
+    case SDL_SCANCODE_END:
+      return 79;
+    case SDL_SCANCODE_DOWN:
+      return 80;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 81;
+    case SDL_SCANCODE_INSERT:
+      return 82;
+    case SDL_SCANCODE_DELETE:
+      return 83;
+    default:
+      break;
+  }
+  // Without Num Lock the keypad is a second cursor block.
+  if (numLock) return 0;
+  switch (sc) {
+    case SDL_SCANCODE_KP_7:
+      return 71;
+    case SDL_SCANCODE_KP_8:
+      return 72;
+    case SDL_SCANCODE_KP_9:
+      return 73;
+    case SDL_SCANCODE_KP_4:
+      return 75;
+    case SDL_SCANCODE_KP_6:
+      return 77;
+    case SDL_SCANCODE_KP_1:
+      return 79;
+    case SDL_SCANCODE_KP_2:
+      return 80;
+    case SDL_SCANCODE_KP_3:
+      return 81;
+    case SDL_SCANCODE_KP_0:
+      return 82;
+    case SDL_SCANCODE_KP_PERIOD:
+      return 83;
+    default:
+      return 0;
+  }
+}
+
+long HostTimeOfDayMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ts.tv_nsec / 1000000;
+}
+
+const uint8_t* BlankFramebuffer() {
+  static const std::vector<uint8_t> blank(kScreenWidthPx * kScreenHeightPx, 0);
+  return blank.data();
+}
+
+class WindowBackend final : public InputBackend {
+ public:
+  explicit WindowBackend(SDL_Window* window)
+      : window_(window),
+        x11Fd_(X11ConnectionFd(window)),
+        shown_(kScreenWidthPx * kScreenHeightPx, 0) {}
+
+  ~WindowBackend() override {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    SDL_DestroyWindow(window_);
+    // Not SDL_Quit: that unloads the D-Bus library with memory still held for it, which
+    // leak checkers then report against the program.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  }
+
+  void Poll(InputState& state) override {
+    bool fresh = ApplyDueRelease(state);
+    PresentIfChanged();
+    // A program that drew nothing since its last poll and has no key to read is waiting for
+    // the user: sleep until an event comes, or a few milliseconds pass.
+    bool idle = !fresh && state.keys.empty() && FramebufferGeneration() == generationAtPoll_;
+    if (idle && hasDeferred_) {
+      SDL_Delay(static_cast<Uint32>(std::min<Uint64>(kIdleWaitMs, HoldLeft())));
+      SDL_PumpEvents();
+      if (ApplyDueRelease(state)) Drain(state);
+    } else if (idle) {
+      WaitForEvents(idlePolls_ < kIdlePollsBeforeLongWaits ? kIdleWaitMs : kLongIdleWaitMs);
+      if (Drain(state))
+        idlePolls_ = 0;
+      else
+        ++idlePolls_;
+    } else {
+      Drain(state);
+      idlePolls_ = 0;
+    }
+    PresentIfChanged();  // an uncovered or resized window is drawn again at once
+    generationAtPoll_ = FramebufferGeneration();
+    state.buttons = static_cast<int>(down_);
+    // From now on the program has seen these presses; their releases may follow after the
+    // shortest hold.
+    Uint64 now = SDL_GetTicks64();
+    for (int b = 0; b < kButtonSlots; ++b)
+      if (pressedUnseen_ & (1u << b)) releaseNotBefore_[b] = now + kMinimumHoldMs;
+    pressedUnseen_ = 0;
+  }
+
+  void MovePointer(InputState& state, int x, int y) override {
+    state.x = x;
+    state.y = y;
+    // Motion from before the move must not carry the pointer back when it is read later.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    // The pointer is only taken while it is over the window; elsewhere it belongs to others.
+    if (SDL_GetMouseFocus() == window_)
+      SDL_WarpMouseInWindow(window_, offsetX_ + x * scale_ + scale_ / 2,
+                            offsetY_ + y * scale_ + scale_ / 2);
+  }
+
+  void SetPointerVisible(bool visible) override {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  void Beep(InputState& state, int frequencyHz, int durationMs) override {
+    if (durationMs <= 0) return;
+    if (frequencyHz > 0 && OpenAudio()) {
+      QueueSquareWave(frequencyHz, durationMs);
+      Delay(state, durationMs);
+      // The tone ends when the device has taken all of it; a late device delays a little.
+      Uint64 giveUp = SDL_GetTicks64() + 100;
+      while (SDL_GetQueuedAudioSize(audio_) > 0 && SDL_GetTicks64() < giveUp &&
+             state.stop == InputStop::None)
+        Delay(state, 1);
+    } else {
+      Delay(state, durationMs);
+    }
+  }
+
+  void Delay(InputState& state, int durationMs) override {
+    Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(durationMs, 0));
+    for (;;) {
+      PresentIfChanged();
+      ApplyDueRelease(state);
+      Drain(state);
+      Uint64 now = SDL_GetTicks64();
+      if (now >= end || state.stop != InputStop::None) return;
+      int left = static_cast<int>(end - now);
+      if (hasDeferred_) {
+        // Later events stay queued behind the held release; the window is kept answering.
+        SDL_Delay(static_cast<Uint32>(std::min(left, kIdleWaitMs)));
+        SDL_PumpEvents();
+      } else {
+        WaitForEvents(left);
+      }
+    }
+  }
+
+  long TimeOfDayMs() override { return HostTimeOfDayMs(); }
+
+ private:
+  static uint32_t ButtonBit(int button) {
+    return button >= 0 && button < kButtonSlots ? 1u << button : 0;
+  }
+
+  bool ReleaseDue(int button) const {
+    uint32_t bit = ButtonBit(button);
+    if (bit == 0) return true;
+    return (pressedUnseen_ & bit) == 0 && SDL_GetTicks64() >= releaseNotBefore_[button];
+  }
+
+  Uint64 HoldLeft() const {
+    if (!hasDeferred_) return 0;
+    int b = deferred_.button.button;
+    if (ButtonBit(b) == 0) return 0;
+    Uint64 now = SDL_GetTicks64();
+    return releaseNotBefore_[b] > now ? releaseNotBefore_[b] - now : 0;
+  }
+
+  // A release can happen while another window has the pointer; then no event tells of it.
+  void ForgetReleasedButtons() {
+    if (hasDeferred_) return;
+    uint32_t held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    down_ &= held << 1;  // SDL_BUTTON(n) is bit n - 1, ours bit n
+  }
+
+  // Takes in a held-back release once it is due; true when it did.
+  bool ApplyDueRelease(InputState& state) {
+    if (!hasDeferred_ || !ReleaseDue(deferred_.button.button)) return false;
+    hasDeferred_ = false;
+    Handle(deferred_, state);
+    return true;
+  }
+
+  // Sleeps until the window system has something for the program, or timeoutMs pass. On X
+  // the wait is on the server connection itself: SDL's own wait has the server wake the
+  // window through a second connection, and such a wake-up can reach the server after the
+  // window is gone at the end of the run, which Xlib answers by ending the program.
+  void WaitForEvents(int timeoutMs) {
+    if (x11Fd_ >= 0) {
+      // Events that Xlib has already read from the socket would not wake the wait.
+      SDL_PumpEvents();
+      if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+      pollfd p{x11Fd_, POLLIN, 0};
+      poll(&p, 1, timeoutMs);
+    } else {
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
+    }
+  }
+
+  // Takes in the events waiting; true when there were any.
+  bool Drain(InputState& state) {
+    bool any = false;
+    SDL_Event e;
+    while (!hasDeferred_ && SDL_PollEvent(&e)) {
+      Handle(e, state);
+      any = true;
+    }
+    return any;
+  }
+
+  void Handle(const SDL_Event& e, InputState& state) {
+    switch (e.type) {
+      case SDL_QUIT:
+        state.stop = InputStop::WindowClosed;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+          state.stop = InputStop::WindowClosed;
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          ForgetReleasedButtons();
+        else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED)
+          wholeFrame_ = true;
+        break;
+      case SDL_MOUSEMOTION:
+        Point(e.motion.x, e.motion.y, state);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        Point(e.button.x, e.button.y, state);
+        down_ |= ButtonBit(e.button.button);
+        pressedUnseen_ |= ButtonBit(e.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        // A quick click or a touchpad tap must still reach the program as a press: the
+        // release waits until polls have shown the button down for the shortest hold, and
+        // everything after it waits too, so the order of events is kept.
+        if (!ReleaseDue(e.button.button)) {
+          deferred_ = e;
+          hasDeferred_ = true;
+          break;
+        }
+        Point(e.button.x, e.button.y, state);
+        down_ &= ~ButtonBit(e.button.button);
+        break;
+      case SDL_KEYDOWN:
+        Key(e.key, state);
+        break;
+      case SDL_KEYUP:
+        suppressText_ = false;
+        break;
+      case SDL_TEXTINPUT:
+        if (suppressText_) {
+          suppressText_ = false;
+          break;
+        }
+        Text(e.text.text, state);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Point(int wx, int wy, InputState& state) {
+    int x = wx < offsetX_ ? 0 : (wx - offsetX_) / scale_;
+    int y = wy < offsetY_ ? 0 : (wy - offsetY_) / scale_;
+    state.x = std::min(x, kScreenWidthPx - 1);
+    state.y = std::min(y, kScreenHeightPx - 1);
+  }
+
+  void Key(const SDL_KeyboardEvent& k, InputState& state) {
+    suppressText_ = false;
+    Uint16 mod = k.keysym.mod;
+    // AltGr types characters on many layouts; it is not Alt.
+    bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_MODE) == 0;
+    bool ctrl = (mod & KMOD_CTRL) != 0;
+    bool shift = (mod & KMOD_SHIFT) != 0;
+    SDL_Scancode sc = k.keysym.scancode;
+    SDL_Keycode sym = k.keysym.sym;
+    auto extended = [&](int scan) {
+      state.keys.push_back(0);
+      state.keys.push_back(scan);
+    };
+    if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+      if (!k.repeat) ToggleFullscreen();
+      suppressText_ = true;
+      return;
+    }
+    switch (sc) {
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER:
+        state.keys.push_back(13);
+        return;
+      case SDL_SCANCODE_ESCAPE:
+        state.keys.push_back(27);
+        return;
+      case SDL_SCANCODE_BACKSPACE:
+        state.keys.push_back(8);
+        return;
+      case SDL_SCANCODE_TAB:
+        if (shift)
+          extended(15);
+        else
+          state.keys.push_back(9);
+        return;
+      default:
+        break;
+    }
+    if (int scan = ExtendedScanCode(sc, (mod & KMOD_NUM) != 0)) {
+      extended(scan);
+      suppressText_ = true;
+      return;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z && alt != ctrl) {
+      if (alt)
+        extended(kLetterScanCodes[sym - SDLK_a]);
+      else
+        state.keys.push_back(static_cast<int>(sym - SDLK_a) + 1);
+      suppressText_ = true;
+    }
+    // Everything else that types a character arrives as text.
+  }
+
+  void Text(const char* utf8, InputState& state) {
+    std::vector<char32_t> chars;
+    if (!DecodeUtf8(utf8, chars)) return;
+    for (char32_t c : chars) {
+      int code = UnicodeToCp850(c);
+      if (code >= 32 && code != 127) state.keys.push_back(code);
+    }
+  }
+
+  void ToggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    wholeFrame_ = true;
+  }
+
+  void PresentIfChanged() {
+    uint64_t generation = FramebufferGeneration();
+    if (!wholeFrame_ && presented_ && generation == presentedGeneration_) return;
+    Present();
+    presentedGeneration_ = generation;
+  }
+
+  // The largest whole scale that fits, centred between black bars.
+  void Layout(const SDL_Surface* surface) {
+    surfaceW_ = surface->w;
+    surfaceH_ = surface->h;
+    surfaceFormat_ = surface->format->format;
+    scale_ = std::max(1, std::min(surface->w / kScreenWidthPx, surface->h / kScreenHeightPx));
+    offsetX_ = (surface->w - kScreenWidthPx * scale_) / 2;
+    offsetY_ = (surface->h - kScreenHeightPx * scale_) / 2;
+    wholeFrame_ = true;
+  }
+
+  void Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    if (surface->w != surfaceW_ || surface->h != surfaceH_ ||
+        surface->format->format != surfaceFormat_)
+      Layout(surface);
+    const uint8_t* fb = Framebuffer();
+    if (fb == nullptr) fb = BlankFramebuffer();
+
+    int first = 0, last = kScreenHeightPx - 1;
+    if (!wholeFrame_ && presented_) {
+      // Only the rows that changed since the last frame are converted and sent.
+      while (first < kScreenHeightPx &&
+             std::memcmp(fb + first * kScreenWidthPx, &shown_[first * kScreenWidthPx],
+                         kScreenWidthPx) == 0)
+        ++first;
+      if (first == kScreenHeightPx) return;
+      while (last > first && std::memcmp(fb + last * kScreenWidthPx, &shown_[last * kScreenWidthPx],
+                                         kScreenWidthPx) == 0)
+        --last;
+    }
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+      uint32_t rgb = PaletteRgb(i);
+      colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(rgb >> 16),
+                              static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    if (wholeFrame_) FillBars(surface);
+    for (int row = first; row <= last; ++row)
+      ScaleRow(surface, fb + row * kScreenWidthPx, row, colours);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+    if (wholeFrame_) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_Rect rect{0, offsetY_ + first * scale_, surface->w, (last - first + 1) * scale_};
+      rect.y = std::max(rect.y, 0);
+      rect.h = std::min(rect.h, surface->h - rect.y);
+      if (rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    std::memcpy(&shown_[first * kScreenWidthPx], fb + first * kScreenWidthPx,
+                static_cast<size_t>(last - first + 1) * kScreenWidthPx);
+    presented_ = true;
+    wholeFrame_ = false;
+  }
+
+  // Blacks out the window around the picture.
+  void FillBars(SDL_Surface* surface) {
+    Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    int right = offsetX_ + kScreenWidthPx * scale_, bottom = offsetY_ + kScreenHeightPx * scale_;
+    SDL_Rect bars[4] = {{0, 0, surface->w, offsetY_},
+                        {0, bottom, surface->w, surface->h - bottom},
+                        {0, offsetY_, offsetX_, bottom - offsetY_},
+                        {right, offsetY_, surface->w - right, bottom - offsetY_}};
+    for (const SDL_Rect& r : bars)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+  }
+
+  // Draws one framebuffer row as scale_ rows of scale_-wide pixels, clipped to the surface.
+  void ScaleRow(SDL_Surface* surface, const uint8_t* src, int row, const uint32_t* colours) {
+    int bpp = surface->format->BytesPerPixel;
+    int y0 = std::max(offsetY_ + row * scale_, 0);
+    int y1 = std::min(offsetY_ + (row + 1) * scale_, surface->h);
+    if (y0 >= y1) return;
+    int x0 = std::max(offsetX_, 0);
+    int x1 = std::min(offsetX_ + kScreenWidthPx * scale_, surface->w);
+    if (x0 >= x1) return;
+    uint8_t* line =
+        static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y0) * surface->pitch;
+    int sx = (x0 - offsetX_) / scale_;
+    int phase = (x0 - offsetX_) % scale_;
+    if (bpp == 4) {
+      uint32_t* dst = reinterpret_cast<uint32_t*>(line) + x0;
+      if (phase == 0 && x1 == offsetX_ + kScreenWidthPx * scale_) {
+        if (scale_ == 1) {
+          for (int x = 0; x < kScreenWidthPx; ++x) dst[x] = colours[src[x] & 15];
+        } else if (scale_ == 2) {
+          for (int x = 0; x < kScreenWidthPx; ++x)
+            dst[2 * x] = dst[2 * x + 1] = colours[src[x] & 15];
+        } else {
+          for (int x = 0; x < kScreenWidthPx; ++x) {
+            uint32_t c = colours[src[x] & 15];
+            for (int k = 0; k < scale_; ++k) *dst++ = c;
+          }
+        }
+      } else {
+        for (int x = x0; x < x1; ++x) {
+          *dst++ = colours[src[sx] & 15];
+          if (++phase == scale_) {
+            phase = 0;
+            ++sx;
+          }
+        }
+      }
+    } else {
+      uint8_t* dst = line + static_cast<ptrdiff_t>(x0) * bpp;
+      for (int x = x0; x < x1; ++x) {
+        uint32_t c = colours[src[sx] & 15];
+        std::memcpy(dst, &c, static_cast<size_t>(bpp));  // the low bytes on little-endian hosts
+        dst += bpp;
+        if (++phase == scale_) {
+          phase = 0;
+          ++sx;
+        }
+      }
+    }
+    size_t bytes = static_cast<size_t>(x1 - x0) * bpp;
+    const uint8_t* first = line + static_cast<ptrdiff_t>(x0) * bpp;
+    for (int y = y0 + 1; y < y1; ++y)
+      std::memcpy(static_cast<uint8_t*>(surface->pixels) +
+                      static_cast<ptrdiff_t>(y) * surface->pitch + static_cast<ptrdiff_t>(x0) * bpp,
+                  first, bytes);
+  }
+
+  // Sound starts on the first beep, so start-up does not wait for the audio system.
+  bool OpenAudio() {
+    if (audioTried_) return audio_ != 0;
+    audioTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    audioRate_ = have.freq;
+    SDL_PauseAudioDevice(audio_, 0);
+    return true;
+  }
+
+  void QueueSquareWave(int frequencyHz, int durationMs) {
+    size_t count = static_cast<size_t>(static_cast<int64_t>(audioRate_) * durationMs / 1000);
+    std::vector<int16_t> samples(count);
+    // The phase runs on from tone to tone, so two beeps in a row join without a click.
+    double step = static_cast<double>(frequencyHz) / audioRate_;
+    for (auto& s : samples) {
+      s = phase_ < 0.5 ? kBeepAmplitude : static_cast<int16_t>(-kBeepAmplitude);
+      phase_ += step;
+      phase_ -= std::floor(phase_);
+    }
+    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+  }
+
+  SDL_Window* window_;
+  int x11Fd_;
+  std::vector<uint8_t> shown_;  // the framebuffer as last presented
+  bool presented_ = false;
+  bool wholeFrame_ = true;
+  uint64_t presentedGeneration_ = 0;
+  uint64_t generationAtPoll_ = 0;
+  int surfaceW_ = 0, surfaceH_ = 0;
+  Uint32 surfaceFormat_ = 0;
+  int scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+  bool fullscreen_ = false;
+  int idlePolls_ = 0;  // polls in a row that found nothing and waited in vain
+
+  uint32_t down_ = 0;           // buttons held, bit n for SDL button n
+  uint32_t pressedUnseen_ = 0;  // pressed since the last poll reported the buttons
+  Uint64 releaseNotBefore_[kButtonSlots] = {};
+  SDL_Event deferred_{};
+  bool hasDeferred_ = false;
+  bool suppressText_ = false;  // the key just handled must not also arrive as text
+
+  bool audioTried_ = false;
+  SDL_AudioDeviceID audio_ = 0;
+  int audioRate_ = kAudioRate;
+  double phase_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<InputBackend> OpenWindowBackend() {
+  // A plain window surface: no GPU is needed, and none is waited for at start-up.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Interrupts end the program as usual instead of becoming a close of the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The click that brings the window to the front counts as a click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = std::max(1, std::min(usable.w / kScreenWidthPx, usable.h / kScreenHeightPx));
+  SDL_Window* window =
+      SDL_CreateWindow("ZORPLEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
+  if (window == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
+  SDL_ShowCursor(SDL_DISABLE);
+  return std::make_unique<WindowBackend>(window);
+}

@@ -1,0 +1,281 @@
+// The window backend without a display: SDL's dummy video driver gives it a real window
+// surface, and events are put into SDL's queue as the window system would deliver them.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/graph.h"
+#include "support/harness.h"
+
+namespace {
+
+SDL_Event KeyDown(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event KeyUp(SDL_Scancode sc, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e = KeyDown(sc, sym, mod);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  return e;
+}
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+SDL_Event Motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event Button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+class WindowBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    InitGraphForTests();
+    backend_ = OpenWindowBackend();
+    ASSERT_NE(backend_, nullptr) << SDL_GetError();
+    for (Uint32 id = 1; id < 100 && window_ == nullptr; ++id) window_ = SDL_GetWindowFromID(id);
+    ASSERT_NE(window_, nullptr);
+    backend_->Poll(state_);
+  }
+  void TearDown() override { backend_.reset(); }
+
+  void Push(const std::vector<SDL_Event>& events) {
+    for (SDL_Event e : events) SDL_PushEvent(&e);
+  }
+
+  std::vector<int> KeysAfter(const std::vector<SDL_Event>& events) {
+    state_.keys.clear();
+    Push(events);
+    backend_->Poll(state_);
+    return {state_.keys.begin(), state_.keys.end()};
+  }
+
+  uint32_t SurfaceRgb(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel,
+                static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, s->format, &r, &g, &b);
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+  }
+
+  std::unique_ptr<InputBackend> backend_;
+  SDL_Window* window_ = nullptr;
+  InputState state_;
+};
+
+TEST_F(WindowBackendTest, KeysComeInDosCodes) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::vector<int> keys;
+  } cases[] = {
+      {"Enter", {KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN)}, {13}},
+      {"keypad Enter", {KeyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, {13}},
+      {"Esc", {KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {27}},
+      {"Backspace", {KeyDown(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {8}},
+      {"Tab", {KeyDown(SDL_SCANCODE_TAB, SDLK_TAB)}, {9}},
+      {"Shift+Tab", {KeyDown(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {0, 15}},
+      {"F1", {KeyDown(SDL_SCANCODE_F1, SDLK_F1)}, {0, 59}},
+      {"F10", {KeyDown(SDL_SCANCODE_F10, SDLK_F10)}, {0, 68}},
+      {"Home", {KeyDown(SDL_SCANCODE_HOME, SDLK_HOME)}, {0, 71}},
+      {"Up", {KeyDown(SDL_SCANCODE_UP, SDLK_UP)}, {0, 72}},
+      {"PgUp", {KeyDown(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP)}, {0, 73}},
+      {"Left", {KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT)}, {0, 75}},
+      {"Right", {KeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT)}, {0, 77}},
+      {"End", {KeyDown(SDL_SCANCODE_END, SDLK_END)}, {0, 79}},
+      {"Down", {KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN)}, {0, 80}},
+      {"PgDn", {KeyDown(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN)}, {0, 81}},
+      {"Ins", {KeyDown(SDL_SCANCODE_INSERT, SDLK_INSERT)}, {0, 82}},
+      {"Del", {KeyDown(SDL_SCANCODE_DELETE, SDLK_DELETE)}, {0, 83}},
+      {"keypad 8 without Num Lock", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)}, {0, 72}},
+      {"keypad 8 with Num Lock",
+       {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")},
+       {'8'}},
+      {"Ctrl+A", {KeyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL)}, {1}},
+      {"Ctrl+Z", {KeyDown(SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL)}, {26}},
+      {"Alt+D, its text dropped",
+       {KeyDown(SDL_SCANCODE_D, SDLK_d, KMOD_LALT), Text("d"), KeyUp(SDL_SCANCODE_D, SDLK_d)},
+       {0, 32}},
+      {"Alt+Q", {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT)}, {0, 16}},
+      {"Alt+M", {KeyDown(SDL_SCANCODE_M, SDLK_m, KMOD_RALT)}, {0, 50}},
+      {"a letter comes once, as text",
+       {KeyDown(SDL_SCANCODE_A, SDLK_a), Text("a"), KeyUp(SDL_SCANCODE_A, SDLK_a)},
+       {'a'}},
+      {"AltGr types its character",
+       {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_MODE | KMOD_RALT), Text("@")},
+       {'@'}},
+      {"text in code page 850", {Text("\xC3\xA9\xC3\xBC\xC3\x9F")}, {0x82, 0x81, 0xE1}},
+      {"characters the code page lacks are dropped",
+       {Text("x\xE2\x82\xAC"
+             "y")},
+       {'x', 'y'}},
+      {"a held key repeats",
+       {KeyDown(SDL_SCANCODE_UP, SDLK_UP), KeyDown(SDL_SCANCODE_UP, SDLK_UP)},
+       {0, 72, 0, 72}},
+      {"Alt+Enter is the window's own", {KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeysAfter(c.events), c.keys) << c.what;
+}
+
+TEST_F(WindowBackendTest, AQuickClickIsSeenAsAPressThenAReleaseInOrder) {
+  Push({Motion(200, 100), Button(true, 210, 110), Button(false, 250, 150), Motion(300, 300)});
+  backend_->Poll(state_);
+  EXPECT_NE(state_.buttons, 0) << "the press must reach the program";
+  EXPECT_EQ(state_.x, 210);
+  EXPECT_EQ(state_.y, 110);
+  Uint64 pressSeen = SDL_GetTicks64();
+  Uint64 giveUp = pressSeen + 5000;
+  while (state_.buttons != 0 && SDL_GetTicks64() < giveUp) backend_->Poll(state_);
+  EXPECT_EQ(state_.buttons, 0);
+  EXPECT_GE(SDL_GetTicks64() - pressSeen, 30u) << "the press is held for the shortest hold";
+  // Events after the release were held back with it and come now, in their order.
+  EXPECT_EQ(state_.x, 300);
+  EXPECT_EQ(state_.y, 300);
+}
+
+TEST_F(WindowBackendTest, ALongerPressIsReleasedWhenItEnds) {
+  Push({Button(true, 10, 10, SDL_BUTTON_RIGHT)});
+  backend_->Poll(state_);
+  EXPECT_NE(state_.buttons, 0) << "any button counts";
+  SDL_Delay(40);
+  Push({Button(false, 10, 10, SDL_BUTTON_RIGHT)});
+  backend_->Poll(state_);
+  EXPECT_EQ(state_.buttons, 0);
+}
+
+TEST_F(WindowBackendTest, ALargerWindowScalesByWholeFactorsBetweenBlackBars) {
+  SDL_SetWindowSize(window_, 1400, 1000);  // scale 2, bars of 60 and 20 pixels
+  SetFillStyle(1, 4);
+  Bar(0, 0, 9, 9);
+  PutPixel(639, 479, 14);
+  backend_->Poll(state_);
+  EXPECT_EQ(SurfaceRgb(60, 20), PaletteRgb(4));
+  EXPECT_EQ(SurfaceRgb(79, 39), PaletteRgb(4));
+  EXPECT_EQ(SurfaceRgb(80, 39), PaletteRgb(0));
+  EXPECT_EQ(SurfaceRgb(1339, 979), PaletteRgb(14));
+  EXPECT_EQ(SurfaceRgb(1338, 978), PaletteRgb(14));
+  EXPECT_EQ(SurfaceRgb(1337, 979), PaletteRgb(0));
+  for (auto [x, y] : {std::pair{59, 500}, {1340, 500}, {700, 19}, {700, 980}, {0, 0}, {1399, 999}})
+    EXPECT_EQ(SurfaceRgb(x, y), 0u) << x << "," << y;
+
+  // Window positions map back to framebuffer pixels, clamped to the screen.
+  struct Case {
+    int wx, wy, x, y;
+  } cases[] = {{60, 20, 0, 0}, {61, 21, 0, 0},        {262, 121, 101, 50}, {1339, 979, 639, 479},
+               {0, 0, 0, 0},   {1399, 999, 639, 479}, {59, 500, 0, 240},   {1340, 500, 639, 240}};
+  for (const Case& c : cases) {
+    Push({Motion(c.wx, c.wy)});
+    backend_->Poll(state_);
+    EXPECT_EQ(state_.x, c.x) << c.wx << "," << c.wy;
+    EXPECT_EQ(state_.y, c.y) << c.wx << "," << c.wy;
+  }
+
+  // A later change shows without losing what was there.
+  SetFillStyle(1, 2);
+  Bar(300, 200, 300, 200);
+  backend_->Poll(state_);
+  EXPECT_EQ(SurfaceRgb(60 + 600, 20 + 400), PaletteRgb(2));
+  EXPECT_EQ(SurfaceRgb(61 + 600, 21 + 400), PaletteRgb(2));
+  EXPECT_EQ(SurfaceRgb(60, 20), PaletteRgb(4));
+  EXPECT_EQ(SurfaceRgb(1339, 979), PaletteRgb(14));
+}
+
+TEST_F(WindowBackendTest, AltEnterTogglesDesktopFullScreenKeepingWholeScales) {
+  SetFillStyle(1, 4);
+  Bar(0, 0, 0, 0);
+  Push({KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)});
+  backend_->Poll(state_);
+  backend_->Poll(state_);
+  EXPECT_EQ(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+            Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  ASSERT_EQ(s->w, mode.w);
+  int scale = std::max(1, std::min(mode.w / 640, mode.h / 480));
+  int ox = (mode.w - 640 * scale) / 2, oy = (mode.h - 480 * scale) / 2;
+  EXPECT_EQ(SurfaceRgb(ox, oy), PaletteRgb(4));
+  if (ox > 0) {
+    EXPECT_EQ(SurfaceRgb(ox - 1, oy), 0u);
+  }
+  Push({Motion(ox + scale * 10, oy + scale * 20)});
+  backend_->Poll(state_);
+  EXPECT_EQ(state_.x, 10);
+  EXPECT_EQ(state_.y, 20);
+
+  Push({KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)});
+  backend_->Poll(state_);
+  backend_->Poll(state_);
+  EXPECT_EQ(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+TEST_F(WindowBackendTest, ClosingTheWindowAsksTheProgramToEnd) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push({quit});
+  backend_->Poll(state_);
+  EXPECT_EQ(state_.stop, InputStop::WindowClosed);
+
+  state_.stop = InputStop::None;
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(window_);
+  Push({close});
+  backend_->Delay(state_, 5);
+  EXPECT_EQ(state_.stop, InputStop::WindowClosed) << "a delay takes in the close as well";
+}
+
+TEST_F(WindowBackendTest, BeepsWithoutAnAudioDeviceAreSilentWaits) {
+  setenv("SDL_AUDIODRIVER", "none-such", 1);
+  Uint64 t0 = SDL_GetTicks64();
+  backend_->Beep(state_, 440, 20);
+  EXPECT_GE(SDL_GetTicks64() - t0, 20u);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowBackend, NoDisplayMeansNoWindowBackend) {
+  setenv("SDL_VIDEODRIVER", "none-such", 1);
+  EXPECT_EQ(OpenWindowBackend(), nullptr);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace

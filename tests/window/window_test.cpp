@@ -1,0 +1,190 @@
+// The real program in a real window on a private X display: what it shows must be what the
+// headless run draws, scaled by whole factors, and the window must answer the mouse, the
+// keyboard and a close request as a person's desktop sends them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+#include "window/x11_session.h"
+
+namespace {
+
+using harness::Sx;
+using harness::Sy;
+
+// Where the framebuffer lies in a window of this size.
+struct Placement {
+  int x = 0, y = 0, scale = 1;
+};
+
+Placement PlaceIn(int wx, int wy, int w, int h) {
+  Placement p;
+  p.scale = std::max(1, std::min(w / 640, h / 480));
+  p.x = wx + (w - 640 * p.scale) / 2;
+  p.y = wy + (h - 480 * p.scale) / 2;
+  return p;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11::Installed(x11::kXvfb)) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x11::Installed(x11::kXdotool)) << "the window tests need xdotool";
+    ASSERT_TRUE(server_.Start()) << server_.error();
+    fixtures::WriteLoopBatchFiles(dir_.path());
+  }
+
+  void TearDown() override { program_.Stop(); }
+
+  // The same start-up without a window: the snapshot at the first poll for input.
+  harness::Image HeadlessStartUp() {
+    harness::TempDir ref;
+    fixtures::WriteLoopBatchFiles(ref.path());
+    for (const auto& [name, bytes] : extraFiles_) harness::WriteFile(ref / name, bytes);
+    harness::RunResult r = harness::RunZorplex(ref.path(), "snap start.png\n");
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    return harness::LoadPng(ref / "start.png");
+  }
+
+  void AddFile(const std::string& name, const std::string& bytes) {
+    harness::WriteFile(dir_ / name, bytes);
+    extraFiles_.emplace_back(name, bytes);
+  }
+
+  void StartProgram(std::vector<std::string> env = {}) {
+    env.push_back("DISPLAY=" + server_.display());
+    // Under the leak checker: the D-Bus library that SDL starts keeps buffers it never frees.
+    harness::WriteFile(tools_ / "lsan.supp", "leak:libdbus-1.so\n");
+    env.push_back("LSAN_OPTIONS=suppressions=" + (tools_ / "lsan.supp") + ":print_suppressions=0");
+    ASSERT_TRUE(program_.Start(ZORPLEX1_PATH, {}, dir_.path(), env,
+                               {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                               dir_ / "stdout.txt", dir_ / "stderr.txt"));
+    window_ = server_.FindWindow("ZORPLEX", 15000);
+    ASSERT_NE(window_, 0ul) << "no window appeared; stderr: " << Err();
+  }
+
+  std::string Err() { return harness::ReadFile(dir_ / "stderr.txt"); }
+
+  // Samples of the framebuffer image that differ on the screen, with the first one.
+  int Mismatches(const harness::Image& want, const x11::Shot& shot, const Placement& p,
+                 std::string& first) {
+    int bad = 0;
+    for (int y = 0; y < 480; y += 3)
+      for (int x = 0; x < 640; x += 3) {
+        int sx = p.x + x * p.scale + p.scale / 2, sy = p.y + y * p.scale + p.scale / 2;
+        if (sx >= 1280 || sy >= 1024) continue;
+        if (shot.at(sx, sy) != want.at(x, y) && bad++ == 0)
+          first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+      }
+    return bad;
+  }
+
+  // Waits until the window shows the image; false after timeoutMs.
+  bool WaitForFrame(const harness::Image& want, Placement& p, std::string& why,
+                    int timeoutMs = 15000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      int wx, wy, w, h;
+      if (server_.Geometry(window_, wx, wy, w, h)) {
+        p = PlaceIn(wx, wy, w, h);
+        x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+        std::string first;
+        int bad = Mismatches(want, shot, p, first);
+        if (bad == 0) return true;
+        why = std::to_string(bad) + " samples differ, first at " + first + " in a " +
+              std::to_string(w) + "x" + std::to_string(h) + " window at " + std::to_string(wx) +
+              "," + std::to_string(wy);
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  void ExpectQuitEnding() {
+    ASSERT_TRUE(program_.Wait(15000)) << "the program did not end; stderr: " << Err();
+    EXPECT_EQ(program_.exitCode, 0) << Err();
+    ASSERT_TRUE(harness::Exists(dir_ / "go.bat"));
+    EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "");
+    EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
+  }
+
+  x11::Server server_;
+  x11::Child program_;
+  harness::TempDir dir_;
+  harness::TempDir tools_;
+  std::vector<std::pair<std::string, std::string>> extraFiles_;
+  unsigned long window_ = 0;
+};
+
+TEST_F(WindowTest, ShowsTheStartUpScreenScaledAndQuitsWhenAskedToClose) {
+  AddFile("lastscrn.tmp", "startup.dat\r\n");
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  StartProgram();
+  Placement p;
+  std::string why;
+  EXPECT_TRUE(WaitForFrame(want, p, why)) << why;
+  // A 1280 x 1024 display takes the largest whole scale that fits: 2.
+  EXPECT_EQ(p.scale, 2);
+
+  // A window manager's close box sends this message; the run ends as the Quit button ends it.
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+}
+
+TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  // With a sound device that only counts time, so the press tones take the audio path.
+  StartProgram({"SDL_AUDIODRIVER=dummy"});
+  server_.Tool({x11::kXdotool, "windowsize", std::to_string(window_), "1400", "1000"});
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  int wx, wy, w, h;
+  ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+  ASSERT_EQ(w, 1400);
+  EXPECT_EQ(p.scale, 2);
+  EXPECT_EQ(p.x - wx, 60);
+  EXPECT_EQ(p.y - wy, 20);
+  x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+  for (int y = wy; y < std::min(wy + h, 1024); y += 7) {
+    EXPECT_EQ(shot.at(wx + 59, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(wx, y), 0u) << "left bar at " << y;
+  }
+  for (int x = wx; x < 1280; x += 7) EXPECT_EQ(shot.at(x, wy + 19), 0u) << "top bar at " << x;
+
+  // xdotool's click goes down and up at once; the program must still see a press.
+  int qx = p.x + Sx(900) * p.scale + 1, qy = p.y + Sy(175) * p.scale + 1;
+  server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
+  server_.Tool({x11::kXdotool, "click", "1"});
+  ExpectQuitEnding();
+}
+
+TEST_F(WindowTest, TypedTextReachesTheProgramInCodePage850) {
+  harness::Image want = HeadlessStartUp();
+  // A French keyboard has a key for é. (Without one, xdotool maps a spare key for the
+  // moment of the key press only, and a program that reads the press later loses it.)
+  server_.Tool({x11::kSetxkbmap, "fr"});
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  // Typing on the screen opens the DOS prompt; Enter hands the command over to DOS.
+  server_.Tool({x11::kXdotool, "type", "--delay", "20", "dir \xC3\xA9"});
+  server_.Tool({x11::kXdotool, "key", "Return"});
+  ASSERT_TRUE(program_.Wait(15000)) << "the program did not end";
+  EXPECT_EQ(program_.exitCode, 0) << Err();
+  EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "tmp.bat\r\n");
+  EXPECT_NE(harness::ReadFile(dir_ / "tmp.bat").find("\r\ndir \x82\r\n"), std::string::npos)
+      << harness::ReadFile(dir_ / "tmp.bat");
+}
+
+}  // namespace

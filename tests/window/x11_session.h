@@ -1,0 +1,273 @@
+#pragma once
+// A private X display (Xvfb) for tests and benchmarks of the real window: starting it,
+// running a program on it, looking at the screen and talking to windows as a window
+// manager would. Xlib is loaded at run time, so nothing here adds to what the build links.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace x11 {
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+constexpr const char* kSetxkbmap = "/usr/bin/setxkbmap";
+
+inline bool Installed(const char* path) { return access(path, X_OK) == 0; }
+
+// A child process started with extra environment entries, in a folder, its output to files.
+struct Child {
+  pid_t pid = -1;
+  int exitCode = -1;  // once it has ended; -1 when killed by a signal
+
+  bool Start(const std::string& program, const std::vector<std::string>& args,
+             const std::string& dir, const std::vector<std::string>& env,
+             const std::vector<std::string>& unset, const std::string& outPath,
+             const std::string& errPath, int keepFd = -1) {
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      int in = open("/dev/null", O_RDONLY);
+      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd) close(fd);
+      if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+      for (const auto& name : unset) unsetenv(name.c_str());
+      for (const auto& e : env) putenv(strdup(e.c_str()));
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(program.c_str()));
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    return true;
+  }
+
+  bool Running() {
+    if (pid <= 0) return false;
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == 0) return true;
+    exitCode = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid = -1;
+    return false;
+  }
+
+  // Waits for the end; false when it is still running after timeoutMs.
+  bool Wait(int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Running()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (!Running()) return;
+    kill(pid, SIGTERM);
+    if (!Wait(3000)) {
+      kill(pid, SIGKILL);
+      Wait(3000);
+    }
+  }
+
+  ~Child() { Stop(); }
+};
+
+// The Xlib calls used here, from the shared library the window system brings.
+struct Xlib {
+  void* lib = nullptr;
+  Display* (*OpenDisplay)(const char*) = nullptr;
+  int (*CloseDisplay)(Display*) = nullptr;
+  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
+  Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*Sync)(Display*, Bool) = nullptr;
+  XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                      int) = nullptr;
+
+  bool Load() {
+    if (lib != nullptr) return true;
+    lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return false;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    return get(OpenDisplay, "XOpenDisplay") && get(CloseDisplay, "XCloseDisplay") &&
+           get(InternAtom, "XInternAtom") && get(SendEvent, "XSendEvent") && get(Sync, "XSync") &&
+           get(GetImage, "XGetImage");
+  }
+};
+
+inline Xlib& Lib() {
+  static Xlib xlib;
+  return xlib;
+}
+
+// RGB pixels of a part of the screen.
+struct Shot {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB
+  uint32_t at(int sx, int sy) const { return rgb[static_cast<size_t>(sy - y) * width + (sx - x)]; }
+};
+
+// An Xvfb server of its own, on a display number it picks itself.
+class Server {
+ public:
+  // Starts it; false (with the reason in error()) when it does not come up.
+  bool Start(int width = 1280, int height = 1024) {
+    int fds[2];
+    if (pipe(fds) != 0) return Fail("pipe failed");
+    std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    if (!xvfb_.Start(
+            kXvfb, {"-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"},
+            "", {}, {}, "/dev/null", "/dev/null", fds[1])) {
+      close(fds[0]);
+      close(fds[1]);
+      return Fail("fork failed");
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return Fail("Xvfb did not report its display");
+    display_ = ":" + number;
+    if (!Lib().Load()) return Fail("libX11.so.6 cannot be loaded");
+    dpy_ = Lib().OpenDisplay(display_.c_str());
+    if (dpy_ == nullptr) return Fail("cannot connect to " + display_);
+    return true;
+  }
+
+  ~Server() {
+    if (dpy_ != nullptr) Lib().CloseDisplay(dpy_);
+    xvfb_.Stop();
+  }
+
+  const std::string& display() const { return display_; }
+  const std::string& error() const { return error_; }
+
+  // Runs a command-line tool on this display to its end; its standard output.
+  std::string Tool(const std::vector<std::string>& args) {
+    char outPath[] = "/tmp/x11-tool-XXXXXX";
+    int fd = mkstemp(outPath);
+    if (fd < 0) return {};
+    close(fd);
+    Child c;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    c.Start(args[0], rest, "", {"DISPLAY=" + display_}, {}, outPath, "/dev/null");
+    c.Wait(10000);
+    c.Stop();
+    std::string out;
+    if (FILE* f = std::fopen(outPath, "rb")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+      std::fclose(f);
+    }
+    unlink(outPath);
+    return out;
+  }
+
+  // The first window with exactly this title, waiting for it up to timeoutMs; 0 if none.
+  unsigned long FindWindow(const std::string& title, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      std::string out = Tool({kXdotool, "search", "--name", "^" + title + "$"});
+      if (!out.empty()) return std::strtoul(out.c_str(), nullptr, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return 0;
+  }
+
+  // Position and size of a window on the screen.
+  bool Geometry(unsigned long window, int& x, int& y, int& w, int& h) {
+    std::string out = Tool({kXdotool, "getwindowgeometry", "--shell", std::to_string(window)});
+    auto value = [&](const char* key) {
+      size_t p = out.find(std::string(key) + "=");
+      return p == std::string::npos ? -1 : std::atoi(out.c_str() + p + std::strlen(key) + 1);
+    };
+    x = value("X");
+    y = value("Y");
+    w = value("WIDTH");
+    h = value("HEIGHT");
+    return w > 0 && h > 0;
+  }
+
+  Shot Screenshot(int x, int y, int w, int h) {
+    Shot s;
+    XImage* img = Lib().GetImage(dpy_, DefaultRootWindow(dpy_), x, y, static_cast<unsigned>(w),
+                                 static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (img == nullptr) return s;
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    s.rgb.resize(static_cast<size_t>(w) * h);
+    auto channel = [](unsigned long p, unsigned long mask) -> uint32_t {
+      return mask == 0 ? 0 : static_cast<uint32_t>((p & mask) >> __builtin_ctzl(mask));
+    };
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        unsigned long p = XGetPixel(img, i, j);
+        s.rgb[static_cast<size_t>(j) * w + i] = channel(p, img->red_mask) << 16 |
+                                                channel(p, img->green_mask) << 8 |
+                                                channel(p, img->blue_mask);
+      }
+    XDestroyImage(img);
+    return s;
+  }
+
+  // Asks the window to close as a window manager does when its close box is clicked: a
+  // WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol.
+  bool RequestClose(unsigned long window) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = Lib().InternAtom(dpy_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(Lib().InternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    Status ok = Lib().SendEvent(dpy_, window, False, NoEventMask, &e);
+    Lib().Sync(dpy_, False);
+    return ok != 0;
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    error_ = why;
+    return false;
+  }
+
+  Child xvfb_;
+  std::string display_;
+  std::string error_;
+  Display* dpy_ = nullptr;
+};
+
+}  // namespace x11
