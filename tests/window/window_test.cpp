@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -185,6 +186,52 @@ TEST_F(WindowTest, TypedTextReachesTheProgramInCodePage850) {
   EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "tmp.bat\r\n");
   EXPECT_NE(harness::ReadFile(dir_ / "tmp.bat").find("\r\ndir \x82\r\n"), std::string::npos)
       << harness::ReadFile(dir_ / "tmp.bat");
+}
+
+// The chain in a real window: the launcher opens the shell, a click on a program button
+// closes the window and runs the program in the terminal, and the shell comes back.
+TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
+  harness::Run("/bin/mkdir", {"tools"}, dir_.path());
+  harness::WriteFile(dir_ / "tools/hello", "#!/bin/sh\necho \"hello from $(pwd)\" > ../ran.txt\n");
+  harness::Run("/bin/chmod", {"+x", "tools/hello"}, dir_.path());
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("program", 300, 400, 500, 500, "Hello", 2, 15,
+                                   harness::DosPathOf(dir_.path()) + "\\tools\\hello"));
+  AddFile("startup.dat", fixtures::ScreenFile(slots));
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+
+  ASSERT_TRUE(program_.Start(LAUNCHER_PATH, {dir_.path()}, dir_.path(),
+                             {"DISPLAY=" + server_.display()},
+                             {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                             dir_ / "stdout.txt", dir_ / "stderr.txt"));
+  window_ = server_.FindWindow("ZORPLEX", 15000);
+  ASSERT_NE(window_, 0ul) << "no window appeared; stderr: " << Err();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  int qx = p.x + Sx(400) * p.scale, qy = p.y + Sy(450) * p.scale;
+  server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
+  server_.Tool({x11::kXdotool, "click", "1"});
+
+  // The program ran in its own folder while the window was closed...
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!harness::Exists(dir_ / "ran.txt") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(harness::ReadFile(dir_ / "ran.txt"),
+            "hello from " + std::filesystem::canonical(dir_.path()).string() + "/tools\n");
+  // ...and, the first run having ended before the program ran, the shell came back in a new
+  // window (the server may give it the same id) on the same screen.
+  window_ = server_.FindWindow("ZORPLEX", 15000);
+  ASSERT_NE(window_, 0ul) << "the window did not come back; stderr: " << Err();
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_EQ(harness::ReadFile(dir_ / "lastscrn.tmp"), "startup.dat\r\n");
+
+  // Closing the window ends the chain and the launcher with status 0.
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ASSERT_TRUE(program_.Wait(15000)) << "the chain did not end; stderr: " << Err();
+  EXPECT_EQ(program_.exitCode, 0) << Err();
+  EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "");
 }
 
 }  // namespace
