@@ -67,10 +67,22 @@ double TimeToFirstFrame(x11::Server& display, x11::Child& child, const std::stri
 constexpr int kProbeX = 2 * 575 + 1;
 constexpr int kProbeY = 32 + 2 * 84 + 1;
 
+// The peak resident memory of a running process, in KiB (VmHWM), or 0.
+long PeakKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
 // Starts the program once and measures its first frame; the time in seconds, or < 0.
-double OneStart(x11::Server& display, const std::string& program, const std::string& dir) {
+// peakKib gets the process's peak memory up to its first frame.
+double OneStart(x11::Server& display, const std::string& program, const std::string& dir,
+                long* peakKib = nullptr) {
   x11::Child child;
   double s = TimeToFirstFrame(display, child, program, dir, kProbeX, kProbeY);
+  if (peakKib != nullptr) *peakKib = child.pid > 0 ? PeakKib(child.pid) : 0;
   child.Stop();
   // The next run must not see this run's last frame.
   while (display.Screenshot(kProbeX, kProbeY, 1, 1).rgb.at(0) == kProbeColour)
@@ -92,18 +104,24 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     return state.SkipWithError(("missing " + minimal).c_str());
   harness::TempDir dir;
   fixtures::WriteLoopBatchFiles(dir.path());
-  std::vector<double> shell, least;
+  std::vector<double> shell, least, shellKib, leastKib;
   for (auto _ : state) {
-    double a = OneStart(*display, ZORPLEX1_PATH, dir.path());
-    double b = OneStart(*display, minimal, dir.path());
+    long ka = 0, kb = 0;
+    double a = OneStart(*display, ZORPLEX1_PATH, dir.path(), &ka);
+    double b = OneStart(*display, minimal, dir.path(), &kb);
     if (a < 0 || b < 0) return state.SkipWithError("no first frame");
     shell.push_back(a);
     least.push_back(b);
+    shellKib.push_back(static_cast<double>(ka));
+    leastKib.push_back(static_cast<double>(kb));
     state.SetIterationTime(a);
   }
   state.counters["shell_ms"] = 1000 * Median(shell);
   state.counters["minimal_sdl_ms"] = 1000 * Median(least);
   state.counters["ratio"] = Median(shell) / Median(least);
+  state.counters["shell_peak_kib"] = Median(shellKib);
+  state.counters["minimal_peak_kib"] = Median(leastKib);
+  state.counters["memory_ratio"] = Median(shellKib) / Median(leastKib);
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
