@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/fixtures.h"
@@ -94,27 +95,60 @@ TEST(StartUp, TheScreenNamedInLastScreenIsShown) {
   EXPECT_EQ(img.at(Sx(100), Sy(190)), Colour(1)) << "no standard buttons on a saved screen";
 }
 
-// The whole start-up picture against a stored one. Set ZORPLEX_REGENERATE_GOLDEN=1 to write
-// the current picture as the new reference (then look at it before committing).
+// The whole start-up picture of a screen holding every kind of button against a stored one
+// (the README shows the same picture). Set ZORPLEX_REGENERATE_GOLDEN=1 to write the current
+// picture as the new reference, then look at it before committing.
 TEST(StartUp, GoldenStartupScreen) {
   harness::TempDir dir;
   fixtures::WriteLoopBatchFiles(dir.path());
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
-  int font = 0;
-  for (int i = 0; i < 10; ++i) {
-    ButtonRecord b = fixtures::Button("noaction", 30 + 95 * i, 300, 110 + 95 * i, 420,
-                                      "F" + std::to_string(font), i + 2, 15 - i);
+  const char* names[] = {"System", "Triplex", "Small", "Sanserif", "Gothic"};
+  for (int font = 0; font < 5; ++font) {
+    ButtonRecord b = fixtures::Button("noaction", 40 + 190 * font, 260, 190 + 190 * font, 360,
+                                      names[font], 9 + font, font == 2 ? 15 : 0);
     b.Font = static_cast<uint8_t>(font);
     b.TextSize = static_cast<uint8_t>(font == 0 ? 1 : 4);
-    b.Orientation = static_cast<uint8_t>(i % 2);
-    font = (font + 1) % 5;
+    b.TextY = 290;
     slots.push_back(b);
   }
-  ButtonRecord big = fixtures::Button("noaction", 60, 500, 940, 620, "ZORPLEX", 7, 1);
-  big.Font = 1;
-  big.TextSize = 6;
-  slots.push_back(big);
+  ButtonRecord up = fixtures::Button("batch", 40, 420, 120, 720, "Upwards", 2, 14, "up.bat");
+  up.Orientation = 1;
+  up.Font = 3;
+  up.TextX = 60;
+  up.TextY = 440;
+  slots.push_back(up);
+  slots.push_back(fixtures::Button("window", 180, 420, 560, 720, "", 7, 0, "inner.dat"));
+  ButtonRecord icon = fixtures::Button("program", 620, 420, 780, 600, "Paint", 15, 1,
+                                       "C:\\usr\\bin\\paint");
+  icon.IconName = "paint.icn";
+  icon.TextY = 570;
+  slots.push_back(icon);
+  slots.push_back(fixtures::Button("showfile", 820, 420, 960, 500, "Read me", 6, 15, "readme.txt"));
+  slots.push_back(fixtures::Button("screen", 820, 560, 960, 640, "More...", 0, 11, "more.dat"));
+  ButtonRecord title = fixtures::Button("noaction", 40, 790, 960, 930, "ZORPLEX", 1, 14);
+  title.Font = 1;
+  title.TextSize = 8;
+  title.TextX = 300;
+  title.TextY = 790;
+  slots.push_back(title);
   harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
+
+  // The window's screen: its own background and two buttons.
+  harness::WriteFile(dir / "inner.dat",
+                     fixtures::ScreenFile({fixtures::Button("noaction", 20, 30, 180, 110, "Inside", 14),
+                                           fixtures::Button("noaction", 220, 150, 360, 250, "", 12)}));
+  harness::WriteFile(dir / "inner.da2", fixtures::Settings(3, 9, true));
+  // The icon: an image block of the button's interior, rings of colour.
+  int x1 = Sx(620) + 1, y1 = Sy(420) + 1, x2 = Sx(780) - 1, y2 = Sy(600) - 1;
+  int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  std::string block = {static_cast<char>((w - 1) & 0xFF), static_cast<char>((w - 1) >> 8),
+                       static_cast<char>((h - 1) & 0xFF), static_cast<char>((h - 1) >> 8)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int ring = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y)) / 4;
+      block += static_cast<char>(ring % 2 ? 15 : 9 + ring / 2 % 6);
+    }
+  harness::WriteFile(dir / "paint.icn", block);
   auto r = RunZorplex(dir.path(), "snap s.png\n");
   ASSERT_EQ(r.exitCode, 98) << r.err;
   std::string golden = std::string(ZORPLEX_SOURCE_DIR) + "/tests/golden/startup.png";
