@@ -3,8 +3,6 @@
 #include "actions/run_action.h"
 #include "core/strings.h"
 #include "platform/dos.h"
-#include "ui/draw.h"
-#include "ui/text_prompt.h"
 
 namespace {
 
@@ -51,17 +49,7 @@ void RunProgram(const ButtonRecord& r) {
   std::string ext = UpperCase(s.ext);
   std::string command = CommandWord(s.name + ext);
   if (ext == ".BAT") command = GetEnv("COMSPEC") + " /c " + command;
-  if (r.ParamMode == 1) {
-    command += " " + r.Params;
-  } else if (r.ParamMode == 2) {
-    SavedViewport vp = EnterWholeScreen();
-    std::string entered;
-    PromptText(entered, "", r.Params, ProgramSettings.MenuTextColor,
-               ProgramSettings.MenuBackgroundColor, 0, 15);
-    RestoreViewport(vp);
-    command += " " + entered;
-  }
-  lines.push_back(Truncated(command, 255));
+  lines.push_back(Truncated(command + CommandParameters(r), 255));
   lines.push_back(std::string(1, here[0]) + ":");
   lines.push_back("cd " + here);
   lines.push_back("zplx");

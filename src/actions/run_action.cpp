@@ -73,19 +73,20 @@ void SwitchScreen(const std::string& target) {
   LoadScreen(CurrentScreen);
 }
 
+std::string CommandParameters(const ButtonRecord& r) {
+  if (r.ParamMode == 1) return " " + r.Params;
+  if (r.ParamMode != 2) return "";
+  // Esc leaves the entry empty, so the line then ends in the blank.
+  SavedViewport vp = EnterWholeScreen();
+  std::string entered;
+  PromptText(entered, "", r.Params, ProgramSettings.MenuTextColor,
+             ProgramSettings.MenuBackgroundColor, 0, 15);
+  RestoreViewport(vp);
+  return " " + entered;
+}
+
 void RunBatchButton(const ButtonRecord& r) {
-  std::string line = r.FileName;
-  if (r.ParamMode == 1) {
-    line += " " + r.Params;
-  } else if (r.ParamMode == 2) {
-    SavedViewport vp = EnterWholeScreen();
-    std::string entered;
-    PromptText(entered, "", r.Params, ProgramSettings.MenuTextColor,
-               ProgramSettings.MenuBackgroundColor, 0, 15);
-    RestoreViewport(vp);
-    line += " " + entered;
-  }
-  HandOff({Truncated(line, 255)});
+  HandOff({Truncated(r.FileName + CommandParameters(r), 255)});
 }
 
 void ShowDeleteHint() {

@@ -13,3 +13,6 @@ void SwitchScreen(const std::string& target);
 [[noreturn]] void RunBatchButton(const ButtonRecord& r);
 void ShowDeleteHint();
 void ShowUnknownType(const ButtonRecord& r);
+// What a batch or program button's ParamMode adds to its command line: nothing, a blank
+// and Params, or a blank and what the user enters at the prompt titled Params.
+std::string CommandParameters(const ButtonRecord& r);
