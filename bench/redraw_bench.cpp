@@ -28,9 +28,9 @@ struct FullScreen {
     ScreenSettings = {13, 10, true};
     for (int k = 1; k <= kSlotCount; ++k) {
       int col = (k - 1) % 10, row = (k - 1) / 10;
-      ButtonRecord b = fixtures::Button("noaction", 20 + col * 98, 20 + row * 190, 90 + col * 98,
-                                        150 + row * 190, "Button " + std::to_string(k), k % 16,
-                                        (k + 7) % 16);
+      ButtonRecord b =
+          fixtures::Button("noaction", 20 + col * 98, 20 + row * 190, 90 + col * 98,
+                           150 + row * 190, "Button " + std::to_string(k), k % 16, (k + 7) % 16);
       b.Font = static_cast<uint8_t>(k % 5);
       b.TextSize = static_cast<uint8_t>(b.Font == 0 ? 1 : 4);
       if (k == 25 || k == 26) {

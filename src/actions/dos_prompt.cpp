@@ -38,8 +38,8 @@ void DosPrompt() {
     }
   }
   std::string here = GetCurDir();
-  WriteFileReplacing("tmp.bat", JoinDosLines({"@echo off", "cls", command, "pause",
-                                              std::string(1, here[0]) + ":", "cd " + here,
-                                              "zplx"}));
+  WriteFileReplacing(
+      "tmp.bat", JoinDosLines({"@echo off", "cls", command, "pause", std::string(1, here[0]) + ":",
+                               "cd " + here, "zplx"}));
   HandOff({"tmp.bat"});
 }

@@ -195,7 +195,8 @@ void DragButton(ButtonRecord& r, DragMode mode) {
   VirtualPoint start = Pointer();
   const int gx = start.x - r.X1, gy = start.y - r.Y1;
   auto movedAway = [&](int x, int y) {
-    return std::abs(MouseVirtualX(x) - (r.X1 + gx)) > 5 || std::abs(MouseVirtualY(y) - (r.Y1 + gy)) > 5;
+    return std::abs(MouseVirtualX(x) - (r.X1 + gx)) > 5 ||
+           std::abs(MouseVirtualY(y) - (r.Y1 + gy)) > 5;
   };
   int buttons = 0, x = 0, y = 0;
   SaveUnder under;

@@ -37,9 +37,8 @@ void DrawButtonFace(const ButtonRecord& r) {
 
 void SaveIcon(const ButtonRecord& r) {
   if (!r.IconImage) return;
-  WriteFileReplacing(r.IconName,
-                     std::string(reinterpret_cast<const char*>(r.IconImage->data()),
-                                 r.IconImage->size()));
+  WriteFileReplacing(r.IconName, std::string(reinterpret_cast<const char*>(r.IconImage->data()),
+                                             r.IconImage->size()));
 }
 
 void LoadIcon(ButtonRecord& r) {

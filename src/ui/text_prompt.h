@@ -3,6 +3,5 @@
 
 #include <string>
 
-void PromptText(std::string& result, const std::string& initialText,
-                const std::string& promptLine, int textColour, int faceColour, int cursorInk,
-                int cursorPaper);
+void PromptText(std::string& result, const std::string& initialText, const std::string& promptLine,
+                int textColour, int faceColour, int cursorInk, int cursorPaper);

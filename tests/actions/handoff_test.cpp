@@ -80,7 +80,8 @@ TEST(HandOff, ProgramButtonsWriteTmpBat) {
       {"C:\\home\\ann\\My Games\\run it", 0, "", "C:", "cd C:\\home\\ann\\My Games", "\"run it\""},
   };
   for (const Case& c : cases) {
-    Shell s({WithParams(Button("program", 300, 400, 500, 500, "P", 2, 15, c.file), c.mode, c.params)});
+    Shell s(
+        {WithParams(Button("program", 300, 400, 500, 500, "P", 2, 15, c.file), c.mode, c.params)});
     auto r = s.Run(harness::ClickAt(350, 450), {"COMSPEC=C:\\COMMAND.COM"});
     EXPECT_EQ(r.exitCode, 0) << c.file << r.err;
     EXPECT_EQ(s.File("go.bat"), "tmp.bat\r\n");

@@ -34,7 +34,9 @@ struct Program {
     fixtures::WriteLoopBatchFiles(dir.path());
     harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
   }
-  harness::RunResult Run(const std::string& script) { return harness::RunZorplex(dir.path(), script); }
+  harness::RunResult Run(const std::string& script) {
+    return harness::RunZorplex(dir.path(), script);
+  }
   ButtonRecord Slot(int k, const std::string& screen = "startup.dat") {
     return fixtures::Slot(harness::ReadFile(dir / screen), k);
   }
@@ -157,8 +159,9 @@ TEST(Gestures, TheFirstSlotWinsAPressOnItsResizeHandle) {
 
 TEST(Gestures, AScreenButtonInsideAWindowLeavesTheMainScreenShown) {
   Program p(WithStandard({Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat")}));
-  harness::WriteFile(p.dir / "win.dat",
-                     fixtures::ScreenFile({Button("screen", 50, 50, 200, 150, "", 2, 0, "far.dat")}));
+  harness::WriteFile(
+      p.dir / "win.dat",
+      fixtures::ScreenFile({Button("screen", 50, 50, 200, 150, "", 2, 0, "far.dat")}));
   std::string before = harness::ReadFile(p.dir / "startup.dat");
   // (50..200, 50..150) of the window's screen lies at (150..300, 350..450) of the main one.
   auto r = p.Run(harness::ClickAt(220, 420) + "wait 50\nsnap s.png\n");

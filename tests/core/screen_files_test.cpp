@@ -31,12 +31,12 @@ std::string OldRecord(int x1, const std::string& text, const std::string& file,
                       const std::string& key, const std::string& icon) {
   std::string r(90, '\0');
   r[0] = static_cast<char>(x1);
-  r[2] = 20;   // Y1
-  r[4] = 60;   // X2
-  r[6] = 80;   // Y2
-  r[12] = 3;   // TextSize
-  r[13] = 1;   // Font
-  r[14] = 9;   // ButtonColor
+  r[2] = 20;  // Y1
+  r[4] = 60;  // X2
+  r[6] = 80;  // Y2
+  r[12] = 3;  // TextSize
+  r[13] = 1;  // Font
+  r[14] = 9;  // ButtonColor
   auto put = [&](size_t at, const std::string& s) {
     r[at] = static_cast<char>(s.size());
     std::memcpy(&r[at + 1], s.data(), s.size());
@@ -51,8 +51,8 @@ std::string OldRecord(int x1, const std::string& text, const std::string& file,
 }  // namespace
 
 TEST(ButtonRecordLayout, FieldsSitAtTheirOffsets) {
-  ButtonRecord r = fixtures::Button("program", -2, 300, 1000, 400, "Chess", 12, 15,
-                                    "C:\\GAMES\\CHESS.EXE");
+  ButtonRecord r =
+      fixtures::Button("program", -2, 300, 1000, 400, "Chess", 12, 15, "C:\\GAMES\\CHESS.EXE");
   r.ParamMode = 2;
   r.Params = "Level?";
   r.IconName = "chess.icn";

@@ -83,8 +83,9 @@ TEST(StartUp, AMissingLastScreenShowsTheStandardButtonsOnTheDefaultBackground) {
 TEST(StartUp, TheScreenNamedInLastScreenIsShown) {
   harness::TempDir dir;
   fixtures::WriteLoopBatchFiles(dir.path());
-  harness::WriteFile(dir / "games.dat",
-                     fixtures::ScreenFile({fixtures::Button("noaction", 100, 500, 400, 700, "", 2)}));
+  harness::WriteFile(
+      dir / "games.dat",
+      fixtures::ScreenFile({fixtures::Button("noaction", 100, 500, 400, 700, "", 2)}));
   harness::WriteFile(dir / "games.da2", fixtures::Settings(1, 1, false));
   harness::WriteFile(dir / "lastscrn.tmp", "games.dat\r\n");
   auto r = RunZorplex(dir.path(), "snap s.png\n");
@@ -118,8 +119,8 @@ TEST(StartUp, GoldenStartupScreen) {
   up.TextY = 440;
   slots.push_back(up);
   slots.push_back(fixtures::Button("window", 180, 420, 560, 720, "", 7, 0, "inner.dat"));
-  ButtonRecord icon = fixtures::Button("program", 620, 420, 780, 600, "Paint", 15, 1,
-                                       "C:\\usr\\bin\\paint");
+  ButtonRecord icon =
+      fixtures::Button("program", 620, 420, 780, 600, "Paint", 15, 1, "C:\\usr\\bin\\paint");
   icon.IconName = "paint.icn";
   icon.TextY = 570;
   slots.push_back(icon);
@@ -134,9 +135,10 @@ TEST(StartUp, GoldenStartupScreen) {
   harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
 
   // The window's screen: its own background and two buttons.
-  harness::WriteFile(dir / "inner.dat",
-                     fixtures::ScreenFile({fixtures::Button("noaction", 20, 30, 180, 110, "Inside", 14),
-                                           fixtures::Button("noaction", 220, 150, 360, 250, "", 12)}));
+  harness::WriteFile(
+      dir / "inner.dat",
+      fixtures::ScreenFile({fixtures::Button("noaction", 20, 30, 180, 110, "Inside", 14),
+                            fixtures::Button("noaction", 220, 150, 360, 250, "", 12)}));
   harness::WriteFile(dir / "inner.da2", fixtures::Settings(3, 9, true));
   // The icon: an image block of the button's interior, rings of colour.
   int x1 = Sx(620) + 1, y1 = Sy(420) + 1, x2 = Sx(780) - 1, y2 = Sy(600) - 1;

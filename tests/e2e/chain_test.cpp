@@ -17,10 +17,11 @@ TEST(Chain, ABatchButtonRunsInTheTerminalAndTheShellComesBack) {
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
   slots.push_back(Button("batch", 300, 400, 500, 500, "Hello", 2, 15, "hello.bat"));
   harness::WriteFile(data + "/startup.dat", fixtures::ScreenFile(slots));
-  harness::WriteFile(data + "/hello.bat", "@echo off\r\necho Hello from the batch file\r\nzplx\r\n");
+  harness::WriteFile(data + "/hello.bat",
+                     "@echo off\r\necho Hello from the batch file\r\nzplx\r\n");
   std::string script = scratch / "chain.script";
-  harness::WriteFile(script, "key x\n---\n" + harness::ClickAt(350, 450) + "---\n" +
-                                 harness::ClickAt(900, 175));
+  harness::WriteFile(
+      script, "key x\n---\n" + harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
   auto r = harness::Run(LAUNCHER_PATH, {data}, home.path(),
                         {"ZORPLEX_SCRIPT=" + script, "DISPLAY=", "WAYLAND_DISPLAY="}, "", 120);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -144,7 +144,9 @@ int ColourIndex(uint32_t rgb) {
   return -1;
 }
 
-static int RoundHalfAway(double d) { return static_cast<int>(d < 0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5)); }
+static int RoundHalfAway(double d) {
+  return static_cast<int>(d < 0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5));
+}
 int Sx(int v) { return RoundHalfAway(v * (639.0 / 1000.0)); }
 int Sy(int v) { return RoundHalfAway(v * (479.0 / 1000.0)); }
 int Vx(int p) { return RoundHalfAway(p * (1000.0 / 639.0)); }
