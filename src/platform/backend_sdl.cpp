@@ -1,9 +1,12 @@
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -526,13 +529,25 @@ class WindowBackend final : public InputBackend {
   bool OpenAudio() {
     if (audioTried_) return audio_ != 0;
     audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // On a machine without a sound device the audio libraries write their complaints to
+    // standard error, which is the person's terminal; silence is the answer there anyway.
+    std::fflush(stderr);
+    int savedErr = dup(STDERR_FILENO);
+    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedErr >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+    if (devNull >= 0) close(devNull);
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    bool inited = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (inited) audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (savedErr >= 0) {
+      dup2(savedErr, STDERR_FILENO);
+      close(savedErr);
+    }
+    if (!inited) return false;
     if (audio_ == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
