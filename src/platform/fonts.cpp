@@ -14,8 +14,7 @@
 namespace {
 
 struct FontSource {
-  const char* file;       // the Hershey file
-  const char* chrName;    // the name error messages use
+  const char* file;       // the Hershey file, also named by error messages
   double scaleX, scaleY;  // pixels per font unit at size 4
 };
 
@@ -23,11 +22,11 @@ struct FontSource {
 // Small is sized so that a letter advances about 6 pixels and a line with descenders fits
 // a 19-pixel band; the others get capitals about 18 pixels tall.
 const FontSource kSources[5] = {
-    {nullptr, nullptr, 0, 0},
-    {"rowmant.jhf", "TRIP.CHR", 0.86, 0.86},
-    {"rowmans.jhf", "LITT.CHR", 0.34, 0.42},
-    {"futuram.jhf", "SANS.CHR", 0.86, 0.86},
-    {"gothgbt.jhf", "GOTH.CHR", 0.86, 0.86},
+    {nullptr, 0, 0},
+    {"rowmant.jhf", 0.86, 0.86},
+    {"rowmans.jhf", 0.34, 0.42},
+    {"futuram.jhf", 0.86, 0.86},
+    {"gothgbt.jhf", 0.86, 0.86},
 };
 
 std::unique_ptr<StrokeFont> gLoaded[5];
@@ -138,7 +137,7 @@ bool ParseJhf(const std::string& text, StrokeFont& font) {
 
 std::string StrokeFontFileName(int font) {
   if (font < 1 || font > 4) return {};
-  return kSources[font].chrName;
+  return kSources[font].file;
 }
 
 const StrokeFont* LoadStrokeFont(int font, int& errorCode) {

@@ -33,7 +33,7 @@ struct StrokeFont {
 // (at least 32..126; more are ignored). False when the text is not such a file.
 bool ParseJhf(const std::string& text, StrokeFont& font);
 
-// The file name the stroked font 1..4 answers to in error messages ("TRIP.CHR"...).
+// The file the stroked font 1..4 is read from, as error messages name it ("rowmant.jhf"...).
 std::string StrokeFontFileName(int font);
 
 // The stroked font 1..4, loaded on first use from ZORPLEX_FONT_DIR when that is set, else

@@ -71,7 +71,7 @@ struct Device {
   bool userScale = false;
   double userX = 1, userY = 1;
   int hJust = 0, vJust = 2;
-  std::string lastFontFile = "TRIP.CHR";
+  std::string lastFontFile = "rowmant.jhf";
 };
 
 Device g;
@@ -553,9 +553,9 @@ std::string GraphErrorMsg(int code) {
     case -2:
       return "Graphics hardware not detected";
     case -3:
-      return "Device driver file not found (EGAVGA.BGI)";
+      return "Device driver file not found (SDL2)";
     case -4:
-      return "Invalid device driver file (EGAVGA.BGI)";
+      return "Invalid device driver file (SDL2)";
     case -5:
       return "Not enough memory to load driver";
     case -6:

@@ -111,8 +111,8 @@ TEST_F(Graph, ErrorMessages) {
       {0, "No error"},
       {-1, "(BGI) graphics not installed"},
       {-2, "Graphics hardware not detected"},
-      {-3, "Device driver file not found (EGAVGA.BGI)"},
-      {-4, "Invalid device driver file (EGAVGA.BGI)"},
+      {-3, "Device driver file not found (SDL2)"},
+      {-4, "Invalid device driver file (SDL2)"},
       {-5, "Not enough memory to load driver"},
       {-6, "Out of memory in scan fill"},
       {-7, "Out of memory in flood fill"},
@@ -665,7 +665,7 @@ TEST_F(FontDir, MissingFontFallsBackToTheBitmapFontAtSizeOne) {
   ClearAll();
   SetTextStyle(2, 0, 4);
   EXPECT_EQ(GraphResult(), grFontNotFound);
-  EXPECT_EQ(GraphErrorMsg(grFontNotFound), "Font file not found (LITT.CHR)");
+  EXPECT_EQ(GraphErrorMsg(grFontNotFound), "Font file not found (rowmans.jhf)");
   EXPECT_EQ(TextWidth("Abc"), 24);
   EXPECT_EQ(TextHeight("Abc"), 8);
   SetUserCharSize(3, 1, 3, 1);  // no effect on the bitmap font
@@ -674,14 +674,14 @@ TEST_F(FontDir, MissingFontFallsBackToTheBitmapFontAtSizeOne) {
   EXPECT_EQ(Region(0, 0, 40, 20), bitmap);
   SetTextStyle(1, 0, 4);
   EXPECT_EQ(GraphResult(), grFontNotFound);
-  EXPECT_EQ(GraphErrorMsg(grFontNotFound), "Font file not found (TRIP.CHR)");
+  EXPECT_EQ(GraphErrorMsg(grFontNotFound), "Font file not found (rowmant.jhf)");
 }
 
 TEST_F(FontDir, FontIsLoadedOnceFoundAndBrokenFilesAreReported) {
   harness::WriteFile(dir_ / "rowmans.jhf", "this is not a font\n");
   SetTextStyle(2, 0, 4);
   EXPECT_EQ(GraphResult(), grInvalidFont);
-  EXPECT_EQ(GraphErrorMsg(grInvalidFont), "Invalid font file (LITT.CHR)");
+  EXPECT_EQ(GraphErrorMsg(grInvalidFont), "Invalid font file (rowmans.jhf)");
   EXPECT_EQ(TextWidth("ab"), 16);
   // A failed load is tried again: once the file is there, the font is used.
   harness::WriteFile(dir_ / "rowmans.jhf",
