@@ -50,7 +50,7 @@ void DrawWindowContent(const ButtonRecord& r) {
   FreeIcons();
   ClearTable();
   PutStandardButtons();
-  for (int k = 2; k <= kSlotCount; ++k) ClearRecord(ScreenTable[k]);
+  for (int k = 2; k <= 5; ++k) ClearRecord(ScreenTable[k]);
   CurrentScreen = r.FileName;
   LoadScreen(CurrentScreen);
 
