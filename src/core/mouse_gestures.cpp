@@ -147,11 +147,9 @@ void ClickInWindow(int w, int px, int py) {
     ViewPortType saved;
     GetViewSettings(saved);
     if (SetWindowViewport(window)) {
-      std::string remembered = CurrentScreen;
-      PushWindowScreen(remembered);
+      SetAsideScreen aside = SetScreenAside();
+      PushWindowScreen(aside.name);
       CurrentScreen = window.FileName;
-      FreeIcons();
-      ClearTable();
       LoadScreen(CurrentScreen);
       for (int k = 1; k <= kSlotCount; ++k) {
         const ButtonRecord& r = ScreenTable[k];
@@ -169,10 +167,7 @@ void ClickInWindow(int w, int px, int py) {
       }
       SetViewPort(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
       PopWindowScreen();
-      CurrentScreen = remembered;
-      FreeIcons();
-      ClearTable();
-      LoadScreen(CurrentScreen);
+      BringScreenBack(aside);
     }
   }
   if (!hit) PressFeedback(w);

@@ -43,12 +43,12 @@ void DrawButtonText(const ButtonRecord& r, int dx, int dy) {
            kTopText, 1, 1, 1, 1, r.Text);
 }
 
-void DrawWindowContent(const ButtonRecord& r) {
+void DrawWindowContent(const ButtonRecord& window) {
+  // The record may be a slot of the table, which is about to hold the window's screen.
+  const ButtonRecord r = window;
   if (ScreenIsOpenInWindow(r.FileName)) return;
-  std::string remembered = CurrentScreen;
-  PushWindowScreen(remembered);
-  FreeIcons();
-  ClearTable();
+  SetAsideScreen aside = SetScreenAside();
+  PushWindowScreen(aside.name);
   PutStandardButtons();
   for (int k = 2; k <= 5; ++k) ClearRecord(ScreenTable[k]);
   CurrentScreen = r.FileName;
@@ -64,11 +64,8 @@ void DrawWindowContent(const ButtonRecord& r) {
   }
   SetViewPort(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
 
-  FreeIcons();
-  ClearTable();
-  CurrentScreen = remembered;
   PopWindowScreen();
-  LoadScreen(CurrentScreen);
+  BringScreenBack(aside);
 }
 
 }  // namespace
@@ -156,6 +153,21 @@ bool ScreenIsOpenInWindow(const std::string& name) {
   for (const std::string& s : windowStack)
     if (SameScreenName(name, s)) return true;
   return false;
+}
+
+SetAsideScreen SetScreenAside() {
+  SetAsideScreen aside{ScreenTable, ScreenSettings, CurrentScreen};
+  for (int k = 1; k <= kSlotCount; ++k) ScreenTable[k].IconImage = nullptr;
+  ClearTable();
+  return aside;
+}
+
+void BringScreenBack(SetAsideScreen& aside) {
+  FreeIcons();
+  ScreenTable = aside.table;
+  ScreenSettings = aside.settings;
+  CurrentScreen = aside.name;
+  for (int k = 1; k <= kSlotCount; ++k) aside.table[k].IconImage = nullptr;
 }
 
 void PushWindowScreen(const std::string& name) { windowStack.push_back(name); }

@@ -22,5 +22,19 @@ bool SetWindowViewport(const ButtonRecord& r);
 // True while the named screen is being drawn or handled inside a window, so that a
 // window onto it is not entered again.
 bool ScreenIsOpenInWindow(const std::string& name);
+// The current screen while a window's screen takes its place in the table: its records with
+// their image blocks, its settings and its name. Putting it back afterwards, instead of loading
+// it again from its files, keeps what was changed and not yet saved (an arrangement, new
+// settings, an edited record) and keeps every slot's record where callers hold it.
+struct SetAsideScreen {
+  ScreenTableType table;
+  ScreenSettingsType settings;
+  std::string name;
+};
+// Moves the current screen out of the table (its image blocks go with it); the table is left
+// cleared and holds no image block.
+SetAsideScreen SetScreenAside();
+// Releases the image blocks of the screen now in the table and puts the set-aside one back.
+void BringScreenBack(SetAsideScreen& aside);
 void PushWindowScreen(const std::string& name);
 void PopWindowScreen();

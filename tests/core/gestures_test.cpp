@@ -192,3 +192,15 @@ TEST(Gestures, AButtonInsideAWindowIsMovedInItsOwnScreenFile) {
   EXPECT_NE(moved.X1, 50);
   EXPECT_EQ(harness::ReadFile(p.dir / "startup.dat"), before);
 }
+
+TEST(Gestures, AWindowKeepsShowingItsScreenAfterAPressOnAnEmptyPlace) {
+  Program p(WithStandard({Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat")}));
+  harness::WriteFile(p.dir / "win.dat",
+                     fixtures::ScreenFile({Button("noaction", 50, 50, 200, 150, "", 2, 0)}));
+  // The press on the empty place presses the window button itself, which then comes up
+  // again: drawn from the window's record, its content is the window's screen.
+  auto r = p.Run(harness::ClickAt(400, 600) + "wait 50\nsnap s.png\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  harness::Image img = harness::LoadPng(p.dir / "s.png");
+  EXPECT_EQ(img.at(Sx(220), Sy(420)), harness::Colour(2)) << "the window screen's button";
+}
