@@ -352,3 +352,39 @@ TEST(ButtonType, BackToShellLinesAreReadBackByTheInterpreterAsTheFolder) {
     EXPECT_EQ(z.out, dos + "\n");
   }
 }
+
+TEST(ButtonType, ButtonsMadeByTheDialogWorkWhenClicked) {
+  // The dialog, "Done", then a click on the button.
+  auto made = [](const std::string& dialog) {
+    return ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + dialog +
+           ChangeMenuItem(item::kDone) + ClickV(450, 650);
+  };
+  {
+    // The new screen opens: a change made there is saved into its own file.
+    Program p(WithStandard({Target()}));
+    auto r = p.Run(made(Kind(kNewScreen) + Key("menu2") + kEnter) +
+                   ClickChangeBox(fixtures::StandardButtons()[0]) + ChangeMenuItem(item::kDone));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    EXPECT_TRUE(p.File("menu2.dat") == fixtures::ScreenFile(fixtures::StandardButtons()));
+    EXPECT_EQ(p.File("lastscrn.tmp"), "startup.dat\r\n");
+  }
+  {
+    Program p(WithStandard({Target()}));
+    auto r = p.Run(made(Kind(kQuitButton)));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(harness::Exists(p.dir / "go.bat"));
+    EXPECT_EQ(p.File("go.bat"), "");
+  }
+  {
+    Program p(WithStandard({Target()}));
+    harness::WriteFile(p.dir / "notes.txt", "first note\r\nsecond note\r\n");
+    const std::string shown = p.Snap("shown.png");
+    auto r = p.Run(made(Kind(kShowFile) + Key("notes.txt") + kEnter) + Snap(shown));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    viewer_test::StartHeadless();
+    viewer_test::WindowView view;
+    view.path = p.dir / "notes.txt";
+    EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(shown), view));
+    CloseGraph();
+  }
+}
