@@ -2,8 +2,6 @@
 // the change menu's "Button type", then "Program". The fixture folders are walked to from
 // the root of drive C:.
 
-#include "ui/file_pickers.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
