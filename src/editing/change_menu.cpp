@@ -5,6 +5,7 @@
 #include "core/rendering.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
+#include "editing/button_type.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
@@ -155,7 +156,7 @@ void ChangeMenu(ButtonRecord& r) {
         PromptField(r.FileName, kFileNameMax, "Enter the new filename for the button...");
         break;
       case kButtonType:
-        // The button type dialog plugs in here.
+        ChooseButtonType(r);
         break;
       case kShowInfo:
         ShowButtonInfo(r);

@@ -1,0 +1,273 @@
+#include "editing/button_type.h"
+
+#include <iterator>
+
+#include "core/strings.h"
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "ui/file_pickers.h"
+#include "ui/menus.h"
+#include "ui/panels.h"
+#include "ui/text_prompt.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+enum Kind {
+  kDosBatch = 1,
+  kNewScreen,
+  kNoAction,
+  kShowFile,
+  kEditFile,
+  kNewButton,
+  kProgram,
+  kDeleteButton,
+  kHelpButton,
+  kQuitButton,
+  kFirstScreen,
+  kPreviousScreen,
+  kOptionsButton,
+  kDriveButton,
+  kWindowButton,
+  kHelp,
+  kCancel,
+};
+
+constexpr const char* kKinds[] = {
+    "DOS Batch",    "New Screen",      "No Action",      "Show file",    "Edit file",
+    "New Button",   "Program",         "Delete Button",  "Help Button",  "Quit Button",
+    "First screen", "Previous screen", "Options button", "Drive button", "Window button",
+    "Help...",      "Cancel",
+};
+constexpr int kKindCount = static_cast<int>(std::size(kKinds));
+
+int MenuText() { return ProgramSettings.MenuTextColor; }
+int MenuFace() { return ProgramSettings.MenuBackgroundColor; }
+
+std::string Prompt(const std::string& promptLine) {
+  std::string text;
+  PromptText(text, "", promptLine, MenuText(), MenuFace(), 0, 15);
+  return text;
+}
+
+// A name entered for the button, cut to the field before and after its extension.
+std::string EnteredName(const std::string& promptLine, const std::string& extension = "") {
+  return Truncated(Truncated(Prompt(promptLine), kFileNameMax) + extension, kFileNameMax);
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  return UpperCase(a) == UpperCase(b);
+}
+
+// Whether the name is taken by any entry, hidden or not, file or folder, found the way the
+// file services resolve names (letters without regard to case). Wildcards in the name stand
+// for themselves here, as they do when the file is written.
+bool EntryExists(const std::string& name) {
+  const size_t cut = name.find_last_of("\\/:");
+  const std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (last.empty()) return false;
+  SearchRec rec;
+  for (int rc = FindFirst(name, faAnyFile, rec); rc == 0; rc = FindNext(rec))
+    if (SameLetters(rec.name, last)) return true;
+  return false;
+}
+
+// The line of the last-screen file, which records the screen left last.
+std::string LastScreen() {
+  std::vector<std::string> lines = SplitDosLines(ReadWholeFile("lastscrn.tmp"), kScreenNameMax);
+  return lines.empty() ? std::string() : lines[0];
+}
+
+void MakeBatchButton(ButtonRecord& r) {
+  r.FileName =
+      EnteredName("Enter the filename for the button (1-8 letters and/or numbers)...", ".bat");
+  r.TypeKey = "batch";
+  WriteBatchTemplate(r.FileName);
+  ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
+  ChooseParameterMode(r);
+}
+
+// False when the user gave up in one of the pickers.
+bool MakeProgramButton(ButtonRecord& r) {
+  const char drive = PickDrive("Run a program on drive...", MenuText(), MenuFace());
+  if (drive == ' ') return false;
+  const std::string dir = PickDirectory("Run a program in which directory ?",
+                                        std::string(1, drive) + ":", MenuText(), MenuFace());
+  if (dir.empty()) return false;
+  const std::string name =
+      PickFile("Run what program ?", AddBackslash(dir) + "*.*", MenuText(), MenuFace());
+  if (name.empty()) return false;
+  r.FileName = Truncated(AddBackslash(dir) + name, kFileNameMax);
+  r.TypeKey = "program";
+  ChooseParameterMode(r);
+  return true;
+}
+
+void MakeDriveButton(ButtonRecord& r) {
+  r.TypeKey = "drivebutton";
+  MessageLines[0] = "Press the letter of the drive for the button...";
+  MessageBox(-1, -1, 0, MenuText(), MenuFace());
+  // An extended key (0, then its scan code) is no letter: both codes are taken, so that the
+  // scan code does not reach the next reader of the keyboard, and the box waits on.
+  int key = NextKey();
+  while (key == 0) {
+    NextKey();
+    key = NextKey();
+  }
+  r.FileName = UpperCase(std::string(1, static_cast<char>(key)));
+}
+
+// Carries out the kind; false when nothing was chosen after all.
+bool CarryOut(ButtonRecord& r, int kind) {
+  switch (kind) {
+    case kDosBatch:
+      MakeBatchButton(r);
+      return true;
+    case kNewScreen:
+    case kWindowButton:
+      r.FileName = EnteredName(
+          "Enter the screen name for the button (1-8 letters and/or numbers)...", ".dat");
+      r.TypeKey = kind == kNewScreen ? "screen" : "window";
+      return true;
+    case kNoAction:
+      r.FileName = "noaction";
+      r.TypeKey = "noaction";
+      return true;
+    case kShowFile:
+      r.FileName = EnteredName("Enter the name of the file to show...");
+      r.TypeKey = "showfile";
+      return true;
+    case kEditFile:
+      r.FileName = EnteredName("Enter the name of the file to edit...");
+      r.TypeKey = "editfile";
+      return true;
+    case kNewButton:
+      r.TypeKey = "newbutton";
+      return true;
+    case kProgram:
+      return MakeProgramButton(r);
+    case kDeleteButton:
+      r.TypeKey = "deletebutton";
+      return true;
+    case kHelpButton:
+      r.TypeKey = "helpbutton";
+      return true;
+    case kQuitButton:
+      r.TypeKey = "quitbutton";
+      return true;
+    case kFirstScreen:
+      r.TypeKey = "screen";
+      r.FileName = "startup.dat";
+      return true;
+    case kPreviousScreen:
+      r.TypeKey = "screen";
+      r.FileName =
+          FileExists("lastscrn.tmp") ? Truncated(LastScreen(), kFileNameMax) : "startup.dat";
+      return true;
+    case kOptionsButton:
+      r.TypeKey = "optionsbutton";
+      r.FileName.clear();
+      return true;
+    case kDriveButton:
+      MakeDriveButton(r);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ChooseButtonType(ButtonRecord& r) {
+  // The kinds that set no file name count on this emptied one; a cancel puts the old back.
+  const std::string oldTypeKey = r.TypeKey;
+  const std::string oldFileName = r.FileName;
+  r.FileName.clear();
+  for (;;) {
+    // The press of a help box or of a missed menu is still held.
+    WaitRelease();
+    MessageLines[0] = "What kind of button is it ?";
+    for (int i = 0; i < kKindCount; ++i) MessageLines[i + 1] = kKinds[i];
+    const int kind = ShowMenu(-1, -1, kKindCount, MenuText(), MenuFace());
+    if (kind == 0) continue;
+    if (kind == kHelp) {
+      ButtonTypeHelp();
+      continue;
+    }
+    if (!CarryOut(r, kind)) {
+      r.TypeKey = oldTypeKey;
+      r.FileName = oldFileName;
+    }
+    return;
+  }
+}
+
+void ButtonTypeHelp() {
+  static const char* const kLines[] = {
+      "What kind of button is it ? - Help",
+      "DOS Batch - runs a batch file",
+      "New Screen - takes you to a new screen of buttons",
+      "No Action - does nothing",
+      "Show file - shows a file",
+      "Edit file - lets you edit a file",
+      "New Button - lets you create new buttons",
+      "Delete Button - lets you delete buttons",
+      "Help Button - show the mainscreen help box",
+      "Quit Button - quits Zorplex",
+      "Program - runs a program",
+      "First screen - takes you to the first screen of buttons",
+      "Previous screen - takes you to the previous screen of buttons",
+      "Options button - makes the options menu appear",
+      "Drive button - takes you to a screen of directory buttons",
+      "Press a button...",
+  };
+  constexpr int n = static_cast<int>(std::size(kLines)) - 1;
+  for (int i = 0; i <= n; ++i) MessageLines[i] = kLines[i];
+  MessageBox(-1, -1, n, MenuText(), MenuFace());
+  WaitRelease();
+  WaitClickOrKey();
+}
+
+void ChooseParameterMode(ButtonRecord& r) {
+  int mode = 0;
+  while (mode == 0) {
+    WaitRelease();
+    MessageLines[0] = "Command line parameters...";
+    MessageLines[1] = "None";
+    MessageLines[2] = "Enter parameters now";
+    MessageLines[3] = "Prompt for parameters when run";
+    mode = ShowMenu(-1, -1, 3, MenuText(), MenuFace());
+  }
+  if (mode == 1) {
+    r.ParamMode = 0;
+    r.Params.clear();
+  } else if (mode == 2) {
+    r.ParamMode = 1;
+    r.Params =
+        Truncated(Prompt("Enter the command line parameters for this button..."), kParamsMax);
+  } else {
+    r.ParamMode = 2;
+    r.Params = Truncated(Prompt("Enter the prompt for this button..."), kParamsMax);
+  }
+}
+
+void WriteBatchTemplate(const std::string& fileName) {
+  // An existing file is the user's: the editor opens on it as it is.
+  if (EntryExists(fileName)) return;
+  std::vector<std::string> lines = {
+      "@echo off", "cls", "rem INSERT BUTTON COMMANDS HERE:", "", "rem END OF BUTTON COMMANDS",
+  };
+  for (const std::string& line : BackToShellLines(GetCurDir())) lines.push_back(line);
+  WriteFileReplacing(fileName, JoinDosLines(lines));
+}
+
+std::vector<std::string> BackToShellLines(const std::string& dir) {
+  // The interpreter reads "%" as the start of a variable and trims the blanks around the
+  // folder and takes <, > and | as redirections: "%%" and quotes keep such a name as it is.
+  std::string name;
+  for (char c : dir) name += c == '%' ? std::string("%%") : std::string(1, c);
+  const bool quote = name.find_first_of("<>|") != std::string::npos ||
+                     (!name.empty() && (name.front() == ' ' || name.back() == ' '));
+  if (quote) name = "\"" + name + "\"";
+  return {std::string(1, dir.empty() ? 'C' : dir[0]) + ":", "cd " + name, "zplx"};
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The button type dialog: what a button does, what it needs for that, and the batch file
+// of a batch button.
+
+#include <string>
+#include <vector>
+
+#include "core/button_record.h"
+
+// Asks for the kind of button and what that kind needs, and sets the record's TypeKey,
+// FileName, ParamMode and Params in memory. "Cancel", or a program choice given up in one
+// of its pickers, leaves the type and file name as they were.
+void ChooseButtonType(ButtonRecord& r);
+void ButtonTypeHelp();
+// The parameter menu of batch and program buttons; it has no way out without a choice.
+void ChooseParameterMode(ButtonRecord& r);
+// Writes a batch file from the template unless an entry of that name already exists.
+void WriteBatchTemplate(const std::string& fileName);
+// The last lines of a batch button's file: back to the shell's folder dir, then the loop
+// batch file.
+std::vector<std::string> BackToShellLines(const std::string& dir);

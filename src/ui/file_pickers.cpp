@@ -1,0 +1,232 @@
+#include "ui/file_pickers.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/strings.h"
+#include "platform/cp850.h"
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "ui/draw.h"
+#include "ui/menus.h"
+#include "ui/panels.h"
+
+namespace {
+
+// A list ends at line 20, so a page holds at most 18 files or 16 subdirectories.
+constexpr int kLastListLine = 20;
+constexpr int kFirstFileLine = 3;
+constexpr int kFirstDirectoryLine = 5;
+
+// A menu line, with its 5-unit margins, no wider than this keeps the box, its bevel and its
+// shadow on the screen when it is centred.
+constexpr int kMaxMenuLineWidth = 960;
+
+// The highest drive that still fits a menu on the screen: 23 items fill its whole height.
+constexpr int kLastListedDrive = 22;  // V
+
+int MenuLineWidth(const std::string& line) {
+  return VirtualTextWidth(line, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) + 10;
+}
+
+// Host names are UTF-8; the screen shows code page 850. A name that is not UTF-8, or a
+// character the code page lacks, is shown byte for byte or as "?".
+std::string ShownName(const std::string& name) {
+  std::vector<char32_t> chars;
+  if (!DecodeUtf8(name, chars)) return name;
+  std::string shown;
+  for (char32_t c : chars) {
+    int b = UnicodeToCp850(c);
+    shown += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return shown;
+}
+
+// The text a menu line shows for a name: the name itself when it fits, else its beginning
+// and its end around "..", so that the menu stays on the screen.
+std::string MenuLineFor(const std::string& name) {
+  std::string shown = ShownName(name);
+  if (MenuLineWidth(shown) <= kMaxMenuLineWidth) return shown;
+  size_t head = shown.size() / 2, tail = shown.size() - head;
+  std::string line;
+  do {
+    if (head >= tail && head > 0)
+      --head;
+    else if (tail > 0)
+      --tail;
+    line = shown.substr(0, head) + ".." + shown.substr(shown.size() - tail);
+  } while (MenuLineWidth(line) > kMaxMenuLineWidth && head + tail > 0);
+  return line;
+}
+
+// One directory search kept open across the pages of a list. The message lines show the
+// names, maybe shortened; wholeNames holds them as the search reported them.
+struct PickerList {
+  SearchRec search;
+  bool exhausted = true;  // the search has reported no more entries
+  int count = 0;          // the last line filled
+  std::array<std::string, kMessageLineCount> wholeNames;
+  bool directories = false;
+};
+
+void SetLine(PickerList& list, int line, const std::string& whole) {
+  list.wholeNames[line] = whole;
+  MessageLines[line] = MenuLineFor(whole);
+}
+
+void ClearLines(PickerList& list, int from) {
+  for (int i = from; i < kMessageLineCount; ++i) {
+    MessageLines[i].clear();
+    list.wholeNames[i].clear();
+  }
+}
+
+// A file search asks for ordinary files only. A directory search also reports files, which
+// a directory list passes over. A name holding a backslash cannot be written as a DOS
+// path: it would name something else, so it is not offered.
+bool Takes(const PickerList& list, const SearchRec& entry) {
+  if (entry.name.find('\\') != std::string::npos) return false;
+  if (!list.directories) return true;
+  return (entry.attr & faDirectory) != 0 && entry.name != "." && entry.name != "..";
+}
+
+void TakeEntry(PickerList& list) {
+  if (!Takes(list, list.search)) return;
+  ++list.count;
+  SetLine(list, list.count, list.search.name);
+}
+
+// A folder that does not exist or cannot be read gives a search that finds nothing.
+bool FindFirstEntry(PickerList& list, const std::string& mask) {
+  const uint8_t attr = list.directories ? faDirectory : 0;
+  list.exhausted = FindFirst(mask, attr, list.search) != 0;
+  return !list.exhausted;
+}
+
+void FillPage(PickerList& list) {
+  while (!list.exhausted && list.count < kLastListLine) {
+    list.exhausted = FindNext(list.search) != 0;
+    if (!list.exhausted) TakeEntry(list);
+  }
+}
+
+int ShowList(int n, int textColour, int faceColour) {
+  // The press that chose the last item, or missed every item, is still held.
+  WaitRelease();
+  return ShowMenu(-1, -1, n, textColour, faceColour);
+}
+
+void FirstFilePage(PickerList& list, const std::string& mask) {
+  ClearLines(list, kFirstFileLine);
+  list.count = kFirstFileLine - 1;
+  if (FindFirstEntry(list, mask)) {
+    TakeEntry(list);
+    FillPage(list);
+  }
+}
+
+void DirectoryHeader(PickerList& list, const std::string& title, const std::string& path) {
+  MessageLines[0] = title;
+  SetLine(list, 1, path);
+  MessageLines[2] = "Parent";
+  MessageLines[3] = "More..";
+  MessageLines[4] = "Cancel";
+  ClearLines(list, kFirstDirectoryLine);
+  list.count = kFirstDirectoryLine - 1;
+}
+
+void FirstDirectoryPage(PickerList& list, const std::string& title, const std::string& path) {
+  DirectoryHeader(list, title, path);
+  if (FindFirstEntry(list, AddBackslash(path) + "*.*")) {
+    TakeEntry(list);
+    FillPage(list);
+  }
+}
+
+// C:\DOS\UTIL has the parent C:\DOS, C:\DOS has C:\; C: and C:\ are their own parents.
+std::string ParentOf(std::string path) {
+  if (path.size() <= 3) return path;
+  while (path.size() > 3 && path.back() != '\\') path.pop_back();
+  if (path.size() > 3) path.pop_back();
+  return path;
+}
+
+// Drives 3 (C) to 26 (Z) are all asked, so that a gap in the letters does not end the search.
+int LastDrive() {
+  int last = 2;
+  for (int drive = 3; drive <= 26; ++drive)
+    if (DiskFree(drive) != -1) last = drive;
+  return last;
+}
+
+}  // namespace
+
+std::string PickFile(const std::string& title, const std::string& mask, int textColour,
+                     int faceColour) {
+  PickerList list;
+  MessageLines[0] = title;
+  MessageLines[1] = "More..";
+  MessageLines[2] = "Cancel";
+  FirstFilePage(list, mask);
+  for (;;) {
+    const int c = ShowList(list.count, textColour, faceColour);
+    if (c == 1) {
+      if (list.exhausted) {
+        FirstFilePage(list, mask);
+      } else {
+        ClearLines(list, kFirstFileLine);
+        list.count = kFirstFileLine - 1;
+        FillPage(list);
+      }
+    } else if (c == 2) {
+      return "";
+    } else if (c >= kFirstFileLine && c <= list.count) {
+      return list.wholeNames[c];
+    }
+  }
+}
+
+std::string PickDirectory(const std::string& title, const std::string& startPath, int textColour,
+                          int faceColour) {
+  PickerList list;
+  list.directories = true;
+  std::string path = startPath;
+  FirstDirectoryPage(list, title, path);
+  for (;;) {
+    const int c = ShowList(list.count, textColour, faceColour);
+    if (c == 1) {
+      return path;
+    } else if (c == 2) {
+      path = ParentOf(path);
+      FirstDirectoryPage(list, title, path);
+    } else if (c == 3) {
+      if (list.exhausted) {
+        FirstDirectoryPage(list, title, path);
+      } else {
+        DirectoryHeader(list, title, path);
+        FillPage(list);
+      }
+    } else if (c == 4) {
+      return "";
+    } else if (c >= kFirstDirectoryLine && c <= list.count) {
+      path = AddBackslash(path) + list.wholeNames[c];
+      FirstDirectoryPage(list, title, path);
+    }
+  }
+}
+
+char PickDrive(const std::string& title, int textColour, int faceColour) {
+  MessageLines[0] = title;
+  MessageLines[1] = "Cancel";
+  MessageLines[2] = "A:";
+  MessageLines[3] = "B:";
+  // Drives past V would run the menu off the screen and past the message lines; they are
+  // not offered.
+  const int n = std::min(LastDrive(), kLastListedDrive) - 2;
+  for (int i = 1; i <= n; ++i)
+    MessageLines[3 + i] = std::string(1, static_cast<char>('B' + i)) + ":";
+  const int c = ShowList(n + 3, textColour, faceColour);
+  if (c >= 2 && c <= n + 3) return MessageLines[c][0];
+  return ' ';
+}

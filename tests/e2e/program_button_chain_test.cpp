@@ -1,0 +1,83 @@
+// Buttons given their behaviour with the mouse alone, then clicked: the launcher runs the
+// shell, the command interpreter runs what the new button hands over, and the shell comes
+// back.
+
+#include <gtest/gtest.h>
+
+#include "editing/editing_support.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+#include "ui/picker_support.h"
+
+using editing_test::ChangeMenuItem;
+using editing_test::ClickChangeBox;
+using editing_test::ClickV;
+using picker_test::MenuItem;
+namespace item = editing_test;
+
+namespace {
+
+ButtonRecord Target() {
+  return fixtures::Button("noaction", 400, 600, 600, 700, "Target", 2, 15, "");
+}
+
+const std::string kQuit = ClickV(900, 175);
+
+// Runs the launcher on the data folder with the script, one section a run of the shell.
+harness::RunResult RunChain(const harness::TempDir& data, const std::string& script) {
+  harness::TempDir scratch;
+  const std::string path = scratch / "chain.script";
+  harness::WriteFile(path, script);
+  return harness::Run(LAUNCHER_PATH, {data.path()}, data.path(),
+                      {"ZORPLEX_SCRIPT=" + path, "DISPLAY=", "WAYLAND_DISPLAY="}, "", 120);
+}
+
+void MakeDataFolder(const harness::TempDir& data) {
+  fixtures::WriteLoopBatchFiles(data.path());
+  harness::WriteFile(data / "startup.dat",
+                     fixtures::ScreenFile(editing_test::WithStandard({Target()})));
+}
+
+}  // namespace
+
+TEST(DialogChain, AProgramButtonChosenWithThePickersRunsItsProgramAndTheShellComesBack) {
+  picker_test::PickerTree tree;
+  tree.File("bin/greet", "#!/bin/sh\necho \"greet ran in $(pwd) with [$1] [$2]\"\n");
+  harness::Run("/bin/chmod", {"+x", tree / "bin/greet"}, tree.path());
+  harness::TempDir data;
+  MakeDataFolder(data);
+  const std::string make = ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) +
+                           MenuItem(17, 7) + picker_test::ChooseDirectory(tree.Dos("bin")) +
+                           picker_test::ChooseFile(tree.Dos("bin"), "greet") + MenuItem(3, 2) +
+                           "key one two\nwait 20\ncode 13\nwait 60\n" + ChangeMenuItem(item::kDone);
+  auto r = RunChain(data, make + ClickV(450, 650) + "---\n" + kQuit);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("greet ran in " + tree.path() + "/bin with [one] [two]"), std::string::npos)
+      << r.out;
+  ButtonRecord b = fixtures::Slot(harness::ReadFile(data / "startup.dat"), 6);
+  EXPECT_EQ(b.TypeKey, "program");
+  EXPECT_EQ(b.FileName, tree.Dos("bin\\greet"));
+  // The second run of the shell quit the chain.
+  EXPECT_EQ(harness::ReadFile(data / "go.bat"), "");
+  EXPECT_FALSE(harness::Exists(data / "lastscrn.tmp"));
+}
+
+TEST(DialogChain, ADosBatchButtonRunsTheCommandTypedIntoItsNewBatchFile) {
+  harness::TempDir data;
+  MakeDataFolder(data);
+  // In the editor: a press on the text starts editing at line 1; three lines down is the
+  // empty line between the two remarks. Esc asks "Save ?", whose "Yes" lies at (190, 275).
+  const std::string make =
+      ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + MenuItem(17, 1) +
+      "key games\nwait 20\ncode 13\nwait 60\n" + ClickV(400, 400) + "ext 80\next 80\next 80\n" +
+      "key echo Made by the dialog\nwait 20\ncode 27\nwait 60\n" + ClickV(190, 275) +
+      ClickV(120, 120) + MenuItem(3, 1) + ChangeMenuItem(item::kDone);
+  auto r = RunChain(data, make + ClickV(450, 650) + "---\n" + kQuit);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Made by the dialog"), std::string::npos) << r.out;
+  EXPECT_EQ(harness::ReadFile(data / "games.bat"),
+            "@echo off\r\ncls\r\nrem INSERT BUTTON COMMANDS HERE:\r\necho Made by the "
+            "dialog\r\nrem END OF BUTTON COMMANDS\r\nC:\r\ncd " +
+                harness::DosPathOf(data.path()) + "\r\nzplx\r\n");
+  EXPECT_EQ(harness::ReadFile(data / "go.bat"), "");
+}

@@ -1,0 +1,390 @@
+// The button type dialog on the real program: every kind stores its type key, file name and
+// parameters; a batch button gets its batch file and the editor on it; a cancel keeps the
+// button as it was.
+
+#include "editing/button_type.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "editing/editing_support.h"
+#include "platform/graph.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+#include "ui/picker_support.h"
+#include "viewer/viewer_support.h"
+
+using editing_test::ChangeMenuItem;
+using editing_test::ClickChangeBox;
+using editing_test::ClickV;
+using editing_test::Program;
+using editing_test::Snap;
+using editing_test::WithStandard;
+using picker_test::MenuItem;
+namespace item = editing_test;
+
+namespace {
+
+// A show file button with fixed parameters, so that a kind that does not touch them shows
+// it, and with a file name, so that a kind that empties it shows that.
+ButtonRecord Target() {
+  ButtonRecord r = fixtures::Button("showfile", 400, 600, 600, 700, "Target", 7, 0, "target.txt");
+  r.ParamMode = 1;
+  r.Params = "-x";
+  return r;
+}
+
+std::string Kind(int i) { return MenuItem(17, i); }
+std::string Key(const std::string& text) { return "key " + text + "\nwait 20\n"; }
+// The prompt takes typing up to its 92nd cell; Home lets the text grow on from the front.
+std::string LongEntry(char c, size_t n) {
+  return Key(std::string(std::min<size_t>(n, 92), c)) + "ext 71\n" +
+         (n > 92 ? Key(std::string(n - 92, c)) : "");
+}
+const std::string kEnter = "code 13\nwait 60\n";
+const std::string kEsc = "code 27\nwait 60\n";
+// The close box of the editor's window at (100,100)-(900,900).
+const std::string kCloseEditor = ClickV(120, 120);
+const std::string kNoParams = MenuItem(3, 1);
+const std::string kParamsNow = MenuItem(3, 2);
+const std::string kParamsAsked = MenuItem(3, 3);
+
+enum KindItem {
+  kDosBatch = 1,
+  kNewScreen,
+  kNoAction,
+  kShowFile,
+  kEditFile,
+  kNewButton,
+  kProgram,
+  kDeleteButton,
+  kHelpButton,
+  kQuitButton,
+  kFirstScreen,
+  kPreviousScreen,
+  kOptionsButton,
+  kDriveButton,
+  kWindowButton,
+  kHelp,
+  kCancel,
+};
+
+// The dialog run on the target button of a fresh program folder, then "Done".
+struct Dialog {
+  Program p{WithStandard({Target()})};
+  harness::RunResult Run(const std::string& script) {
+    return p.Run(ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + script +
+                 ChangeMenuItem(item::kDone));
+  }
+  ButtonRecord Button() const { return p.Slot(6); }
+};
+
+std::string Template(const std::string& dosDir) {
+  return "@echo off\r\ncls\r\nrem INSERT BUTTON COMMANDS HERE:\r\n\r\nrem END OF BUTTON "
+         "COMMANDS\r\nC:\r\ncd " +
+         dosDir + "\r\nzplx\r\n";
+}
+
+}  // namespace
+
+TEST(ButtonType, EachKindStoresItsTypeKeyFileNameAndParameters) {
+  const std::string name126(126, 'n');
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string typeKey, fileName;
+    int paramMode = 1;
+    std::string params = "-x";
+  } cases[] = {
+      {"New Screen", Kind(kNewScreen) + Key("menu2") + kEnter, "screen", "menu2.dat"},
+      {"New Screen, Esc", Kind(kNewScreen) + Key("menu2") + kEsc, "screen", ".dat"},
+      {"New Screen, the name cut to 127 before and after its extension",
+       Kind(kNewScreen) + LongEntry('m', 130) + kEnter, "screen", std::string(127, 'm')},
+      {"New Screen, a 126-letter name keeps a part of its extension",
+       Kind(kNewScreen) + LongEntry('n', 126) + kEnter, "screen", name126 + "."},
+      {"Window button", Kind(kWindowButton) + Key("win") + kEnter, "window", "win.dat"},
+      {"Window button, Esc", Kind(kWindowButton) + kEsc, "window", ".dat"},
+      {"No Action", Kind(kNoAction), "noaction", "noaction"},
+      {"Show file", Kind(kShowFile) + Key("notes.txt") + kEnter, "showfile", "notes.txt"},
+      {"Show file, Esc", Kind(kShowFile) + Key("notes.txt") + kEsc, "showfile", ""},
+      {"Show file, cut to 127", Kind(kShowFile) + LongEntry('m', 130) + kEnter, "showfile",
+       std::string(127, 'm')},
+      {"Edit file", Kind(kEditFile) + Key("todo.txt") + kEnter, "editfile", "todo.txt"},
+      {"Edit file, Esc", Kind(kEditFile) + kEsc, "editfile", ""},
+      {"New Button", Kind(kNewButton), "newbutton", ""},
+      {"Delete Button", Kind(kDeleteButton), "deletebutton", ""},
+      {"Help Button", Kind(kHelpButton), "helpbutton", ""},
+      {"Quit Button", Kind(kQuitButton), "quitbutton", ""},
+      {"First screen", Kind(kFirstScreen), "screen", "startup.dat"},
+      {"Previous screen without a last-screen file", Kind(kPreviousScreen), "screen",
+       "startup.dat"},
+      {"Options button", Kind(kOptionsButton), "optionsbutton", ""},
+      {"Drive button", Kind(kDriveButton) + Key("d"), "drivebutton", "D"},
+      {"Drive button, an arrow key is no letter",
+       Kind(kDriveButton) + "ext 75\nwait 20\n" + Key("e"), "drivebutton", "E"},
+      {"Drive button, a click does not answer", Kind(kDriveButton) + ClickV(500, 500) + Key("x"),
+       "drivebutton", "X"},
+      {"Cancel", Kind(kCancel), "showfile", "target.txt"},
+      {"a click on no item shows the menu again",
+       ClickV(500, 140) + ClickV(100, 500) + Kind(kNoAction), "noaction", "noaction"},
+      {"Help... twice, then a kind",
+       Kind(kHelp) + ClickV(500, 950) + Kind(kHelp) + ClickV(500, 950) + Kind(kQuitButton),
+       "quitbutton", ""},
+      {"Help..., then Cancel", Kind(kHelp) + ClickV(500, 950) + Kind(kCancel), "showfile",
+       "target.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dialog d;
+    auto r = d.Run(c.script);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    ButtonRecord b = d.Button();
+    EXPECT_EQ(b.TypeKey, c.typeKey);
+    EXPECT_EQ(b.FileName, c.fileName);
+    EXPECT_EQ(b.ParamMode, c.paramMode);
+    EXPECT_EQ(b.Params, c.params);
+    EXPECT_EQ(b.Text, "Target") << "the rest of the button stays";
+  }
+}
+
+TEST(ButtonType, ADosBatchButtonGetsItsBatchFileTheEditorAndAParameterMode) {
+  struct Case {
+    const char* what;
+    std::string params;
+    int paramMode;
+    std::string stored;
+  } cases[] = {
+      {"None", kNoParams, 0, ""},
+      {"Enter parameters now, cut to 20", kParamsNow + Key("abcdefghijklmnopqrstuvwxy") + kEnter, 1,
+       "abcdefghijklmnopqrst"},
+      {"Enter parameters now, Esc", kParamsNow + Key("abc") + kEsc, 1, ""},
+      {"Prompt for parameters when run", kParamsAsked + Key("Which level?") + kEnter, 2,
+       "Which level?"},
+      {"a click on no item shows the parameter menu again",
+       ClickV(500, 420) + ClickV(100, 100) + kParamsAsked + kEsc, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dialog d;
+    const std::string editor = d.p.Snap("editor.png"), params = d.p.Snap("params.png");
+    auto r = d.Run(Kind(kDosBatch) + Key("games") + kEnter + Snap(editor) + kCloseEditor +
+                   Snap(params) + c.params);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    ButtonRecord b = d.Button();
+    EXPECT_EQ(b.TypeKey, "batch");
+    EXPECT_EQ(b.FileName, "games.bat");
+    EXPECT_EQ(b.ParamMode, c.paramMode);
+    EXPECT_EQ(b.Params, c.stored);
+    EXPECT_EQ(d.p.File("games.bat"), Template(harness::DosPathOf(d.p.dir.path())));
+
+    viewer_test::StartHeadless();
+    viewer_test::WindowView view;
+    view.x1 = view.y1 = 100;
+    view.x2 = view.y2 = 900;
+    view.foreColor = 11;
+    view.backColor = 8;
+    view.path = d.p.dir / "games.bat";
+    EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(editor), view));
+    CloseGraph();
+    EXPECT_TRUE(picker_test::ShowsMenu(
+        harness::LoadPng(params), {"Command line parameters...", "None", "Enter parameters now",
+                                   "Prompt for parameters when run"}));
+  }
+}
+
+TEST(ButtonType, AnExistingBatchFileIsOpenedAsItIsAndNeverOverwritten) {
+  struct Case {
+    const char* what;
+    std::string typed, onDisk;
+  } cases[] = {
+      {"the same name", "games", "games.bat"},
+      {"the name in other letters", "GAMES", "Games.bat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dialog d;
+    const std::string mine = "@echo off\r\necho my own commands\r\nzplx\r\n";
+    harness::WriteFile(d.p.dir / c.onDisk, mine);
+    const std::string editor = d.p.Snap("editor.png");
+    auto r =
+        d.Run(Kind(kDosBatch) + Key(c.typed) + kEnter + Snap(editor) + kCloseEditor + kNoParams);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    EXPECT_EQ(d.Button().FileName, c.typed + ".bat");
+    EXPECT_EQ(d.p.File(c.onDisk), mine);
+    viewer_test::StartHeadless();
+    viewer_test::WindowView view;
+    view.x1 = view.y1 = 100;
+    view.x2 = view.y2 = 900;
+    view.foreColor = 11;
+    view.backColor = 8;
+    view.path = d.p.dir / c.onDisk;
+    EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(editor), view));
+    CloseGraph();
+  }
+}
+
+TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBat) {
+  Dialog d;
+  // ".bat" is a hidden name on Linux: the editor does not open on it, the parameter menu
+  // comes at once.
+  auto r = d.Run(Kind(kDosBatch) + kEsc + kParamsNow + Key("-q") + kEnter);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  ButtonRecord b = d.Button();
+  EXPECT_EQ(b.TypeKey, "batch");
+  EXPECT_EQ(b.FileName, ".bat");
+  EXPECT_EQ(b.ParamMode, 1);
+  EXPECT_EQ(b.Params, "-q");
+  EXPECT_EQ(d.p.File(".bat"), Template(harness::DosPathOf(d.p.dir.path())));
+}
+
+TEST(ButtonType, PreviousScreenTakesTheScreenRecordedInTheLastScreenFile) {
+  // The screen shown is the one the last-screen file names; a button made on it keeps the
+  // name recorded there, cut to the field.
+  const std::string longName = std::string(140, 'p') + ".dat";
+  struct Case {
+    std::string screen, recorded, stored;
+  } cases[] = {
+      {"other.dat", "other.dat\r\n", "other.dat"},
+      {"other.dat", "other.dat", "other.dat"},
+      {longName, longName + "\r\n", longName.substr(0, 127)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    Program p(WithStandard({}));
+    harness::WriteFile(p.dir / c.screen, fixtures::ScreenFile(WithStandard({Target()})));
+    harness::WriteFile(p.dir / "lastscrn.tmp", c.recorded);
+    auto r = p.Run(ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) +
+                   Kind(kPreviousScreen) + ChangeMenuItem(item::kDone));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    ButtonRecord b = p.Slot(6, c.screen);
+    EXPECT_EQ(b.TypeKey, "screen");
+    EXPECT_EQ(b.FileName, c.stored);
+  }
+}
+
+TEST(ButtonType, TheHelpBoxNamesFourteenKinds) {
+  Dialog d;
+  const std::string help = d.p.Snap("help.png"), kinds = d.p.Snap("kinds.png");
+  auto r = d.Run(Snap(kinds) + Kind(kHelp) + Snap(help) + "key q\nwait 60\n" + Kind(kCancel));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_TRUE(picker_test::ShowsMenu(
+      harness::LoadPng(kinds),
+      {"What kind of button is it ?", "DOS Batch", "New Screen", "No Action", "Show file",
+       "Edit file", "New Button", "Program", "Delete Button", "Help Button", "Quit Button",
+       "First screen", "Previous screen", "Options button", "Drive button", "Window button",
+       "Help...", "Cancel"}));
+  EXPECT_TRUE(editing_test::ShowsMessageBox(
+      harness::LoadPng(help),
+      {"What kind of button is it ? - Help", "DOS Batch - runs a batch file",
+       "New Screen - takes you to a new screen of buttons", "No Action - does nothing",
+       "Show file - shows a file", "Edit file - lets you edit a file",
+       "New Button - lets you create new buttons", "Delete Button - lets you delete buttons",
+       "Help Button - show the mainscreen help box", "Quit Button - quits Zorplex",
+       "Program - runs a program", "First screen - takes you to the first screen of buttons",
+       "Previous screen - takes you to the previous screen of buttons",
+       "Options button - makes the options menu appear",
+       "Drive button - takes you to a screen of directory buttons", "Press a button..."}));
+}
+
+TEST(ButtonType, TheDriveButtonAsksForALetter) {
+  Dialog d;
+  const std::string box = d.p.Snap("box.png");
+  auto r = d.Run(Kind(kDriveButton) + Snap(box) + Key("c"));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_TRUE(editing_test::ShowsMessageBox(harness::LoadPng(box),
+                                            {"Press the letter of the drive for the button..."}));
+  EXPECT_EQ(d.Button().FileName, "C");
+}
+
+TEST(ButtonType, AProgramButtonIsChosenThroughThePickers) {
+  picker_test::PickerTree tree;
+  tree.File("bin/tool");
+  struct Case {
+    const char* what;
+    std::string params;
+    int paramMode;
+    std::string stored;
+  } cases[] = {
+      {"no parameters", kNoParams, 0, ""},
+      {"fixed parameters", kParamsNow + Key("--all") + kEnter, 1, "--all"},
+      {"asked for when run", kParamsAsked + Key("Which file?") + kEnter, 2, "Which file?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dialog d;
+    auto r = d.Run(Kind(kProgram) + picker_test::ChooseDirectory(tree.Dos("bin")) +
+                   picker_test::ChooseFile(tree.Dos("bin"), "tool") + c.params);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    ButtonRecord b = d.Button();
+    EXPECT_EQ(b.TypeKey, "program");
+    EXPECT_EQ(b.FileName, tree.Dos("bin\\tool"));
+    EXPECT_EQ(b.ParamMode, c.paramMode);
+    EXPECT_EQ(b.Params, c.stored);
+  }
+}
+
+TEST(ButtonType, BackToShellLinesAreReadBackByTheInterpreterAsTheFolder) {
+  // The shell lives in a folder whose name the interpreter would otherwise change.
+  for (const std::string folder : {"plain", "x 50% y", "ends in a blank "}) {
+    SCOPED_TRACE(folder);
+    harness::TempDir top;
+    const std::string home = top / folder;
+    std::filesystem::create_directories(home);
+    fixtures::WriteLoopBatchFiles(home);
+    harness::WriteFile(home + "/startup.dat", fixtures::ScreenFile(WithStandard({Target()})));
+    auto r = harness::RunZorplex(
+        home, ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + Kind(kDosBatch) +
+                  Key("games") + kEnter + kCloseEditor + kNoParams + ChangeMenuItem(item::kDone));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    const std::string dos = harness::DosPathOf(home);
+    if (folder == "plain") {
+      EXPECT_EQ(harness::ReadFile(home + "/games.bat"), Template(dos));
+    }
+    // Run from elsewhere, the file's last lines go back to the shell's folder and start the
+    // loop batch file there, here one that shows where it runs.
+    harness::WriteFile(home + "/zplx.bat", "@echo off\r\ncd\r\n");
+    harness::WriteFile(top / "games.bat", harness::ReadFile(home + "/games.bat"));
+    auto z = harness::Run(ZCMD_PATH, {"/c", "games.bat"}, top.path());
+    EXPECT_EQ(z.exitCode, 0) << z.err;
+    EXPECT_EQ(z.out, dos + "\n");
+  }
+}
+
+TEST(ButtonType, ButtonsMadeByTheDialogWorkWhenClicked) {
+  // The dialog, "Done", then a click on the button.
+  auto made = [](const std::string& dialog) {
+    return ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + dialog +
+           ChangeMenuItem(item::kDone) + ClickV(450, 650);
+  };
+  {
+    // The new screen opens: a change made there is saved into its own file.
+    Program p(WithStandard({Target()}));
+    auto r = p.Run(made(Kind(kNewScreen) + Key("menu2") + kEnter) +
+                   ClickChangeBox(fixtures::StandardButtons()[0]) + ChangeMenuItem(item::kDone));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    EXPECT_TRUE(p.File("menu2.dat") == fixtures::ScreenFile(fixtures::StandardButtons()));
+    EXPECT_EQ(p.File("lastscrn.tmp"), "startup.dat\r\n");
+  }
+  {
+    Program p(WithStandard({Target()}));
+    auto r = p.Run(made(Kind(kQuitButton)));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(harness::Exists(p.dir / "go.bat"));
+    EXPECT_EQ(p.File("go.bat"), "");
+  }
+  {
+    Program p(WithStandard({Target()}));
+    harness::WriteFile(p.dir / "notes.txt", "first note\r\nsecond note\r\n");
+    const std::string shown = p.Snap("shown.png");
+    auto r = p.Run(made(Kind(kShowFile) + Key("notes.txt") + kEnter) + Snap(shown));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    viewer_test::StartHeadless();
+    viewer_test::WindowView view;
+    view.path = p.dir / "notes.txt";
+    EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(shown), view));
+    CloseGraph();
+  }
+}
