@@ -5,6 +5,7 @@
 #include "core/rendering.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
+#include "editing/icon_editor.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
@@ -161,7 +162,9 @@ void ChangeMenu(ButtonRecord& r) {
         ShowButtonInfo(r);
         break;
       case kIcon:
-        // The icon editor plugs in here, run in the viewport of the button as Move text is.
+        RestoreViewport(entry);
+        EditIcon(r);
+        entry = EnterWholeScreen();
         break;
       case kHelp:
         ChangeMenuHelp();

@@ -95,12 +95,8 @@ TEST(ChangeMenu, EachItemChangesItsField) {
        [](const ButtonRecord& b) { EXPECT_EQ(b.FileName, "target.txt"); }},
       {"a click on no item shows the menu again", ClickV(500, 200) + ClickV(100, 100),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "Target"); }},
-      {"the hooks for the type dialog and icon editor do nothing yet",
-       ChangeMenuItem(item::kButtonType) + ChangeMenuItem(item::kIcon),
-       [](const ButtonRecord& b) {
-         EXPECT_EQ(b.TypeKey, "noaction");
-         EXPECT_EQ(b.IconName, "");
-       }},
+      {"the hook for the type dialog does nothing yet", ChangeMenuItem(item::kButtonType),
+       [](const ButtonRecord& b) { EXPECT_EQ(b.TypeKey, "noaction"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
