@@ -40,7 +40,8 @@ constexpr int kItemCount = 12;
 
 enum class Shape { Line, Box, Fill, Text };
 
-// What the editor paints with; it starts afresh every time the editor opens.
+// The button painted on and what it is painted with; the settings start afresh every time
+// the editor opens.
 struct Editor {
   // The button is reached through its slot at every step: drawing a window button sets the
   // table aside and puts it back, and the slot's record is then the one that counts.
@@ -74,8 +75,8 @@ void Recapture(const Editor& e) {
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-// Any entry of that name, a directory or a file whose name starts with a dot included: an
-// icon file could not be written over the one, and the other belongs to something else.
+// Any entry of that name counts, a folder and a file whose name starts with a dot included:
+// the icon file could not replace a folder, and a dot file may be another button's icon.
 bool NameInUse(const std::string& name) {
   SearchRec rec;
   return FindFirst(name, faHidden | faDirectory, rec) == 0;
