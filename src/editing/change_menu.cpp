@@ -6,6 +6,7 @@
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "editing/button_type.h"
+#include "editing/icon_editor.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
@@ -162,7 +163,9 @@ void ChangeMenu(ButtonRecord& r) {
         ShowButtonInfo(r);
         break;
       case kIcon:
-        // The icon editor plugs in here, run in the viewport of the button as Move text is.
+        RestoreViewport(entry);
+        EditIcon(r);
+        entry = EnterWholeScreen();
         break;
       case kHelp:
         ChangeMenuHelp();

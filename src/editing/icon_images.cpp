@@ -41,8 +41,16 @@ void SaveIcon(const ButtonRecord& r) {
                                              r.IconImage->size()));
 }
 
+bool IconFileExists(const std::string& name) {
+  // A name is an icon file's own, never a pattern; and a name starting with a dot, such as
+  // ".icn" from an empty name, is as much an icon file as any other.
+  if (name.find_first_of("*?") != std::string::npos) return false;
+  SearchRec rec;
+  return FindFirst(name, faHidden, rec) == 0;
+}
+
 void LoadIcon(ButtonRecord& r) {
-  if (!FileExists(r.IconName)) return;
+  if (!IconFileExists(r.IconName)) return;
   CaptureIcon(r);
   ImageBlock& block = *r.IconImage;
   DosFile f;

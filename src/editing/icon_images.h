@@ -1,11 +1,15 @@
 #pragma once
 // Icon images: a screen image of a button's interior, kept in an icon file of its own.
 
+#include <string>
+
 #include "core/button_record.h"
 
 void CaptureIcon(ButtonRecord& r);
 void DrawButtonFace(const ButtonRecord& r);
 void SaveIcon(const ButtonRecord& r);
 void LoadIcon(ButtonRecord& r);
+// Whether the icon file of that name exists for LoadIcon to read.
+bool IconFileExists(const std::string& name);
 // The interior's pixel rectangle.
 void IconInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2);

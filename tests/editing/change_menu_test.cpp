@@ -95,8 +95,6 @@ TEST(ChangeMenu, EachItemChangesItsField) {
        [](const ButtonRecord& b) { EXPECT_EQ(b.FileName, "target.txt"); }},
       {"a click on no item shows the menu again", ClickV(500, 200) + ClickV(100, 100),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "Target"); }},
-      {"the hook for the icon editor does nothing yet", ChangeMenuItem(item::kIcon),
-       [](const ButtonRecord& b) { EXPECT_EQ(b.IconName, ""); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
