@@ -40,8 +40,9 @@ int SlotOf(const ButtonRecord& r) {
   return 0;
 }
 
-// The screen area under a button's footprint, kept while the button moves. The rectangle is
-// cut to the viewport so that putting it back lands where it was taken.
+// The screen area under a button's footprint, kept while the button moves. Only the part
+// that can be drawn on is kept: the rectangle is cut to the clip rectangle, and it is put back
+// where it was taken.
 struct SaveUnder {
   ImageBlock block;
   int x = 0, y = 0;
@@ -51,10 +52,10 @@ struct SaveUnder {
 void KeepSaveUnder(SaveUnder& s, const ButtonRecord& r) {
   ViewPortType vp;
   GetViewSettings(vp);
-  int x1 = std::max(ToScreenX(r.X1 - 10), 0);
-  int y1 = std::max(ToScreenY(r.Y1 - 10), 0);
-  int x2 = std::min(ToScreenX(r.X2 + 20), vp.x2 - vp.x1);
-  int y2 = std::min(ToScreenY(r.Y2 + 20), vp.y2 - vp.y1);
+  int x1 = std::max(ToScreenX(r.X1 - 10), vp.clipX1 - vp.x1);
+  int y1 = std::max(ToScreenY(r.Y1 - 10), vp.clipY1 - vp.y1);
+  int x2 = std::min(ToScreenX(r.X2 + 20), vp.clipX2 - vp.x1);
+  int y2 = std::min(ToScreenY(r.Y2 + 20), vp.clipY2 - vp.y1);
   s.held = x1 <= x2 && y1 <= y2;
   if (!s.held) return;
   try {
@@ -165,7 +166,7 @@ void ClickInWindow(int w, int px, int py) {
           break;
         }
       }
-      SetViewPort(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
+      SetViewSettings(saved);
       PopWindowScreen();
       BringScreenBack(aside);
     }

@@ -204,3 +204,37 @@ TEST(Gestures, AWindowKeepsShowingItsScreenAfterAPressOnAnEmptyPlace) {
   harness::Image img = harness::LoadPng(p.dir / "s.png");
   EXPECT_EQ(img.at(Sx(220), Sy(420)), harness::Colour(2)) << "the window screen's button";
 }
+
+namespace {
+
+// The pixel of virtual point (x, y) of the screen shown in window w.
+int ContentPx(const ButtonRecord& w, int x) { return Sx(w.X1 + 1) + Sx(x); }
+int ContentPy(const ButtonRecord& w, int y) { return Sy(w.Y1 + 2) + Sy(y); }
+
+}  // namespace
+
+TEST(Gestures, AWindowOffTheLeftOrTopEdgeDrawsAndHitsItsContentInPlace) {
+  struct Case {
+    const char* what;
+    int x1, y1;
+  } cases[] = {{"left", -200, 300}, {"top", 300, -200}, {"both", -150, -120}};
+  for (const Case& c : cases) {
+    ButtonRecord w = Button("window", c.x1, c.y1, c.x1 + 600, c.y1 + 500, "", 7, 0, "win.dat");
+    Program p(WithStandard({w}));
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(1, 1, false));
+    harness::WriteFile(p.dir / "win.dat",
+                       fixtures::ScreenFile({Button("quitbutton", 250, 250, 400, 350, "", 4)}));
+    harness::WriteFile(p.dir / "win.da2", fixtures::Settings(2, 1, false));
+    // The window screen's point (325, 300) lies on its quit button.
+    auto r = p.Run("snap s.png\n" + harness::ClickAt(c.x1 + 325, c.y1 + 300));
+    harness::Image img = harness::LoadPng(p.dir / "s.png");
+    EXPECT_EQ(img.at(ContentPx(w, 325), ContentPy(w, 300)), harness::Colour(4))
+        << c.what << ": the quit button where the window shows it";
+    EXPECT_EQ(img.at(ContentPx(w, 325), ContentPy(w, 200)), harness::Colour(2))
+        << c.what << ": the window screen's background above it";
+    EXPECT_EQ(img.at(ContentPx(w, 200), ContentPy(w, 300)), harness::Colour(2))
+        << c.what << ": the window screen's background left of it";
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": the click quits\n" << r.err;
+    EXPECT_EQ(harness::ReadFile(p.dir / "go.bat"), "") << c.what;
+  }
+}
