@@ -213,6 +213,46 @@ int ContentPy(const ButtonRecord& w, int y) { return Sy(w.Y1 + 2) + Sy(y); }
 
 }  // namespace
 
+// Every pixel outside the footprints of the buttons left on the screen shows the background.
+TEST(Gestures, DraggingAndResizingInTwelveStepsLeaveAPlainBackgroundUntouched) {
+  std::vector<std::pair<int, int>> dragPath = {{Sx(450) + 10, Sy(425)}};
+  std::vector<std::pair<int, int>> resizePath = {{Sx(510) + 5, Sy(460) + 5}};
+  for (int i = 1; i <= 12; ++i) {
+    dragPath.push_back({Sx(400 + 30 * i), Sy(400 + 25 * i)});
+    resizePath.push_back({Sx(500 + 25 * i), Sy(450 + 30 * i)});
+  }
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"drag", Drag(Sx(450), Sy(425), dragPath)},
+      {"resize", Drag(Sx(510), Sy(460), resizePath)},
+  };
+  for (const Case& c : cases) {
+    Program p(WithStandard({Button("noaction", 400, 400, 500, 450, "X")}));
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(3, 1, false));
+    auto r = p.Run(c.script + "snap s.png\n");
+    ASSERT_EQ(r.exitCode, 98) << c.what << r.err;
+    ButtonRecord moved = p.Slot(6);
+    ASSERT_TRUE(moved.X1 > 700 || moved.X2 > 700) << c.what << ": the gesture did not happen";
+    std::vector<ButtonRecord> left;
+    for (int k = 1; k <= 50; ++k)
+      if (!p.Slot(k).TypeKey.empty()) left.push_back(p.Slot(k));
+    harness::Image img = harness::LoadPng(p.dir / "s.png");
+    int stray = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        bool covered = false;
+        for (const ButtonRecord& b : left)
+          covered |=
+              Sx(b.X1 - 10) <= x && x <= Sx(b.X2 + 20) && Sy(b.Y1 - 10) <= y && y <= Sy(b.Y2 + 20);
+        if (covered || img.at(x, y) == harness::Colour(3)) continue;
+        if (stray++ == 0) firstX = x, firstY = y;
+      }
+    EXPECT_EQ(stray, 0) << c.what << ": first stray pixel at " << firstX << ", " << firstY;
+  }
+}
+
 TEST(Gestures, AWindowOffTheLeftOrTopEdgeDrawsAndHitsItsContentInPlace) {
   struct Case {
     const char* what;
