@@ -278,3 +278,35 @@ TEST(Gestures, AWindowOffTheLeftOrTopEdgeDrawsAndHitsItsContentInPlace) {
     EXPECT_EQ(harness::ReadFile(p.dir / "go.bat"), "") << c.what;
   }
 }
+
+// The drop is judged where the pointer was when the mouse button went up, not where the
+// pointer is put back afterwards (the grabbed point of the moved button).
+TEST(Gestures, ADropIsJudgedWhereTheMouseButtonWasReleased) {
+  struct Case {
+    const char* what;
+    ButtonRecord button;
+    int grabX, grabY;  // virtual
+    int dropX, dropY;  // virtual; the Delete button lies at (350..450, 150..200)
+    bool deleted;
+  } cases[] = {
+      {"grabbed far from its corner, released on Delete",
+       Button("noaction", 400, 400, 800, 700, "Big"), 750, 650, 400, 175, true},
+      {"released on New, the grabbed point ends on Delete",
+       Button("noaction", 400, 400, 800, 700, "Big"), 750, 420, 60, 170, false},
+      {"a window pressed on an empty place, released on Delete",
+       Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat"), 500, 700, 400, 175, true},
+  };
+  for (const Case& c : cases) {
+    Program p(WithStandard({c.button}));
+    harness::WriteFile(p.dir / "win.dat", fixtures::ScreenFile({}));
+    int gx = Sx(c.grabX), gy = Sy(c.grabY);
+    auto r = p.Run(Drag(gx, gy, {{gx + 10, gy}, {Sx(c.dropX), Sy(c.dropY)}}));
+    EXPECT_EQ(r.exitCode, 98) << c.what << r.err;
+    ButtonRecord b = p.Slot(6);
+    EXPECT_EQ(b.TypeKey.empty(), c.deleted) << c.what;
+    if (!c.deleted) {
+      EXPECT_EQ(b.X1, Vx(Sx(c.dropX))) << c.what << ": it moved";
+    }
+    EXPECT_EQ(p.Slot(3).TypeKey, "deletebutton") << c.what;
+  }
+}
