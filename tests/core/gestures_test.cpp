@@ -207,11 +207,47 @@ TEST(Gestures, AWindowKeepsShowingItsScreenAfterAPressOnAnEmptyPlace) {
 
 namespace {
 
+// The window button's screen: a green button at (50..200, 50..150) on red.
+void WriteGreenOnRedScreen(const std::string& dir, const std::string& name) {
+  harness::WriteFile(dir + "/" + name,
+                     fixtures::ScreenFile({Button("noaction", 50, 50, 200, 150, "", 2)}));
+  harness::WriteFile(dir + "/" + name.substr(0, name.size() - 1) + "2",
+                     fixtures::Settings(4, 1, false));
+}
+
 // The pixel of virtual point (x, y) of the screen shown in window w.
 int ContentPx(const ButtonRecord& w, int x) { return Sx(w.X1 + 1) + Sx(x); }
 int ContentPy(const ButtonRecord& w, int y) { return Sy(w.Y1 + 2) + Sy(y); }
 
 }  // namespace
+
+TEST(Gestures, AWindowShowsItsScreenAfterAClickADragAndAResize) {
+  struct Case {
+    const char* what;
+    std::string script;
+    bool changesWindow;
+  } cases[] = {
+      // The window screen's button lies at (150..300, 350..450) of the main screen.
+      {"click inside", harness::ClickAt(225, 400) + "wait 50\n", false},
+      // A press on an empty place of the window drags the window itself.
+      {"drag", Drag(Sx(400), Sy(600), {{Sx(400) + 10, Sy(600)}, {Sx(250), Sy(350)}}), true},
+      {"resize", Drag(Sx(510), Sy(710), {{Sx(510) + 5, Sy(710) + 5}, {Sx(700), Sy(900)}}), true},
+  };
+  for (const Case& c : cases) {
+    Program p(WithStandard({Button("window", 100, 300, 500, 700, "", 7, 0, "win.dat")}));
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(1, 1, false));
+    WriteGreenOnRedScreen(p.dir.path(), "win.dat");
+    auto r = p.Run(c.script + "snap s.png\n");
+    ASSERT_EQ(r.exitCode, 98) << c.what << r.err;
+    ButtonRecord w = p.Slot(6);
+    ASSERT_EQ(!(w.X1 == 100 && w.X2 == 500), c.changesWindow) << c.what;
+    harness::Image img = harness::LoadPng(p.dir / "s.png");
+    EXPECT_EQ(img.at(ContentPx(w, 125), ContentPy(w, 100)), harness::Colour(2))
+        << c.what << ": the window screen's button";
+    EXPECT_EQ(img.at(ContentPx(w, 300), ContentPy(w, 300)), harness::Colour(4))
+        << c.what << ": the window screen's background";
+  }
+}
 
 // Every pixel outside the footprints of the buttons left on the screen shows the background.
 TEST(Gestures, DraggingAndResizingInTwelveStepsLeaveAPlainBackgroundUntouched) {
