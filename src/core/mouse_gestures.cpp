@@ -40,8 +40,9 @@ int SlotOf(const ButtonRecord& r) {
   return 0;
 }
 
-// The screen area under a button's footprint, kept while the button moves. The rectangle is
-// cut to the viewport so that putting it back lands where it was taken.
+// The screen area under a button's footprint, kept while the button moves. Only the part
+// that can be drawn on is kept: the rectangle is cut to the clip rectangle, and it is put back
+// where it was taken.
 struct SaveUnder {
   ImageBlock block;
   int x = 0, y = 0;
@@ -51,10 +52,10 @@ struct SaveUnder {
 void KeepSaveUnder(SaveUnder& s, const ButtonRecord& r) {
   ViewPortType vp;
   GetViewSettings(vp);
-  int x1 = std::max(ToScreenX(r.X1 - 10), 0);
-  int y1 = std::max(ToScreenY(r.Y1 - 10), 0);
-  int x2 = std::min(ToScreenX(r.X2 + 20), vp.x2 - vp.x1);
-  int y2 = std::min(ToScreenY(r.Y2 + 20), vp.y2 - vp.y1);
+  int x1 = std::max(ToScreenX(r.X1 - 10), vp.clipX1 - vp.x1);
+  int y1 = std::max(ToScreenY(r.Y1 - 10), vp.clipY1 - vp.y1);
+  int x2 = std::min(ToScreenX(r.X2 + 20), vp.clipX2 - vp.x1);
+  int y2 = std::min(ToScreenY(r.Y2 + 20), vp.clipY2 - vp.y1);
   s.held = x1 <= x2 && y1 <= y2;
   if (!s.held) return;
   try {
@@ -90,7 +91,8 @@ void MoveTo(ButtonRecord& r, int nx, int ny) {
 // A press on the body of slot k at (px, py), on the main screen or inside a window. Inside
 // a window the caller redraws afterwards when changed is set.
 void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
-  if (ScreenTable[k].TypeKey != "window") PressFeedback(k);
+  VirtualPoint released = Pointer();
+  if (ScreenTable[k].TypeKey != "window") released = PressFeedback(k);
   if (IsClick(Pointer(), px, py)) {
     if (OnChangeBox(ScreenTable[k], px, py)) {
       ChangeMenu(ScreenTable[k]);
@@ -99,8 +101,8 @@ void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
       else
         RedrawScreen();
     } else if (ScreenTable[k].TypeKey == "window") {
-      ClickInWindow(k, px, py);
-      if (OverDeleteButton(k)) {
+      VirtualPoint dropped = ClickInWindow(k, px, py);
+      if (OverDeleteButton(k, dropped)) {
         DeleteButton(k);
         RedrawScreen();
       }
@@ -114,7 +116,7 @@ void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
         RedrawScreen();
       }
     }
-  } else if (OverDeleteButton(k)) {
+  } else if (OverDeleteButton(k, released)) {
     DeleteButton(k);
     if (!inWindow) RedrawScreen();
   }
@@ -139,7 +141,7 @@ void HandleMousePress() {
   }
 }
 
-void ClickInWindow(int w, int px, int py) {
+VirtualPoint ClickInWindow(int w, int px, int py) {
   const ButtonRecord window = ScreenTable[w];
   bool hit = false, changed = false;
   if (!ScreenIsOpenInWindow(window.FileName)) {
@@ -165,27 +167,29 @@ void ClickInWindow(int w, int px, int py) {
           break;
         }
       }
-      SetViewPort(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
+      SetViewSettings(saved);
       PopWindowScreen();
       BringScreenBack(aside);
     }
   }
-  if (!hit) PressFeedback(w);
+  VirtualPoint dropped = hit ? Pointer() : PressFeedback(w);
   if (changed) RedrawScreen();
+  return dropped;
 }
 
-void PressFeedback(int slot) {
+VirtualPoint PressFeedback(int slot) {
   ButtonRecord& r = ScreenTable[slot];
   DrawButtonPressed(r, slot);
   Beep(5000, 10);
   Beep(5050, 10);
   int x1 = r.X1, y1 = r.Y1;
-  DragButton(r, DragMode::Held);
+  VirtualPoint released = DragButton(r, DragMode::Held);
   if (r.X1 == x1 && r.Y1 == y1) DrawButton(r, slot);
   Beep(4950, 10);
+  return released;
 }
 
-void DragButton(ButtonRecord& r, DragMode mode) {
+VirtualPoint DragButton(ButtonRecord& r, DragMode mode) {
   const int slot = SlotOf(r);
   VirtualPoint start = Pointer();
   const int gx = start.x - r.X1, gy = start.y - r.Y1;
@@ -201,7 +205,7 @@ void DragButton(ButtonRecord& r, DragMode mode) {
       ReadMouse(buttons, x, y);
       if (buttons == 0) {
         HideCursor();
-        return;
+        return {MouseVirtualX(x), MouseVirtualY(y)};
       }
       if (movedAway(x, y)) break;
     }
@@ -217,7 +221,7 @@ void DragButton(ButtonRecord& r, DragMode mode) {
         HideCursor();
         PutBackSaveUnder(under);
         DrawButton(r, slot);
-        return;
+        return {MouseVirtualX(x), MouseVirtualY(y)};
       }
       if (movedAway(x, y)) break;
     }
@@ -250,6 +254,7 @@ void DragButton(ButtonRecord& r, DragMode mode) {
   SaveScreen(CurrentScreen);
   DrawButton(r, slot);
   PlaceMouse(ToScreenX(r.X1 + gx), ToScreenY(r.Y1 + gy));
+  return {MouseVirtualX(x), MouseVirtualY(y)};
 }
 
 void ResizeButton(int slot) {
@@ -289,8 +294,7 @@ void ResizeButton(int slot) {
   }
 }
 
-bool OverDeleteButton(int k) {
-  VirtualPoint p = Pointer();
+bool OverDeleteButton(int k, VirtualPoint p) {
   for (int i = 1; i <= kSlotCount; ++i) {
     if (i == k) continue;
     const ButtonRecord& r = ScreenTable[i];

@@ -62,7 +62,7 @@ void DrawWindowContent(const ButtonRecord& window) {
     for (int k = 1; k <= kSlotCount; ++k)
       if (!copy[k].TypeKey.empty()) DrawButton(copy[k], k);
   }
-  SetViewPort(saved.x1, saved.y1, saved.x2, saved.y2, saved.clip);
+  SetViewSettings(saved);
 
   PopWindowScreen();
   BringScreenBack(aside);
@@ -136,15 +136,21 @@ bool SetWindowViewport(const ButtonRecord& r) {
   GetViewSettings(outer);
   int vx1, vy1, vx2, vy2;
   WindowInterior(r, vx1, vy1, vx2, vy2);
-  // The interior in screen pixels, clipped to the viewport it is drawn in.
-  int x1 = outer.x1 + ToScreenX(vx1), y1 = outer.y1 + ToScreenY(vy1);
-  int x2 = outer.x1 + ToScreenX(vx2), y2 = outer.y1 + ToScreenY(vy2);
-  x1 = std::max<int>(x1, outer.x1);
-  y1 = std::max<int>(y1, outer.y1);
-  x2 = std::min<int>(x2, outer.x2);
-  y2 = std::min<int>(y2, outer.y2);
-  if (x1 > x2 || y1 > y2) return false;
-  SetViewPort(x1, y1, x2, y2, true);
+  // The content counts from the interior's upper left corner even where that lies off the
+  // screen or outside the enclosing window; those only clip it.
+  auto pixel = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+  ViewPortType inner;
+  inner.x1 = pixel(outer.x1 + ToScreenX(vx1));
+  inner.y1 = pixel(outer.y1 + ToScreenY(vy1));
+  inner.x2 = pixel(outer.x1 + ToScreenX(vx2));
+  inner.y2 = pixel(outer.y1 + ToScreenY(vy2));
+  inner.clip = true;
+  inner.clipX1 = std::max(inner.x1, outer.clipX1);
+  inner.clipY1 = std::max(inner.y1, outer.clipY1);
+  inner.clipX2 = std::min(inner.x2, outer.clipX2);
+  inner.clipY2 = std::min(inner.y2, outer.clipY2);
+  if (inner.clipX1 > inner.clipX2 || inner.clipY1 > inner.clipY2) return false;
+  SetViewSettings(inner);
   return true;
 }
 

@@ -83,13 +83,19 @@ void RequireGraphics() {
   ExitProgram(1);
 }
 
+// The clip rectangle: the viewport's own (or the whole screen when clipping is off), cut to
+// the screen and to the one the record asks for. The record then holds what came out.
 void SetClip() {
   int x1 = g.vp.x1, y1 = g.vp.y1, x2 = g.vp.x2, y2 = g.vp.y2;
   if (!g.vp.clip) x1 = 0, y1 = 0, x2 = kW - 1, y2 = kH - 1;
-  g.cx1 = std::max(x1, 0);
-  g.cy1 = std::max(y1, 0);
-  g.cx2 = std::min(x2, kW - 1);
-  g.cy2 = std::min(y2, kH - 1);
+  g.cx1 = std::max({x1, 0, static_cast<int>(g.vp.clipX1)});
+  g.cy1 = std::max({y1, 0, static_cast<int>(g.vp.clipY1)});
+  g.cx2 = std::min({x2, kW - 1, static_cast<int>(g.vp.clipX2)});
+  g.cy2 = std::min({y2, kH - 1, static_cast<int>(g.vp.clipY2)});
+  g.vp.clipX1 = static_cast<int16_t>(g.cx1);
+  g.vp.clipY1 = static_cast<int16_t>(g.cy1);
+  g.vp.clipX2 = static_cast<int16_t>(g.cx2);
+  g.vp.clipY2 = static_cast<int16_t>(g.cy2);
   g.vx = g.vp.x1;
   g.vy = g.vp.y1;
 }
@@ -601,6 +607,12 @@ void GetViewSettings(ViewPortType& vp) { vp = g.vp; }
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   RequireGraphics();
   g.vp = ViewPortType{ToInt16(x1), ToInt16(y1), ToInt16(x2), ToInt16(y2), clip};
+  SetClip();
+}
+
+void SetViewSettings(const ViewPortType& vp) {
+  RequireGraphics();
+  g.vp = vp;
   SetClip();
 }
 

@@ -19,9 +19,13 @@ constexpr int grError = -11;
 constexpr int grInvalidFont = -13;
 constexpr int grInvalidFontNum = -14;
 
+// Drawing counts from (x1, y1), which may lie off the screen. It reaches only the clip
+// rectangle, in screen pixels: the viewport (or the whole screen when clip is off) cut to the
+// screen, and possibly narrower still, as a window inside a window is cut to the enclosing one.
 struct ViewPortType {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool clip = true;
+  int16_t clipX1 = 0, clipY1 = 0, clipX2 = kScreenWidthPx - 1, clipY2 = kScreenHeightPx - 1;
 };
 
 // An image block: the 4-byte header (width - 1, height - 1 as little-endian uint16)
@@ -41,6 +45,9 @@ int GetMaxX();
 int GetMaxY();
 void GetViewSettings(ViewPortType& vp);
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+// Sets a viewport as GetViewSettings gives it: its clip rectangle is kept as well, cut to the
+// viewport and the screen.
+void SetViewSettings(const ViewPortType& vp);
 
 void SetColor(int colour);
 int GetColor();

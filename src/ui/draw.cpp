@@ -142,7 +142,10 @@ SavedViewport EnterWholeScreen() {
   ViewPortType vp;
   GetViewSettings(vp);
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
-  return {vp.x1, vp.y1, vp.x2, vp.y2, vp.clip};
+  return {vp.x1, vp.y1, vp.x2, vp.y2, vp.clip, vp.clipX1, vp.clipY1, vp.clipX2, vp.clipY2};
 }
 
-void RestoreViewport(const SavedViewport& vp) { SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.clip); }
+void RestoreViewport(const SavedViewport& vp) {
+  SetViewSettings(
+      {vp.x1, vp.y1, vp.x2, vp.y2, vp.clip, vp.clipX1, vp.clipY1, vp.clipX2, vp.clipY2});
+}

@@ -45,6 +45,7 @@ void PlaceMouse(int px, int py);
 struct SavedViewport {
   int16_t x1, y1, x2, y2;
   bool clip;
+  int16_t clipX1, clipY1, clipX2, clipY2;  // the clip rectangle in screen pixels
 };
 SavedViewport EnterWholeScreen();
 void RestoreViewport(const SavedViewport& vp);

@@ -11,6 +11,23 @@ const unsigned char kCheckerboard[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA
 void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour, int depth,
                bool shadow, bool sunken) {
   const int d = depth;
+  // The outline is thicker than one pixel and would reach past the outer corners; the panel
+  // is kept to its extent, up to x2 + 2d, y2 + 2d with the shadow, so that the area a dragged
+  // button keeps and puts back holds every pixel of it.
+  ViewPortType outer;
+  GetViewSettings(outer);
+  {
+    const int far = shadow ? 2 * d : d;
+    const int ax = ToScreenX(x1 - d), bx = ToScreenX(x2 + far);
+    const int ay = ToScreenY(y1 - d), by = ToScreenY(y2 + far);
+    auto cut = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+    ViewPortType within = outer;
+    within.clipX1 = std::max(outer.clipX1, cut(outer.x1 + std::min(ax, bx)));
+    within.clipY1 = std::max(outer.clipY1, cut(outer.y1 + std::min(ay, by)));
+    within.clipX2 = std::min(outer.clipX2, cut(outer.x1 + std::max(ax, bx)));
+    within.clipY2 = std::min(outer.clipY2, cut(outer.y1 + std::max(ay, by)));
+    SetViewSettings(within);
+  }
   if (shadow) {
     SetFillPattern(kCheckerboard, 8);
     SetColor(8);
@@ -58,6 +75,7 @@ void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour
   Line(itl.x, itl.y, itr.x, itr.y);
   Line(ibl.x, ibl.y, ibr.x, ibr.y);
   Line(obl.x, obl.y, obr.x, obr.y);
+  SetViewSettings(outer);
 }
 
 void MessageBox(int x, int y, int n, int textColour, int faceColour) {

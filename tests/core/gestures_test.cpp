@@ -204,3 +204,145 @@ TEST(Gestures, AWindowKeepsShowingItsScreenAfterAPressOnAnEmptyPlace) {
   harness::Image img = harness::LoadPng(p.dir / "s.png");
   EXPECT_EQ(img.at(Sx(220), Sy(420)), harness::Colour(2)) << "the window screen's button";
 }
+
+namespace {
+
+// The window button's screen: a green button at (50..200, 50..150) on red.
+void WriteGreenOnRedScreen(const std::string& dir, const std::string& name) {
+  harness::WriteFile(dir + "/" + name,
+                     fixtures::ScreenFile({Button("noaction", 50, 50, 200, 150, "", 2)}));
+  harness::WriteFile(dir + "/" + name.substr(0, name.size() - 1) + "2",
+                     fixtures::Settings(4, 1, false));
+}
+
+// The pixel of virtual point (x, y) of the screen shown in window w.
+int ContentPx(const ButtonRecord& w, int x) { return Sx(w.X1 + 1) + Sx(x); }
+int ContentPy(const ButtonRecord& w, int y) { return Sy(w.Y1 + 2) + Sy(y); }
+
+}  // namespace
+
+TEST(Gestures, AWindowShowsItsScreenAfterAClickADragAndAResize) {
+  struct Case {
+    const char* what;
+    std::string script;
+    bool changesWindow;
+  } cases[] = {
+      // The window screen's button lies at (150..300, 350..450) of the main screen.
+      {"click inside", harness::ClickAt(225, 400) + "wait 50\n", false},
+      // A press on an empty place of the window drags the window itself.
+      {"drag", Drag(Sx(400), Sy(600), {{Sx(400) + 10, Sy(600)}, {Sx(250), Sy(350)}}), true},
+      {"resize", Drag(Sx(510), Sy(710), {{Sx(510) + 5, Sy(710) + 5}, {Sx(700), Sy(900)}}), true},
+  };
+  for (const Case& c : cases) {
+    Program p(WithStandard({Button("window", 100, 300, 500, 700, "", 7, 0, "win.dat")}));
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(1, 1, false));
+    WriteGreenOnRedScreen(p.dir.path(), "win.dat");
+    auto r = p.Run(c.script + "snap s.png\n");
+    ASSERT_EQ(r.exitCode, 98) << c.what << r.err;
+    ButtonRecord w = p.Slot(6);
+    ASSERT_EQ(!(w.X1 == 100 && w.X2 == 500), c.changesWindow) << c.what;
+    harness::Image img = harness::LoadPng(p.dir / "s.png");
+    EXPECT_EQ(img.at(ContentPx(w, 125), ContentPy(w, 100)), harness::Colour(2))
+        << c.what << ": the window screen's button";
+    EXPECT_EQ(img.at(ContentPx(w, 300), ContentPy(w, 300)), harness::Colour(4))
+        << c.what << ": the window screen's background";
+  }
+}
+
+// Every pixel outside the footprints of the buttons left on the screen shows the background.
+TEST(Gestures, DraggingAndResizingInTwelveStepsLeaveAPlainBackgroundUntouched) {
+  std::vector<std::pair<int, int>> dragPath = {{Sx(450) + 10, Sy(425)}};
+  std::vector<std::pair<int, int>> resizePath = {{Sx(510) + 5, Sy(460) + 5}};
+  for (int i = 1; i <= 12; ++i) {
+    dragPath.push_back({Sx(400 + 30 * i), Sy(400 + 25 * i)});
+    resizePath.push_back({Sx(500 + 25 * i), Sy(450 + 30 * i)});
+  }
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"drag", Drag(Sx(450), Sy(425), dragPath)},
+      {"resize", Drag(Sx(510), Sy(460), resizePath)},
+  };
+  for (const Case& c : cases) {
+    Program p(WithStandard({Button("noaction", 400, 400, 500, 450, "X")}));
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(3, 1, false));
+    auto r = p.Run(c.script + "snap s.png\n");
+    ASSERT_EQ(r.exitCode, 98) << c.what << r.err;
+    ButtonRecord moved = p.Slot(6);
+    ASSERT_TRUE(moved.X1 > 700 || moved.X2 > 700) << c.what << ": the gesture did not happen";
+    std::vector<ButtonRecord> left;
+    for (int k = 1; k <= 50; ++k)
+      if (!p.Slot(k).TypeKey.empty()) left.push_back(p.Slot(k));
+    harness::Image img = harness::LoadPng(p.dir / "s.png");
+    int stray = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        bool covered = false;
+        for (const ButtonRecord& b : left)
+          covered |=
+              Sx(b.X1 - 10) <= x && x <= Sx(b.X2 + 20) && Sy(b.Y1 - 10) <= y && y <= Sy(b.Y2 + 20);
+        if (covered || img.at(x, y) == harness::Colour(3)) continue;
+        if (stray++ == 0) firstX = x, firstY = y;
+      }
+    EXPECT_EQ(stray, 0) << c.what << ": first stray pixel at " << firstX << ", " << firstY;
+  }
+}
+
+TEST(Gestures, AWindowOffTheLeftOrTopEdgeDrawsAndHitsItsContentInPlace) {
+  struct Case {
+    const char* what;
+    int x1, y1;
+  } cases[] = {{"left", -200, 300}, {"top", 300, -200}, {"both", -150, -120}};
+  for (const Case& c : cases) {
+    ButtonRecord w = Button("window", c.x1, c.y1, c.x1 + 600, c.y1 + 500, "", 7, 0, "win.dat");
+    Program p(WithStandard({w}));
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(1, 1, false));
+    harness::WriteFile(p.dir / "win.dat",
+                       fixtures::ScreenFile({Button("quitbutton", 250, 250, 400, 350, "", 4)}));
+    harness::WriteFile(p.dir / "win.da2", fixtures::Settings(2, 1, false));
+    // The window screen's point (325, 300) lies on its quit button.
+    auto r = p.Run("snap s.png\n" + harness::ClickAt(c.x1 + 325, c.y1 + 300));
+    harness::Image img = harness::LoadPng(p.dir / "s.png");
+    EXPECT_EQ(img.at(ContentPx(w, 325), ContentPy(w, 300)), harness::Colour(4))
+        << c.what << ": the quit button where the window shows it";
+    EXPECT_EQ(img.at(ContentPx(w, 325), ContentPy(w, 200)), harness::Colour(2))
+        << c.what << ": the window screen's background above it";
+    EXPECT_EQ(img.at(ContentPx(w, 200), ContentPy(w, 300)), harness::Colour(2))
+        << c.what << ": the window screen's background left of it";
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": the click quits\n" << r.err;
+    EXPECT_EQ(harness::ReadFile(p.dir / "go.bat"), "") << c.what;
+  }
+}
+
+// The drop is judged where the pointer was when the mouse button went up, not where the
+// pointer is put back afterwards (the grabbed point of the moved button).
+TEST(Gestures, ADropIsJudgedWhereTheMouseButtonWasReleased) {
+  struct Case {
+    const char* what;
+    ButtonRecord button;
+    int grabX, grabY;  // virtual
+    int dropX, dropY;  // virtual; the Delete button lies at (350..450, 150..200)
+    bool deleted;
+  } cases[] = {
+      {"grabbed far from its corner, released on Delete",
+       Button("noaction", 400, 400, 800, 700, "Big"), 750, 650, 400, 175, true},
+      {"released on New, the grabbed point ends on Delete",
+       Button("noaction", 400, 400, 800, 700, "Big"), 750, 420, 60, 170, false},
+      {"a window pressed on an empty place, released on Delete",
+       Button("window", 100, 300, 600, 800, "", 7, 0, "win.dat"), 500, 700, 400, 175, true},
+  };
+  for (const Case& c : cases) {
+    Program p(WithStandard({c.button}));
+    harness::WriteFile(p.dir / "win.dat", fixtures::ScreenFile({}));
+    int gx = Sx(c.grabX), gy = Sy(c.grabY);
+    auto r = p.Run(Drag(gx, gy, {{gx + 10, gy}, {Sx(c.dropX), Sy(c.dropY)}}));
+    EXPECT_EQ(r.exitCode, 98) << c.what << r.err;
+    ButtonRecord b = p.Slot(6);
+    EXPECT_EQ(b.TypeKey.empty(), c.deleted) << c.what;
+    if (!c.deleted) {
+      EXPECT_EQ(b.X1, Vx(Sx(c.dropX))) << c.what << ": it moved";
+    }
+    EXPECT_EQ(p.Slot(3).TypeKey, "deletebutton") << c.what;
+  }
+}

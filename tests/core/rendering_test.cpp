@@ -127,6 +127,30 @@ TEST_F(RenderingTest, WindowShowsItsScreenClippedToItsInterior) {
   EXPECT_EQ(GetPixel(ToScreenX(750), ToScreenY(750)), 3);
 }
 
+TEST_F(RenderingTest, AWindowReachingPastTheEnclosingOneKeepsItsOriginAndIsClippedToIt) {
+  ScreenSettings = {4, 1, false};
+  ScreenTable[1] = fixtures::Button("noaction", 150, 50, 250, 150, "", 2);
+  SaveScreen("inner.dat");
+  FreeIcons();
+  ClearTable();
+  // The middle screen's window starts 100 units left of the middle screen's origin.
+  ScreenSettings = {3, 1, false};
+  ScreenTable[1] = fixtures::Button("window", -100, 50, 300, 400, "", 7, 0, "inner.dat");
+  SaveScreen("mid.dat");
+  FreeIcons();
+  ClearTable();
+  ScreenSettings = {1, 1, false};
+  ScreenTable[1] = fixtures::Button("window", 100, 100, 600, 600, "", 7, 0, "mid.dat");
+  SaveScreen("startup.dat");
+  RedrawScreen();
+  int originX = ToScreenX(101) + ToScreenX(-99), originY = ToScreenY(102) + ToScreenY(52);
+  EXPECT_EQ(GetPixel(originX + ToScreenX(200), originY + ToScreenY(100)), 2)
+      << "the innermost button in place";
+  EXPECT_EQ(GetPixel(originX + ToScreenX(100), originY + ToScreenY(100)), 4);
+  // Left of the middle window's interior lies its bevel and the main screen, not the content.
+  for (int x = 0; x < ToScreenX(101); ++x) ASSERT_NE(GetPixel(x, originY + ToScreenY(100)), 4) << x;
+}
+
 TEST_F(RenderingTest, AWindowOntoAScreenWithoutFileShowsALoneNewButton) {
   ScreenSettings = {1, 1, false};
   ScreenTable[1] = fixtures::Button("window", 100, 100, 900, 900, "", 7, 0, "none.dat");

@@ -188,6 +188,40 @@ TEST_F(Graph, ViewportReachingPastTheScreenKeepsItsOrigin) {
   EXPECT_EQ(y2, 479);
 }
 
+TEST_F(Graph, AViewportCanClipNarrowerThanItselfWithItsOriginOffTheScreen) {
+  ViewPortType vp{-50, 100, 300, 400, true, 20, 150, 200, 250};
+  SetViewSettings(vp);
+  SetFillStyle(1, 6);
+  Bar(0, 0, 1000, 1000);
+  int x1, y1, x2, y2;
+  ASSERT_TRUE(Bounds(6, x1, y1, x2, y2));
+  EXPECT_EQ(x1, 20);
+  EXPECT_EQ(y1, 150);
+  EXPECT_EQ(x2, 200);
+  EXPECT_EQ(y2, 250);
+  PutPixel(100, 100, 3);
+  EXPECT_EQ(Px(50, 200), 3) << "drawing counts from the origin off the screen";
+  // A record read back sets the same viewport and clip again.
+  ViewPortType back;
+  GetViewSettings(back);
+  SetViewPort(0, 0, 639, 479, true);
+  SetViewSettings(back);
+  SetFillStyle(1, 2);
+  Bar(0, 0, 1000, 1000);
+  ASSERT_TRUE(Bounds(2, x1, y1, x2, y2));
+  EXPECT_EQ(x1, 20);
+  EXPECT_EQ(x2, 200);
+  EXPECT_EQ(GetPixel(70, 50), 2);
+  // The clip asked for is cut to the viewport and the screen.
+  SetViewSettings({-50, 100, 300, 400, true, -100, 0, 639, 479});
+  GetViewSettings(back);
+  EXPECT_EQ(back.x1, -50);
+  EXPECT_EQ(back.clipX1, 0);
+  EXPECT_EQ(back.clipY1, 100);
+  EXPECT_EQ(back.clipX2, 300);
+  EXPECT_EQ(back.clipY2, 400);
+}
+
 TEST_F(Graph, EmptyViewportDrawsNothing) {
   SetViewPort(200, 200, 199, 199, true);
   SetFillStyle(1, 6);

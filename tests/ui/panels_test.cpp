@@ -74,6 +74,47 @@ TEST_F(PanelTest, ShadowIsACheckerOfDarkGreyOnlyWhenAsked) {
   EXPECT_EQ(GetPixel(ToScreenX(516), ToScreenY(300) - 3), 15);
 }
 
+// The pixels drawn that are not colour 15 and lie outside the screen rectangle given.
+int DrawnOutside(int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = 0; y <= GetMaxY(); ++y)
+    for (int x = 0; x <= GetMaxX(); ++x)
+      n += GetPixel(x, y) != 15 && (x < x1 || x > x2 || y < y1 || y > y2);
+  return n;
+}
+
+TEST_F(PanelTest, APanelStaysWithinItsExtentAndReachesItsEdges) {
+  struct Case {
+    int depth;
+    bool shadow, sunken;
+    int outline, face;
+  } cases[] = {{10, true, false, 0, 7}, {10, false, false, 0, 4}, {10, false, true, 0, 14},
+               {5, false, false, 8, 0}, {5, true, true, 0, 9},    {20, true, false, 0, 15}};
+  for (const Case& c : cases) {
+    ClearScreen(15, 1);
+    const int d = c.depth, far = c.shadow ? 2 * d : d;
+    DrawPanel(300, 300, 500, 450, c.outline, c.face, d, c.shadow, c.sunken);
+    int x1 = ToScreenX(300 - d), y1 = ToScreenY(300 - d);
+    int x2 = ToScreenX(500 + far), y2 = ToScreenY(450 + far);
+    EXPECT_EQ(DrawnOutside(x1, y1, x2, y2), 0) << d << c.shadow << c.sunken;
+    // The outline runs along the outer edges of the bevel.
+    EXPECT_EQ(GetPixel(x1, ToScreenY(375)), c.outline) << d << c.shadow << c.sunken;
+    EXPECT_EQ(GetPixel(ToScreenX(400), y1), c.outline) << d << c.shadow << c.sunken;
+    EXPECT_EQ(GetPixel(ToScreenX(500 + d), ToScreenY(375)), c.outline) << d;
+    EXPECT_EQ(GetPixel(ToScreenX(400), ToScreenY(450 + d)), c.outline) << d;
+  }
+  // Inside a viewport the panel is cut to the viewport as well, and the viewport stays set.
+  ClearScreen(15, 1);
+  SetViewPort(100, 100, 250, 200, true);
+  DrawPanel(-100, -100, 300, 300, 0, 7, 10, true, false);
+  ViewPortType vp;
+  GetViewSettings(vp);
+  EXPECT_EQ(vp.clipX2, 250);
+  SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
+  EXPECT_EQ(DrawnOutside(100, 100, 250, 200), 0);
+  EXPECT_EQ(GetPixel(100, 100), 7);
+}
+
 TEST_F(PanelTest, MessageBoxGeometry) {
   struct Case {
     int n, top, bottom;
