@@ -4,8 +4,11 @@
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "editing/new_button.h"
+#include "help/help_menu.h"
+#include "options/options_menu.h"
 #include "platform/dos.h"
 #include "platform/input.h"
+#include "screengen/screen_generator.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
 #include "ui/text_prompt.h"
@@ -29,7 +32,7 @@ void RunAction(const ButtonRecord& r) {
   } else if (key == "newbutton") {
     NewButton();
   } else if (key == "helpbutton") {
-    // The help menu is not built yet.
+    HelpMenu();
   } else if (key == "noaction") {
   } else if (key == "screen") {
     SwitchScreen(r.FileName);
@@ -41,8 +44,14 @@ void RunAction(const ButtonRecord& r) {
     OpenViewer(r, true);
   } else if (key == "program") {
     RunProgram(r);
-  } else if (key == "optionsbutton" || key == "drivebutton" || key == "directorybutton") {
-    // The options menu and the generated drive and directory screens are not built yet.
+  } else if (key == "optionsbutton") {
+    OptionsMenu(r);
+  } else if (key == "drivebutton") {
+    ShowDriveScreen(r);
+  } else if (key == "directorybutton") {
+    ShowDirectoryScreen(r);
+  } else if (key == kNextPageKey) {
+    ShowNextPage(r);
   } else if (key == "deletebutton") {
     ShowDeleteHint();
   } else {

@@ -76,15 +76,18 @@ int Random(int n) {
   return static_cast<int>((RandSeed >> 16) % static_cast<uint32_t>(n));
 }
 
-void DrawBackground() {
-  FillBox(0, 0, 1000, 1000, ScreenSettings.BackgroundColor, ScreenSettings.BackgroundFillStyle);
-  if (!ScreenSettings.StarsOn) return;
+void DrawStars() {
   for (int i = 0; i < 500; ++i) {
     int x = Random(1000);
     int y = Random(1000);
     int c = std::min(Random(50), 15);
     DrawLine(x, y, x, y, c, 0, 1);
   }
+}
+
+void DrawBackground() {
+  FillBox(0, 0, 1000, 1000, ScreenSettings.BackgroundColor, ScreenSettings.BackgroundFillStyle);
+  if (ScreenSettings.StarsOn) DrawStars();
 }
 
 void DrawButton(const ButtonRecord& r, int slot) {

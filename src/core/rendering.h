@@ -9,6 +9,8 @@ extern uint32_t RandSeed;
 // The next value of the generator, modulo n (0 when n is 0).
 int Random(int n);
 
+// 500 one-pixel stars at random places, seven of ten white.
+void DrawStars();
 void DrawBackground();
 void DrawButton(const ButtonRecord& r, int slot);
 void DrawButtonPlain(const ButtonRecord& r, int slot);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -156,8 +157,31 @@ class ScriptBackend final : public InputBackend {
     if (durationMs > 0) clock_ += durationMs;
   }
 
+  // Time passes for the script as well: its waits run out and the snapshots after them are
+  // taken, so that a script can look at what the screen shows during a pause. Input waits
+  // for the next poll, and so does everything while the button of a click is held.
   void Delay(InputState&, int durationMs) override {
-    if (durationMs > 0) clock_ += durationMs;
+    if (durationMs <= 0) return;
+    const int64_t end = clock_ + durationMs;
+    while (!releasePending_) {
+      if (waitPending_) {
+        if (waitUntil_ > end) break;
+        clock_ = std::max(clock_, waitUntil_);
+        waitPending_ = false;
+      }
+      if (next_ >= commands_.size()) break;
+      const ScriptCommand& cmd = commands_[next_];
+      if (cmd.kind == ScriptCommand::Snap) {
+        Snap(cmd);
+      } else if (cmd.kind == ScriptCommand::Wait) {
+        waitPending_ = true;
+        waitUntil_ = clock_ + cmd.x;
+      } else {
+        break;
+      }
+      ++next_;
+    }
+    clock_ = end;
   }
 
   long TimeOfDayMs() override { return static_cast<long>(clock_ % 86400000); }

@@ -118,3 +118,8 @@ bool TextEof(DosFile& f);
 // Reads one line: up to maxLen characters are kept, the rest of the line is skipped.
 // Stores the full length of the line in fullLength when given.
 std::string ReadLn(DosFile& f, size_t maxLen, size_t* fullLength = nullptr);
+
+// Programs. A Linux program needs no extension: what makes a file one is the permission to
+// run it. True when the name is a regular file (a link counts as what it names) that the
+// user may execute.
+bool IsExecutableFile(const std::string& dosName);

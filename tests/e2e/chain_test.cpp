@@ -20,8 +20,9 @@ TEST(Chain, ABatchButtonRunsInTheTerminalAndTheShellComesBack) {
   harness::WriteFile(data + "/hello.bat",
                      "@echo off\r\necho Hello from the batch file\r\nzplx\r\n");
   std::string script = scratch / "chain.script";
-  harness::WriteFile(
-      script, "key x\n---\n" + harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
+  // The first-run message, the intro, the click on the batch button, the shell back again.
+  harness::WriteFile(script, "key x\n---\n---\n" + harness::ClickAt(350, 450) + "---\n" +
+                                 harness::ClickAt(900, 175));
   auto r = harness::Run(LAUNCHER_PATH, {data}, home.path(),
                         {"ZORPLEX_SCRIPT=" + script, "DISPLAY=", "WAYLAND_DISPLAY="}, "", 120);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -45,7 +46,9 @@ TEST(Chain, AProgramButtonRunsTheProgramInItsFolderAndComesBack) {
   slots.push_back(Button("program", 300, 400, 500, 500, "Where", 2, 15, program));
   harness::WriteFile(data / "startup.dat", fixtures::ScreenFile(slots));
   std::string script = scratch / "chain.script";
-  harness::WriteFile(script, harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
+  // The intro, the click on the program button, the shell back again.
+  harness::WriteFile(script,
+                     "---\n" + harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
   auto r = harness::Run(LAUNCHER_PATH, {data.path()}, data.path(),
                         {"ZORPLEX_SCRIPT=" + script, "DISPLAY=", "WAYLAND_DISPLAY="}, "", 120);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -176,6 +176,35 @@ TEST(ScriptBackend, SnapWritesTheFramebufferWithoutTakingAPoll) {
   CloseGraph();
 }
 
+TEST(ScriptBackend, APauseLetsTheScriptsWaitsAndSnapshotsPass) {
+  harness::TempDir dir;
+  std::string early = dir / "early.png", late = dir / "late.png", held = dir / "held.png";
+  UseScriptBackendForTests("snap " + early + "\nwait 500\nsnap " + late +
+                           "\nwait 10\nmove 7 7\nclick 3 3\nsnap " + held + "\nwait 1000\n");
+  InitGraphForTests();
+  SetFillStyle(1, 4);
+  Bar(0, 0, 10, 10);
+  Delay(400);
+  EXPECT_TRUE(harness::Exists(early)) << "a snapshot due at once is taken in the pause";
+  EXPECT_FALSE(harness::Exists(late)) << "the wait has 100 ms to go";
+  SetFillStyle(1, 2);
+  Bar(0, 0, 10, 10);
+  Delay(200);
+  ASSERT_TRUE(harness::Exists(late));
+  EXPECT_EQ(harness::LoadPng(late).at(5, 5), harness::Colour(2));
+  EXPECT_EQ(harness::LoadPng(early).at(5, 5), harness::Colour(4));
+  EXPECT_NE(MouseX(), 7) << "input waits for a poll";
+  MouseButtons();
+  EXPECT_EQ(MouseX(), 7);
+  EXPECT_NE(MouseButtons(), 0);
+  Delay(100);
+  EXPECT_FALSE(harness::Exists(held)) << "nothing passes while a click's button is held";
+  EXPECT_EQ(MouseButtons(), 0);
+  MouseButtons();
+  EXPECT_TRUE(harness::Exists(held));
+  CloseGraph();
+}
+
 TEST(ScriptBackend, PollingPastTheEndExits98) {
   // The polls are counted on stderr, so the exit is seen to come exactly one poll after
   // the click's release, which itself comes 30 ms after the press.

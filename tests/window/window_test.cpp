@@ -93,6 +93,9 @@ class WindowTest : public ::testing::Test {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       int wx, wy, w, h;
+      // A window that is gone has made way for the next run's (the intro's does so for the
+      // shell's), which the server may or may not give the same id.
+      if (!server_.Geometry(window_, wx, wy, w, h)) window_ = server_.FindWindow("ZORPLEX", 0);
       if (server_.Geometry(window_, wx, wy, w, h)) {
         p = PlaceIn(wx, wy, w, h);
         x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
@@ -102,6 +105,26 @@ class WindowTest : public ::testing::Test {
         why = std::to_string(bad) + " samples differ, first at " + first + " in a " +
               std::to_string(w) + "x" + std::to_string(h) + " window at " + std::to_string(wx) +
               "," + std::to_string(wy);
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  // Waits until the window shows the colour at each of the virtual points.
+  bool WaitForColours(const std::vector<std::pair<int, int>>& points, int colour, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      int wx, wy, w, h;
+      if (server_.Geometry(window_, wx, wy, w, h)) {
+        Placement p = PlaceIn(wx, wy, w, h);
+        x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+        bool all = true;
+        for (auto [vx, vy] : points) {
+          int sx = p.x + Sx(vx) * p.scale, sy = p.y + Sy(vy) * p.scale;
+          all = all && sx < 1280 && sy < 1024 && shot.at(sx, sy) == harness::Colour(colour);
+        }
+        if (all) return true;
       }
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -207,9 +230,13 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
                              dir_ / "stdout.txt", dir_ / "stderr.txt"));
   window_ = server_.FindWindow("ZORPLEX", 15000);
   ASSERT_NE(window_, 0ul) << "no window appeared; stderr: " << Err();
+  // The start batch file shows the intro first: its panel in the menu background colour.
+  EXPECT_TRUE(WaitForColours({{150, 400}, {500, 500}, {850, 750}}, 14, 15000))
+      << "no intro; stderr: " << Err();
   Placement p;
   std::string why;
-  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  // The intro takes its seven seconds before the shell's window opens.
+  ASSERT_TRUE(WaitForFrame(want, p, why, 30000)) << why;
   int qx = p.x + Sx(400) * p.scale, qy = p.y + Sy(450) * p.scale;
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});

@@ -1,0 +1,320 @@
+// Generated screens on folders made for the test, through the real program: which entries
+// get buttons of which kind in which slots, walking up with "..", paging a big folder, and
+// what program and file buttons do when clicked.
+
+#include "screengen/screen_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editing/editing_support.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+using editing_test::ClickV;
+using editing_test::Program;
+using editing_test::WithStandard;
+using fixtures::Button;
+
+namespace {
+
+void MakeFile(const std::string& path, const std::string& text = "", bool executable = false) {
+  harness::WriteFile(path, text);
+  if (executable)
+    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add);
+}
+
+// A button on the first screen that opens the generated screen of a folder.
+ButtonRecord FolderButton(const std::string& dosPath) {
+  return Button("directorybutton", 300, 500, 500, 600, "Folder", 14, 0, dosPath);
+}
+const std::string kFolderButton = ClickV(350, 550);
+
+// A click on the body of a slot of the grid.
+std::string ClickSlot(int s) {
+  return ClickV(160 * ((s - 1) % 6) + 20 + 50, 100 * ((s - 1) / 6) + 200 + 30);
+}
+// The options menu's Done saves the screen shown, so its file can be read.
+const std::string kSave = ClickV(240, 175) + ClickV(500, 680);
+
+struct Expected {
+  int slot;
+  std::string text, typeKey;
+  int colour;
+  std::string fileName;
+};
+
+void ExpectEntry(const ButtonRecord& b, const Expected& e) {
+  SCOPED_TRACE("slot " + std::to_string(e.slot) + " " + e.text);
+  EXPECT_EQ(b.Text, e.text);
+  EXPECT_EQ(b.TypeKey, e.typeKey);
+  EXPECT_EQ(b.ButtonColor, e.colour);
+  EXPECT_EQ(b.FileName, e.fileName);
+  EXPECT_EQ(b.Font, 2);
+  EXPECT_EQ(b.TextSize, 4);
+  EXPECT_EQ(b.TextColor, 0);
+  EXPECT_EQ(b.Orientation, 0);
+  EXPECT_EQ(b.Params, "");
+  EXPECT_EQ(b.IconName, "");
+}
+
+std::string Standard() {
+  return fixtures::ScreenFile(fixtures::StandardButtons()).substr(0, 5 * kRecordBytes);
+}
+
+}  // namespace
+
+TEST(DirectoryBelow, DotDotWalksUpAndStopsAtTheRoot) {
+  struct Case {
+    const char *dir, *fileName, *want;
+  } cases[] = {
+      {"C:\\DOS\\UTIL", "..", "C:\\DOS"},
+      {"C:\\DOS", "..", "C:\\"},
+      {"C:\\", "..", "C:\\"},
+      {"C:\\", "GAMES", "C:\\GAMES"},
+      {"C:\\DOS", "UTIL", "C:\\DOS\\UTIL"},
+      {"C:\\DOS", "More..", "C:\\DOS\\More.."},
+      // A generated screen opened in a later run: its names are taken from the root.
+      {"", "..", "C:\\"},
+      {"", "home", "C:\\home"},
+      // A full path stands for itself.
+      {"C:\\DOS", "C:\\home\\ann\\", "C:\\home\\ann"},
+      {"C:\\DOS", "c:/usr/bin", "c:\\usr\\bin"},
+      {"C:\\DOS", "C:\\", "C:\\"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DirectoryBelow(c.dir, c.fileName), c.want) << c.dir << " + " << c.fileName;
+}
+
+TEST(GeneratedScreen, EntriesBecomeButtonsOfTheirKindInTheGrid) {
+  harness::TempDir tree;
+  const std::string dos = harness::DosPathOf(tree.path());
+  const size_t room = kFileNameMax - (dos.size() + 1);
+  ASSERT_GT(room, 20u) << "the test folder's path is too long for this test";
+  for (const char* d : {"Alpha", "sub", ".hiddendir"}) fs::create_directory(tree / d);
+  fs::create_directory(tree / std::string(kFileNameMax + 1, 'd'));
+  MakeFile(tree / "GAME.EXE");
+  MakeFile(tree / "Notes");
+  MakeFile(tree / "prog", "#!/bin/sh\n", true);
+  MakeFile(tree / "readme.txt", "hello\r\n");
+  MakeFile(tree / "run.bat");
+  MakeFile(tree / "script.sh", "#!/bin/sh\n", true);
+  MakeFile(tree / "tool.com");
+  MakeFile(tree / ".hidden");
+  MakeFile(tree / "back\\slash");
+  // The longest name whose path fits the button's field, and one a character longer.
+  const std::string fits = "w" + std::string(room - 1, 'f');
+  MakeFile(tree / fits);
+  MakeFile(tree / ("x" + std::string(room, 'f')));
+
+  Program p(WithStandard({FolderButton(dos)}));
+  auto r = p.Run(kFolderButton + "snap " + p.Snap("generated.png") + "\n" + kSave);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.File("lastscrn.tmp"), "startup.dat\r\n") << "the screen left behind";
+  const std::string screen = p.File("tmp.dat");
+  ASSERT_EQ(screen.size(), kRecordBytes * kSlotCount);
+  EXPECT_EQ(screen.substr(0, 5 * kRecordBytes), Standard());
+
+  ButtonRecord first = fixtures::Slot(screen, 6);
+  EXPECT_EQ(first.Text, "1st screen");
+  EXPECT_EQ(first.TypeKey, "screen");
+  EXPECT_EQ(first.FileName, "startup.dat");
+  EXPECT_EQ(first.ButtonColor, 15);
+  EXPECT_EQ(first.TextColor, 0);
+  EXPECT_EQ(first.Font, 2);
+  EXPECT_EQ(first.TextSize, 4);
+  EXPECT_EQ((std::vector<int>{first.X1, first.Y1, first.X2, first.Y2, first.TextX, first.TextY}),
+            (std::vector<int>{650, 150, 750, 200, 655, 160}));
+
+  const std::string in = dos + "\\";
+  const Expected entries[] = {
+      {7, "..", "directorybutton", 14, ".."},
+      {8, "Alpha", "directorybutton", 14, "Alpha"},
+      {9, "GAME.EXE", "program", 10, in + "GAME.EXE"},
+      {10, "Notes", "editfile", 7, in + "Notes"},
+      {11, "prog", "program", 10, in + "prog"},
+      {12, "readme.txt", "editfile", 7, in + "readme.txt"},
+      {13, "run.bat", "program", 10, in + "run.bat"},
+      {14, "script.sh", "program", 10, in + "script.sh"},
+      {15, "sub", "directorybutton", 14, "sub"},
+      {16, "tool.com", "program", 10, in + "tool.com"},
+      {17, fits.substr(0, 20), "editfile", 7, in + fits},
+  };
+  for (const Expected& e : entries) ExpectEntry(fixtures::Slot(screen, e.slot), e);
+  for (int k = 18; k <= kSlotCount; ++k)
+    EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << "slot " << k;
+
+  struct Corner {
+    int slot, x1, y1;
+  } corners[] = {{7, 20, 300}, {12, 820, 300}, {13, 20, 400}, {17, 660, 400}};
+  for (const Corner& c : corners) {
+    ButtonRecord b = fixtures::Slot(screen, c.slot);
+    EXPECT_EQ((std::vector<int>{b.X1, b.Y1, b.X2, b.Y2, b.TextX, b.TextY}),
+              (std::vector<int>{c.x1, c.y1, c.x1 + 120, c.y1 + 50, c.x1 + 5, c.y1 + 15}))
+        << "slot " << c.slot;
+  }
+}
+
+TEST(GeneratedScreen, DotDotWalksUpToTheRootWhereADriveButtonStarts) {
+  harness::TempDir top;
+  fs::create_directories(top / "deep/a/b");
+  const fs::path b = fs::canonical(top / "deep/a/b");
+  const int depth = static_cast<int>(std::distance(b.begin(), b.end())) - 1;
+
+  // One step up: the folder a, holding b.
+  Program p(WithStandard({FolderButton(harness::DosPathOf(b.string())),
+                          Button("drivebutton", 600, 500, 800, 600, "Drive", 14, 0, "C")}));
+  auto r = p.Run(kFolderButton + ClickSlot(7) + kSave);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  std::string screen = p.File("tmp.dat");
+  ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, ".."});
+  ExpectEntry(fixtures::Slot(screen, 8), {8, "b", "directorybutton", 14, "b"});
+  EXPECT_EQ(fixtures::Slot(screen, 9).TypeKey, "");
+
+  // All the way up: the root has no "..", and shows what the drive button shows.
+  std::string script = kFolderButton;
+  for (int i = 0; i < depth; ++i) script += ClickSlot(7);
+  r = p.Run(script + kSave);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  const std::string root = p.File("tmp.dat");
+  int directories = 0;
+  for (int k = 7; k <= kSlotCount; ++k) {
+    ButtonRecord e = fixtures::Slot(root, k);
+    EXPECT_NE(e.FileName, "..") << "slot " << k;
+    if (e.TypeKey == "directorybutton") {
+      ++directories;
+      EXPECT_TRUE(fs::is_directory("/" + e.FileName)) << e.FileName;
+    }
+  }
+  EXPECT_GT(directories, 0);
+
+  r = p.Run(ClickV(650, 550) + kSave);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.File("tmp.dat"), root);
+}
+
+TEST(GeneratedScreen, AFolderOfHundredEntriesIsPagedAndEveryEntryReachable) {
+  harness::TempDir big;
+  const std::string dos = harness::DosPathOf(big.path());
+  // A folder named like the paging button is a folder like any other.
+  fs::create_directory(big / "More..");
+  MakeFile(big / "More../inside.txt");
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    std::string n = std::to_string(1000 + i).substr(1);
+    names.push_back("x" + n);
+    MakeFile(big / names.back());
+  }
+
+  Program p(WithStandard({FolderButton(dos)}));
+  std::vector<std::string> seen;
+  std::vector<std::string> pages;
+  // Each page is shown in a run of its own, from the saved screen of the last: the paging
+  // button must lead on without the generator directory of an earlier run.
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    if (page > 0) harness::WriteFile(p.dir / "lastscrn.tmp", "tmp.dat\r\n");
+    auto r = p.Run((page == 0 ? kFolderButton : ClickSlot(48)) + kSave);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    const std::string screen = p.File("tmp.dat");
+    pages.push_back(screen);
+    ButtonRecord more = fixtures::Slot(screen, 48);
+    EXPECT_EQ(more.TypeKey, kNextPageKey);
+    EXPECT_EQ(more.Text, "More..");
+    EXPECT_EQ(more.FileName, dos);
+    const char* next[] = {"41", "82", "0", "41"};
+    EXPECT_EQ(more.Params, next[page]);
+    for (int k = 7; k <= 47; ++k) {
+      ButtonRecord e = fixtures::Slot(screen, k);
+      if (e.TypeKey.empty()) continue;
+      if (page < 3) seen.push_back(e.Text);
+      EXPECT_EQ(e.FileName, e.TypeKey == "editfile" ? dos + "\\" + e.Text : e.Text);
+    }
+    for (int k = 49; k <= kSlotCount; ++k) EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "");
+  }
+  EXPECT_NE(fixtures::Slot(pages[2], 26).TypeKey, "") << "the last page holds the last 20";
+  EXPECT_EQ(fixtures::Slot(pages[2], 27).TypeKey, "");
+  EXPECT_EQ(pages[3], pages[0]) << "the last page leads back to the first";
+  std::vector<std::string> want = {"..", "More.."};
+  want.insert(want.end(), names.begin(), names.end());
+  EXPECT_EQ(seen, want);
+
+  // The folder named "More.." opens as a folder.
+  fs::remove(p.dir / "lastscrn.tmp");
+  auto r = p.Run(kFolderButton + ClickSlot(8) + kSave);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  const std::string inside = p.File("tmp.dat");
+  ExpectEntry(fixtures::Slot(inside, 8),
+              {8, "inside.txt", "editfile", 7, dos + "\\More..\\inside.txt"});
+  EXPECT_EQ(fixtures::Slot(inside, 48).TypeKey, "");
+}
+
+TEST(GeneratedScreen, AFolderThatCannotBeListedGivesOnlyTheFixedButtons) {
+  struct Case {
+    const char* what;
+    ButtonRecord button;
+  } cases[] = {
+      {"a missing folder", FolderButton("C:\\no\\such\\folder")},
+      {"a drive that does not exist", Button("drivebutton", 300, 500, 500, 600, "D", 14, 0, "D")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program p(WithStandard({c.button}));
+    auto r = p.Run(kFolderButton + kSave);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    const std::string screen = p.File("tmp.dat");
+    ASSERT_EQ(screen.size(), kRecordBytes * kSlotCount);
+    EXPECT_EQ(fixtures::Slot(screen, 6).Text, "1st screen");
+    for (int k = 7; k <= kSlotCount; ++k) EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << k;
+  }
+}
+
+TEST(GeneratedScreen, APagingButtonWithoutItsFolderInALaterRunChangesNothing) {
+  ButtonRecord more = Button(kNextPageKey, 300, 500, 500, 600, "More..", 15, 0, "");
+  more.Params = "41";
+  Program p(WithStandard({more}));
+  const std::string before = p.File("startup.dat");
+  auto r = p.Run(kFolderButton + kSave);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_FALSE(harness::Exists(p.dir / "tmp.dat"));
+  EXPECT_FALSE(harness::Exists(p.dir / "lastscrn.tmp"));
+  EXPECT_EQ(p.File("startup.dat"), before);
+}
+
+TEST(GeneratedScreen, AProgramWithoutExtensionRunsInItsFolderAndTheShellComesBack) {
+  harness::TempDir data;
+  harness::TempDir scratch;
+  fixtures::WriteLoopBatchFiles(data.path());
+  fs::create_directory(data / "tools");
+  MakeFile(data / "tools/hello", "#!/bin/sh\necho \"hello from $(pwd)\" > ../ran.txt\n", true);
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(FolderButton(harness::DosPathOf(data / "tools")));
+  harness::WriteFile(data / "startup.dat", fixtures::ScreenFile(slots));
+  // The intro's run, the run that clicks the program, and the run the chain comes back to.
+  std::string script = scratch / "chain.script";
+  harness::WriteFile(script, "---\n" + kFolderButton + ClickSlot(8) + "---\n" + "snap " +
+                                 (scratch / "back.png") + "\n" + ClickV(900, 175));
+  auto r = harness::Run(LAUNCHER_PATH, {data.path()}, data.path(),
+                        {"ZORPLEX_SCRIPT=" + script, "DISPLAY=", "WAYLAND_DISPLAY="}, "", 120);
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(harness::ReadFile(data / "ran.txt"),
+            "hello from " + fs::canonical(data.path()).string() + "/tools\n");
+  EXPECT_TRUE(harness::Exists(scratch / "back.png")) << "the shell came back";
+  EXPECT_EQ(harness::ReadFile(data / "go.bat"), "");
+}
+
+TEST(GeneratedScreen, ATextFileOpensInTheEditor) {
+  harness::TempDir folder;
+  MakeFile(folder / "note.txt", "hello\r\nworld\r\n");
+  Program p(WithStandard({FolderButton(harness::DosPathOf(folder.path()))}));
+  // note.txt is in slot 8, inside the rectangle of the window it opens. Yes is the first item
+  // of the save menu at (275, 275).
+  auto r = p.Run(kFolderButton + ClickSlot(8) + ClickV(400, 300) + "key X\ncode 27\nwait 60\n" +
+                 ClickV(290, 375) + ClickV(220, 220) + ClickV(900, 175));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(harness::ReadFile(folder / "note.txt"), "Xhello\r\nworld\r\n");
+}
