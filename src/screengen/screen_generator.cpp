@@ -87,7 +87,10 @@ void PutEntryButton(int slot, const Entry& e) {
   if (e.isDirectory) {
     SetLook(r, e.name, 14);
     r.TypeKey = "directorybutton";
-    r.FileName = e.name;
+    // The folder's whole path, when it fits, lets the button work in a later run too, when
+    // the screen comes back from its file and the generator directory is empty.
+    std::string path = DirectoryBelow(generatorDirectory, e.name);
+    r.FileName = path.size() <= kFileNameMax ? path : e.name;
     return;
   }
   std::string path = AddBackslash(generatorDirectory) + e.name;
@@ -144,6 +147,9 @@ void BuildScreen(size_t firstEntry) {
     size_t next = firstEntry + room;
     PutNextPageButton(next < entries.size() ? next : 0);
   }
+  // A program or batch button of this screen hands off with "tmp.dat" as the screen to come
+  // back to; saved now, the screen is there when the chain starts the shell again.
+  SaveScreen(CurrentScreen);
 }
 
 // The number a next-page button holds; 0 (the first page) for anything else.

@@ -23,11 +23,12 @@ ButtonRecord Target() {
 
 const std::string kQuit = ClickV(900, 175);
 
-// Runs the launcher on the data folder with the script, one section a run of the shell.
+// Runs the launcher on the data folder with the script, one section a run of the shell; the
+// intro, the chain's first run, takes an empty section of its own.
 harness::RunResult RunChain(const harness::TempDir& data, const std::string& script) {
   harness::TempDir scratch;
   const std::string path = scratch / "chain.script";
-  harness::WriteFile(path, script);
+  harness::WriteFile(path, "---\n" + script);
   return harness::Run(LAUNCHER_PATH, {data.path()}, data.path(),
                       {"ZORPLEX_SCRIPT=" + path, "DISPLAY=", "WAYLAND_DISPLAY="}, "", 120);
 }

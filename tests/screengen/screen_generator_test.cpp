@@ -132,15 +132,15 @@ TEST(GeneratedScreen, EntriesBecomeButtonsOfTheirKindInTheGrid) {
 
   const std::string in = dos + "\\";
   const Expected entries[] = {
-      {7, "..", "directorybutton", 14, ".."},
-      {8, "Alpha", "directorybutton", 14, "Alpha"},
+      {7, "..", "directorybutton", 14, DirectoryBelow(dos, "..")},
+      {8, "Alpha", "directorybutton", 14, in + "Alpha"},
       {9, "GAME.EXE", "program", 10, in + "GAME.EXE"},
       {10, "Notes", "editfile", 7, in + "Notes"},
       {11, "prog", "program", 10, in + "prog"},
       {12, "readme.txt", "editfile", 7, in + "readme.txt"},
       {13, "run.bat", "program", 10, in + "run.bat"},
       {14, "script.sh", "program", 10, in + "script.sh"},
-      {15, "sub", "directorybutton", 14, "sub"},
+      {15, "sub", "directorybutton", 14, in + "sub"},
       {16, "tool.com", "program", 10, in + "tool.com"},
       {17, fits.substr(0, 20), "editfile", 7, in + fits},
   };
@@ -171,11 +171,15 @@ TEST(GeneratedScreen, DotDotWalksUpToTheRootWhereADriveButtonStarts) {
   auto r = p.Run(kFolderButton + ClickSlot(7) + kSave);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   std::string screen = p.File("tmp.dat");
-  ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, ".."});
-  ExpectEntry(fixtures::Slot(screen, 8), {8, "b", "directorybutton", 14, "b"});
+  const std::string a = harness::DosPathOf(b.parent_path().string());
+  ExpectEntry(fixtures::Slot(screen, 7),
+              {7, "..", "directorybutton", 14, harness::DosPathOf(b.parent_path().parent_path())});
+  ExpectEntry(fixtures::Slot(screen, 8), {8, "b", "directorybutton", 14, a + "\\b"});
   EXPECT_EQ(fixtures::Slot(screen, 9).TypeKey, "");
 
   // All the way up: the root has no "..", and shows what the drive button shows.
+  // From the first screen again, not from the generated one the last run left.
+  fs::remove(p.dir / "lastscrn.tmp");
   std::string script = kFolderButton;
   for (int i = 0; i < depth; ++i) script += ClickSlot(7);
   r = p.Run(script + kSave);
@@ -184,14 +188,17 @@ TEST(GeneratedScreen, DotDotWalksUpToTheRootWhereADriveButtonStarts) {
   int directories = 0;
   for (int k = 7; k <= kSlotCount; ++k) {
     ButtonRecord e = fixtures::Slot(root, k);
-    EXPECT_NE(e.FileName, "..") << "slot " << k;
+    EXPECT_NE(e.Text, "..") << "slot " << k;
     if (e.TypeKey == "directorybutton") {
       ++directories;
-      EXPECT_TRUE(fs::is_directory("/" + e.FileName)) << e.FileName;
+      EXPECT_EQ(e.FileName, "C:\\" + e.Text);
+      EXPECT_TRUE(fs::is_directory("/" + e.Text)) << e.Text;
     }
   }
   EXPECT_GT(directories, 0);
 
+  fs::remove(p.dir / "lastscrn.tmp");
+  fs::remove(p.dir / "tmp.dat");
   r = p.Run(ClickV(650, 550) + kSave);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_EQ(p.File("tmp.dat"), root);
@@ -232,7 +239,7 @@ TEST(GeneratedScreen, AFolderOfHundredEntriesIsPagedAndEveryEntryReachable) {
       ButtonRecord e = fixtures::Slot(screen, k);
       if (e.TypeKey.empty()) continue;
       if (page < 3) seen.push_back(e.Text);
-      EXPECT_EQ(e.FileName, e.TypeKey == "editfile" ? dos + "\\" + e.Text : e.Text);
+      EXPECT_EQ(e.FileName, e.Text == ".." ? DirectoryBelow(dos, "..") : dos + "\\" + e.Text);
     }
     for (int k = 49; k <= kSlotCount; ++k) EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "");
   }
@@ -303,7 +310,10 @@ TEST(GeneratedScreen, AProgramWithoutExtensionRunsInItsFolderAndTheShellComesBac
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(harness::ReadFile(data / "ran.txt"),
             "hello from " + fs::canonical(data.path()).string() + "/tools\n");
-  EXPECT_TRUE(harness::Exists(scratch / "back.png")) << "the shell came back";
+  ASSERT_TRUE(harness::Exists(scratch / "back.png")) << "the shell came back";
+  // To the generated screen it left, with the program's button in slot 8.
+  harness::Image back = harness::LoadPng(scratch / "back.png");
+  EXPECT_EQ(back.at(harness::Sx(290), harness::Sy(340)), harness::Colour(10));
   EXPECT_EQ(harness::ReadFile(data / "go.bat"), "");
 }
 
@@ -317,4 +327,22 @@ TEST(GeneratedScreen, ATextFileOpensInTheEditor) {
                  ClickV(290, 375) + ClickV(220, 220) + ClickV(900, 175));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(harness::ReadFile(folder / "note.txt"), "Xhello\r\nworld\r\n");
+}
+
+TEST(GeneratedScreen, ASavedScreenStillOpensItsFoldersInALaterRun) {
+  harness::TempDir tree;
+  const std::string dos = harness::DosPathOf(tree.path());
+  fs::create_directory(tree / "sub");
+  MakeFile(tree / "sub/f.txt");
+  Program p(WithStandard({FolderButton(dos)}));
+  // The first run opens the folder and ends; the chain would start the next run on tmp.dat,
+  // where the generator directory is still empty.
+  auto r = p.Run(kFolderButton);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 8).Text, "sub") << "saved when it was made";
+  harness::WriteFile(p.dir / "lastscrn.tmp", "tmp.dat\r\n");
+  r = p.Run(ClickSlot(8));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  ExpectEntry(fixtures::Slot(p.File("tmp.dat"), 8),
+              {8, "f.txt", "editfile", 7, dos + "\\sub\\f.txt"});
 }
