@@ -1,5 +1,6 @@
 #include "editing/icon_images.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/screen_files.h"
@@ -41,16 +42,18 @@ void SaveIcon(const ButtonRecord& r) {
                                              r.IconImage->size()));
 }
 
+int DecodeIconFile(const uint8_t* bytes, size_t size, ImageBlock& block) {
+  if (size < block.size()) return kErrReadPastEnd;
+  // The header stays the interior's own: a file made for another size cannot make the
+  // block claim more pixels than it holds.
+  if (block.size() > 4) std::copy(bytes + 4, bytes + block.size(), block.begin() + 4);
+  return 0;
+}
+
 void LoadIcon(ButtonRecord& r) {
   if (!FileExists(r.IconName)) return;
   CaptureIcon(r);
   ImageBlock& block = *r.IconImage;
-  DosFile f;
-  OpenRead(f, r.IconName);
-  // The header stays the interior's own: a file made for another size cannot make the
-  // block claim more pixels than it holds.
-  uint8_t header[4];
-  ReadExact(f, header, sizeof header);
-  if (block.size() > 4) ReadExact(f, block.data() + 4, block.size() - 4);
-  CloseFile(f);
+  const std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size());
+  if (int err = DecodeIconFile(bytes.data(), bytes.size(), block); err != 0) RunError(err);
 }
