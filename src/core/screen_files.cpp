@@ -30,10 +30,7 @@ void SetStandard(int slot, const char* text, const char* typeKey, const char* fi
   r.TextColor = static_cast<uint8_t>(textColor);
 }
 
-// The text lines of a file that exists, at most 255 characters each.
-std::vector<std::string> ReadTextFile(const std::string& name) {
-  return SplitDosLines(ReadWholeFile(name), 255);
-}
+constexpr size_t kLineLength = 255;
 
 std::string LineOrEmpty(const std::vector<std::string>& lines, size_t i) {
   return i < lines.size() ? lines[i] : std::string();
@@ -70,56 +67,22 @@ std::string SettingsFileName(const std::string& name) {
   return name.substr(0, name.size() - 1) + "2";
 }
 
-void LoadScreen(const std::string& name) {
-  ConvertOldScreen(name);
-  if (FileExists(name)) {
-    std::vector<uint8_t> bytes = ReadWholeFile(name);
-    if (bytes.size() < kRecordBytes * kSlotCount) RunError(kErrReadPastEnd);
-    for (int k = 1; k <= kSlotCount; ++k) {
-      ImageBlock* keep = ScreenTable[k].IconImage;
-      ScreenTable[k] = DecodeRecord(&bytes[kRecordBytes * (k - 1)]);
-      // Callers release the blocks first; one still held here would leak.
-      if (keep) delete keep;
-    }
-    LoadIcons();
-  }
-  std::string settings = SettingsFileName(name);
-  if (FileExists(settings)) {
-    std::vector<std::string> lines = ReadTextFile(settings);
-    ScreenSettings.BackgroundColor = static_cast<int16_t>(ParseDosInt(LineOrEmpty(lines, 0)));
-    ScreenSettings.BackgroundFillStyle = static_cast<int16_t>(ParseDosInt(LineOrEmpty(lines, 1)));
-    std::string stars = LineOrEmpty(lines, 2);
-    ScreenSettings.StarsOn = !stars.empty() && stars[0] == 't';
-  } else {
-    ScreenSettings = ScreenSettingsType{};
-  }
+int DecodeScreenFile(const uint8_t* bytes, size_t size, ScreenSlots& slots) {
+  if (size < kScreenFileBytes) return kErrReadPastEnd;
+  for (size_t k = 0; k < slots.size(); ++k) slots[k] = DecodeRecord(bytes + kRecordBytes * k);
+  return 0;
 }
 
-void SaveScreen(const std::string& name) {
-  std::string bytes(kRecordBytes * kSlotCount, '\0');
-  for (int k = 1; k <= kSlotCount; ++k)
-    EncodeRecord(ScreenTable[k], reinterpret_cast<uint8_t*>(&bytes[kRecordBytes * (k - 1)]));
-  WriteFileReplacing(name, bytes);
-  WriteFileReplacing(SettingsFileName(name),
-                     JoinDosLines({IntToStr(ScreenSettings.BackgroundColor),
-                                   IntToStr(ScreenSettings.BackgroundFillStyle),
-                                   ScreenSettings.StarsOn ? "t" : "f"}));
-}
-
-void ConvertOldScreen(const std::string& name) {
-  SearchRec rec;
-  if (FindFirst(name, 0, rec) != 0 || rec.size != 900) return;
-  std::string base = name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
-  std::vector<uint8_t> old = ReadWholeFile(name);
+std::string ConvertOldScreenBytes(const uint8_t* bytes, size_t size) {
   std::string out;
   uint8_t record[kRecordBytes];
-  for (size_t off = 0; off + kOldRecordBytes <= old.size(); off += kOldRecordBytes) {
+  for (size_t off = 0; off + kOldRecordBytes <= size && off < kOldScreenFileBytes;
+       off += kOldRecordBytes) {
     // The older record: six int16, five bytes, then Text(20), FileName(15), TypeKey(15),
     // IconName(15), each with its length byte, and a 4-byte handle.
-    std::vector<uint8_t> full(kRecordBytes, 0);
-    const uint8_t* o = &old[off];
+    uint8_t full[kRecordBytes] = {};
+    const uint8_t* o = bytes + off;
     for (int i = 0; i < 17; ++i) full[i] = o[i];
-    full[17] = 0;
     auto copyString = [&](size_t from, size_t to, size_t maxLen) {
       size_t n = o[from] > maxLen ? maxLen : o[from];
       full[to] = static_cast<uint8_t>(n);
@@ -129,15 +92,109 @@ void ConvertOldScreen(const std::string& name) {
     copyString(38, 60, 15);
     copyString(54, 204, 15);
     copyString(70, 188, 15);
-    ButtonRecord r = DecodeRecord(full.data());
-    EncodeRecord(r, record);
+    EncodeRecord(DecodeRecord(full), record);
     out.append(reinterpret_cast<const char*>(record), kRecordBytes);
   }
   EncodeRecord(ButtonRecord{}, record);
-  for (int i = 0; i < 40; ++i) out.append(reinterpret_cast<const char*>(record), kRecordBytes);
-  WriteFileReplacing(base + "tmp", out);
-  RenameFile(name, base + "old");
-  RenameFile(base + "tmp", base + "dat");
+  while (out.size() < kScreenFileBytes)
+    out.append(reinterpret_cast<const char*>(record), kRecordBytes);
+  return out;
+}
+
+int DecodeScreenSettings(const std::vector<std::string>& lines, ScreenSettingsType& settings) {
+  int colour = 0, fill = 0;
+  if (!TryParseDosInt(LineOrEmpty(lines, 0), colour) ||
+      !TryParseDosInt(LineOrEmpty(lines, 1), fill))
+    return kErrBadNumber;
+  settings.BackgroundColor = static_cast<int16_t>(colour);
+  settings.BackgroundFillStyle = static_cast<int16_t>(fill);
+  const std::string stars = LineOrEmpty(lines, 2);
+  settings.StarsOn = !stars.empty() && stars[0] == 't';
+  return 0;
+}
+
+int DecodeScreenSettings(const std::vector<uint8_t>& bytes, ScreenSettingsType& settings) {
+  return DecodeScreenSettings(SplitDosLines(bytes, kLineLength), settings);
+}
+
+int DecodeProgramSettings(const std::vector<std::string>& lines, ProgramSettingsType& settings) {
+  int text = 0, back = 0;
+  if (!TryParseDosInt(LineOrEmpty(lines, 0), text) || !TryParseDosInt(LineOrEmpty(lines, 1), back))
+    return kErrBadNumber;
+  settings.MenuTextColor = static_cast<int16_t>(text);
+  settings.MenuBackgroundColor = static_cast<int16_t>(back);
+  return 0;
+}
+
+int DecodeProgramSettings(const std::vector<uint8_t>& bytes, ProgramSettingsType& settings) {
+  return DecodeProgramSettings(SplitDosLines(bytes, kLineLength), settings);
+}
+
+void LoadScreen(const std::string& name) {
+  ConvertOldScreen(name);
+  if (FileExists(name)) {
+    // Only the records are read: whatever follows them in a longer file is never looked at.
+    const std::vector<uint8_t> bytes = ReadFileHead(name, kScreenFileBytes);
+    ScreenSlots slots;
+    if (int err = DecodeScreenFile(bytes.data(), bytes.size(), slots); err != 0) RunError(err);
+    for (int k = 1; k <= kSlotCount; ++k) {
+      ImageBlock* keep = ScreenTable[k].IconImage;
+      ScreenTable[k] = std::move(slots[static_cast<size_t>(k - 1)]);
+      // Callers release the blocks first; one still held here would leak.
+      if (keep) delete keep;
+    }
+    LoadIcons();
+  }
+  std::string settings = SettingsFileName(name);
+  if (FileExists(settings)) {
+    if (int err = DecodeScreenSettings(ReadFirstLines(settings, 3, kLineLength), ScreenSettings);
+        err != 0)
+      RunError(err);
+  } else {
+    ScreenSettings = ScreenSettingsType{};
+  }
+}
+
+void SaveScreen(const std::string& name) {
+  std::string bytes(kScreenFileBytes, '\0');
+  for (int k = 1; k <= kSlotCount; ++k)
+    EncodeRecord(ScreenTable[k], reinterpret_cast<uint8_t*>(&bytes[kRecordBytes * (k - 1)]));
+  WriteFileReplacing(name, bytes);
+  WriteFileReplacing(SettingsFileName(name),
+                     JoinDosLines({IntToStr(ScreenSettings.BackgroundColor),
+                                   IntToStr(ScreenSettings.BackgroundFillStyle),
+                                   ScreenSettings.StarsOn ? "t" : "f"}));
+}
+
+// The steps are ordered so that a run killed at any moment leaves the screen's name holding
+// the older file or the converted one, and the next load finishes the conversion.
+void ConvertOldScreen(const std::string& name) {
+  SearchRec rec;
+  if (!FileExists(name) || FindFirst(name, 0, rec) != 0 || rec.size != 900) return;
+  const std::string base = name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
+  const std::vector<uint8_t> old = ReadFileHead(name, kOldScreenFileBytes + 1);
+  if (old.size() != kOldScreenFileBytes) return;
+  const std::string converted = ConvertOldScreenBytes(old.data(), old.size());
+  WriteFileReplacing(base + "tmp", converted);
+
+  // The older file stays as base.old. One there already that holds the very same bytes is
+  // left by a conversion cut short; any other is not overwritten, and the conversion stops.
+  const std::string keep = base + "old";
+  if (!FileExists(keep) || ReadFileHead(keep, kOldScreenFileBytes + 1) != old)
+    WriteNewFile(keep, std::string(old.begin(), old.end()));
+
+  const std::string target = base + "dat";
+  if (HostPath(target) == HostPath(name)) {
+    // The converted file takes the screen's name in one step.
+    RenameFile(base + "tmp", target, true);
+    return;
+  }
+  const std::vector<uint8_t> want(converted.begin(), converted.end());
+  if (FileExists(target) && ReadFileHead(target, kScreenFileBytes + 1) == want)
+    EraseFile(base + "tmp");
+  else
+    RenameFile(base + "tmp", target);
+  EraseFile(name);
 }
 
 void FreeIcon(ButtonRecord& r) {
@@ -159,9 +216,10 @@ void FreeIcons() {
 
 void LoadProgramSettings() {
   if (FileExists(kProgramSettingsFile)) {
-    std::vector<std::string> lines = ReadTextFile(kProgramSettingsFile);
-    ProgramSettings.MenuTextColor = static_cast<int16_t>(ParseDosInt(LineOrEmpty(lines, 0)));
-    ProgramSettings.MenuBackgroundColor = static_cast<int16_t>(ParseDosInt(LineOrEmpty(lines, 1)));
+    if (int err = DecodeProgramSettings(ReadFirstLines(kProgramSettingsFile, 2, kLineLength),
+                                        ProgramSettings);
+        err != 0)
+      RunError(err);
   } else {
     ProgramSettings.MenuTextColor = 0;
     ProgramSettings.MenuBackgroundColor = 14;

@@ -2,7 +2,10 @@
 // Screen files, their settings files, the program settings file and the conversion of
 // the older 900-byte screen files.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/button_record.h"
 
@@ -20,3 +23,18 @@ void LoadIcons();
 void FreeIcons();
 void LoadProgramSettings();
 void SaveProgramSettings();
+
+// The formats decoded from bytes already read, without the disk or the screen table. Each
+// gives 0, or the run-time error number a load of such a file stops with.
+constexpr size_t kScreenFileBytes = kRecordBytes * kSlotCount;
+constexpr size_t kOldScreenFileBytes = kOldRecordBytes * 10;
+using ScreenSlots = std::array<ButtonRecord, kSlotCount>;
+// The first 50 records; a shorter file is a read past its end.
+int DecodeScreenFile(const uint8_t* bytes, size_t size, ScreenSlots& slots);
+// The 11,200-byte screen file an older one converts to (its records as far as they go).
+std::string ConvertOldScreenBytes(const uint8_t* bytes, size_t size);
+// From the file's lines as read (lines beyond the format's are ignored), or from its bytes.
+int DecodeScreenSettings(const std::vector<std::string>& lines, ScreenSettingsType& settings);
+int DecodeScreenSettings(const std::vector<uint8_t>& bytes, ScreenSettingsType& settings);
+int DecodeProgramSettings(const std::vector<std::string>& lines, ProgramSettingsType& settings);
+int DecodeProgramSettings(const std::vector<uint8_t>& bytes, ProgramSettingsType& settings);

@@ -40,6 +40,8 @@ int Main(int argc, char** argv) {
 }
 
 void StartUp() {
+  // Hidden files of saves that a killed run never finished.
+  RemoveSaveLeftovers();
   bool createdPlx = MakeLoopBatchFile("zplx.bat", "zorplex1", "go");
   bool createdStart = MakeLoopBatchFile("zorplex.bat", "zorplex1 start", "zplx");
   if (createdPlx || createdStart) FirstRunMessage();
@@ -50,7 +52,7 @@ void StartUp() {
   PutStandardButtons();
   CurrentScreen = "startup.dat";
   if (FileExists("lastscrn.tmp")) {
-    std::vector<std::string> lines = SplitDosLines(ReadWholeFile("lastscrn.tmp"), 255);
+    std::vector<std::string> lines = ReadFirstLines("lastscrn.tmp", 1, 255);
     // An empty file names no screen; the first screen is then the one to show.
     if (!lines.empty() && !lines[0].empty()) CurrentScreen = lines[0];
   }

@@ -74,7 +74,7 @@ bool EntryExists(const std::string& name) {
 
 // The line of the last-screen file, which records the screen left last.
 std::string LastScreen() {
-  std::vector<std::string> lines = SplitDosLines(ReadWholeFile("lastscrn.tmp"), kScreenNameMax);
+  std::vector<std::string> lines = ReadFirstLines("lastscrn.tmp", 1, kScreenNameMax);
   return lines.empty() ? std::string() : lines[0];
 }
 

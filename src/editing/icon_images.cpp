@@ -1,5 +1,6 @@
 #include "editing/icon_images.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/screen_files.h"
@@ -42,23 +43,23 @@ void SaveIcon(const ButtonRecord& r) {
 }
 
 bool IconFileExists(const std::string& name) {
-  // A name is an icon file's own, never a pattern; and a name starting with a dot, such as
-  // ".icn" from an empty name, is as much an icon file as any other.
-  if (name.find_first_of("*?") != std::string::npos) return false;
-  SearchRec rec;
-  return FindFirst(name, faHidden, rec) == 0;
+  // A name starting with a dot, such as ".icn" from an empty name, is as much an icon file
+  // as any other.
+  return FileExists(name, faHidden);
+}
+
+int DecodeIconFile(const uint8_t* bytes, size_t size, ImageBlock& block) {
+  if (size < block.size()) return kErrReadPastEnd;
+  // The header stays the interior's own: a file made for another size cannot make the
+  // block claim more pixels than it holds.
+  if (block.size() > 4) std::copy(bytes + 4, bytes + block.size(), block.begin() + 4);
+  return 0;
 }
 
 void LoadIcon(ButtonRecord& r) {
   if (!IconFileExists(r.IconName)) return;
   CaptureIcon(r);
   ImageBlock& block = *r.IconImage;
-  DosFile f;
-  OpenRead(f, r.IconName);
-  // The header stays the interior's own: a file made for another size cannot make the
-  // block claim more pixels than it holds.
-  uint8_t header[4];
-  ReadExact(f, header, sizeof header);
-  if (block.size() > 4) ReadExact(f, block.data() + 4, block.size() - 4);
-  CloseFile(f);
+  const std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size());
+  if (int err = DecodeIconFile(bytes.data(), bytes.size(), block); err != 0) RunError(err);
 }

@@ -17,6 +17,8 @@ namespace {
 
 // A click holds the button down this long, so the program sees a press and then a release.
 constexpr int64_t kClickHoldMs = 30;
+// Polls after the last command, with keys still queued, in which the program takes none.
+constexpr int kIdlePollLimit = 1000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -132,8 +134,12 @@ class ScriptBackend final : public InputBackend {
     while (next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Snap)
       Snap(commands_[next_++]);
     if (next_ >= commands_.size()) {
-      // Keys still queued are input the program has yet to read: it is not waiting.
-      if (state.keys.empty()) state.stop = InputStop::ScriptEnded;
+      // Keys still queued are input the program has yet to read, as long as it reads them.
+      // Once it asks again and again without taking one, it waits for something else that
+      // the script can no longer give.
+      if (state.keys.size() < keysLeft_) idlePolls_ = 0;
+      keysLeft_ = state.keys.size();
+      if (state.keys.empty() || ++idlePolls_ > kIdlePollLimit) state.stop = InputStop::ScriptEnded;
       return;
     }
     Apply(commands_[next_++], state);
@@ -226,6 +232,8 @@ class ScriptBackend final : public InputBackend {
 
   ScriptSection commands_;
   size_t next_ = 0;
+  size_t keysLeft_ = SIZE_MAX;
+  int idlePolls_ = 0;
   std::string beepFile_;
   BeepLog* beepLog_;
   int64_t clock_ = 0;

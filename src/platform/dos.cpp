@@ -294,9 +294,17 @@ int FindNext(SearchRec& rec) {
   return 0;
 }
 
-bool FileExists(const std::string& name) {
+bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+bool FileExists(const std::string& name, uint8_t attr) {
+  if (HasWildcards(name)) return false;
   SearchRec rec;
-  return FindFirst(name, 0, rec) == 0;
+  if (FindFirst(name, static_cast<uint8_t>(attr & faHidden), rec) != 0) return false;
+  // A search reports whatever is not a folder; reading a pipe or a device as a file would
+  // hang or never end.
+  std::string host;
+  struct stat st;
+  return ResolveDosName(name, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string GetCurDir() {

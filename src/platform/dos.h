@@ -65,8 +65,11 @@ int FindNext(SearchRec& rec);
 // letters without regard to case; "X.*" also matches X without an extension.
 bool MatchesDosWildcard(const std::string& pattern, const std::string& name);
 
-// True when a search among normal files finds the name (wildcards allowed).
-bool FileExists(const std::string& name);
+// True when the name names an ordinary file that a search among normal files finds (with
+// faHidden, hidden files too). A name with wildcards names no file, and pipes, devices and
+// folders are no files.
+bool FileExists(const std::string& name, uint8_t attr = 0);
+bool HasWildcards(const std::string& name);
 
 // The current directory of the current drive as DOS shows it, e.g. C:\home\ann.
 std::string GetCurDir();
@@ -81,11 +84,29 @@ void SetCommandLine(int argc, char** argv);
 
 // Whole-file operations. Each ends the program with the DOS error number on failure.
 std::vector<uint8_t> ReadWholeFile(const std::string& name);
-// Writes a new file beside the old one and renames it over it, so a failed write leaves
-// the old file whole. Keeps the old file's permissions.
+// The first maxBytes bytes of a file, or all of a shorter one.
+std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes);
+// Up to count lines of a text file, as ReadLn reads them; the last one is not read past its
+// maxLen characters, so nothing after what is asked for is read.
+std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen);
+// Writes a new file beside the old one, flushed to disk, and renames it over it, so that a
+// failed write or a power cut leaves the old file whole. Keeps the old file's permissions.
+// Where the rename cannot be done (the folder cannot be written, the file has other names
+// that must see the new text), the file is rewritten in place and flushed; a failure there
+// puts the old text back.
 void WriteFileReplacing(const std::string& name, const std::string& bytes);
+// The same, giving the DOS error number of a failure (0 on success) instead of ending.
+int TryWriteFileReplacing(const std::string& name, const std::string& bytes);
+// Writes a file that must not exist yet, whole or not at all; error 5 when it exists.
+void WriteNewFile(const std::string& name, const std::string& bytes);
 void EraseFile(const std::string& name);
-void RenameFile(const std::string& oldName, const std::string& newName);
+// Renames a file; with replace an existing newName is replaced at once, else it is an error.
+void RenameFile(const std::string& oldName, const std::string& newName, bool replace = false);
+// Removes what saves killed half-way left in the current folder: the hidden temporary files
+// of this program's own naming that no running save holds.
+void RemoveSaveLeftovers();
+// The short text of a DOS error number, e.g. "access denied".
+std::string DosErrorText(int code);
 
 // DOS text: lines joined with CR LF, each line ended.
 std::string JoinDosLines(const std::vector<std::string>& lines);
@@ -95,6 +116,8 @@ std::vector<std::string> SplitDosLines(const std::vector<uint8_t>& bytes, size_t
 // Parses a decimal integer as a DOS text read does (leading blanks skipped); ends the
 // program with error 106 when the line holds no number.
 int ParseDosInt(const std::string& line);
+// The same, false instead of the error.
+bool TryParseDosInt(const std::string& line, int& value);
 
 // An open file read sequentially or by offset (the viewer keeps one open).
 struct DosFile {

@@ -1,10 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -13,6 +17,10 @@
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+
+// Hidden files a save writes before renaming them over the file they replace.
+const char kSavePrefix[] = ".zorplex-save-";
+constexpr size_t kSaveRandomChars = 6;
 
 std::string HostOrFail(const std::string& dosName) {
   std::string host;
@@ -38,22 +46,28 @@ int OpenForReading(const std::string& host) {
 }
 
 // The file a name stands for: a symbolic link is followed to the file it names, so that
-// replacing the file keeps the link.
-std::string FollowLinks(std::string host) {
+// replacing the file keeps the link. False for a chain of links that does not end.
+bool FollowLinks(std::string host, std::string& target) {
   for (int depth = 0; depth < 40; ++depth) {
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(host.c_str(), target.data(), target.size());
-    if (n < 0) return host;
-    target.resize(static_cast<size_t>(n));
-    if (!target.empty() && target[0] != '/') {
-      size_t slash = host.find_last_of('/');
-      if (slash != std::string::npos) target = host.substr(0, slash + 1) + target;
+    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = host;
+      return true;
     }
-    host = target;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = readlink(host.c_str(), link.data(), link.size());
+    if (n < 0) {
+      target = host;
+      return true;
+    }
+    link.resize(static_cast<size_t>(n));
+    if (!link.empty() && link[0] != '/') {
+      size_t slash = host.find_last_of('/');
+      if (slash != std::string::npos) link = host.substr(0, slash + 1) + link;
+    }
+    host = link;
   }
-  RunError(kErrPathNotFound);
+  return false;
 }
 
 mode_t CurrentUmask() {
@@ -62,9 +76,50 @@ mode_t CurrentUmask() {
   return m;
 }
 
-bool WriteAll(int fd, const char* p, size_t n) {
+// Faults a test asks for with ZORPLEX_FAIL="OP:N" (several joined by commas): the Nth
+// write, flush, close or rename of the saves fails with an I/O error.
+enum class FaultOp { Write, Fsync, Close, Rename };
+constexpr int kFaultOps = 4;
+const char* const kFaultNames[kFaultOps] = {"write", "fsync", "close", "rename"};
+
+struct FaultPlan {
+  int failAt[kFaultOps] = {};
+  int seen[kFaultOps] = {};
+};
+
+FaultPlan ReadFaultPlan() {
+  FaultPlan plan;
+  const std::string spec = GetEnv("ZORPLEX_FAIL");
+  size_t pos = 0;
+  while (pos < spec.size()) {
+    size_t end = spec.find(',', pos);
+    if (end == std::string::npos) end = spec.size();
+    const std::string item = spec.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t colon = item.find(':');
+    if (colon == std::string::npos) continue;
+    for (int i = 0; i < kFaultOps; ++i)
+      if (item.compare(0, colon, kFaultNames[i]) == 0)
+        plan.failAt[i] = std::atoi(item.c_str() + colon + 1);
+  }
+  return plan;
+}
+
+// True, with errno set, when this operation is the one to fail.
+bool Injected(FaultOp op) {
+  static FaultPlan plan = ReadFaultPlan();
+  const int i = static_cast<int>(op);
+  if (plan.failAt[i] <= 0 || ++plan.seen[i] != plan.failAt[i]) return false;
+  std::fprintf(stderr, "injected fault: %s %d\n", kFaultNames[i], plan.seen[i]);
+  errno = EIO;
+  return true;
+}
+
+// Writes all of p at offset at, or at the file position when at is negative.
+bool WriteAll(int fd, const char* p, size_t n, off_t at = -1) {
   while (n > 0) {
-    ssize_t w = write(fd, p, n);
+    if (Injected(FaultOp::Write)) return false;
+    ssize_t w = at < 0 ? write(fd, p, n) : pwrite(fd, p, n, at);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -75,7 +130,135 @@ bool WriteAll(int fd, const char* p, size_t n) {
     }
     p += w;
     n -= static_cast<size_t>(w);
+    if (at >= 0) at += w;
   }
+  return true;
+}
+
+bool Flush(int fd) {
+  if (Injected(FaultOp::Fsync)) return false;
+  int r;
+  do r = fsync(fd);
+  while (r < 0 && errno == EINTR);
+  // A file system that cannot flush has nothing more to do.
+  return r == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+bool CloseWritten(int fd) {
+  if (Injected(FaultOp::Close)) {
+    close(fd);
+    errno = EIO;
+    return false;
+  }
+  return close(fd) == 0;
+}
+
+int Rename(const char* from, const char* to, bool mayReplace) {
+  if (Injected(FaultOp::Rename)) return -1;
+  if (mayReplace) return rename(from, to);
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // Filesystems without the no-replace flag; callers have seen that the name is free.
+  return rename(from, to);
+}
+
+bool ReadAll(int fd, std::string& out) {
+  size_t used = 0;
+  for (;;) {
+    out.resize(used + kBufferSize);
+    ssize_t n = pread(fd, out.data() + used, kBufferSize, static_cast<off_t>(used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out.resize(used);
+      return n == 0;
+    }
+    used += static_cast<size_t>(n);
+  }
+}
+
+// Rewrites a file over its old contents, for files that cannot be replaced by a rename. A
+// failure puts the old contents back as far as it can, so the file does not stay half new.
+int RewriteInPlace(const std::string& target, const std::string& bytes) {
+  int fd;
+  do fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFor(errno, DosOp::Open, target);
+  std::string old;
+  if (!ReadAll(fd, old)) {
+    const int err = errno;
+    close(fd);
+    return DosErrorFor(err, DosOp::Read, target);
+  }
+  int err = 0;
+  if (!WriteAll(fd, bytes.data(), bytes.size(), 0) ||
+      ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || !Flush(fd)) {
+    err = errno;
+    size_t n = old.size();
+    const char* p = old.data();
+    for (off_t at = 0; n > 0;) {
+      ssize_t w = pwrite(fd, p, n, at);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      p += w;
+      n -= static_cast<size_t>(w);
+      at += w;
+    }
+    if (n == 0 && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
+  }
+  if (!CloseWritten(fd) && err == 0) err = errno;
+  return err == 0 ? 0 : DosErrorFor(err, DosOp::Write, target);
+}
+
+// Errors that say a file cannot be replaced by renaming another over it, though it may
+// still be written: a folder the user cannot write, a file mounted on its own.
+bool RenameImpossible(int err) { return err == EACCES || err == EPERM || err == EBUSY; }
+
+// Writes bytes to a new hidden file beside target, flushed, and renames it to target.
+// cannotRename tells that the folder does not allow it, before anything was changed.
+int WriteAndRename(const std::string& target, const std::string& bytes, const struct stat* old,
+                   bool mayReplace, bool& cannotRename) {
+  cannotRename = false;
+  size_t slash = target.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string tmp = dir + kSavePrefix + std::string(kSaveRandomChars, 'X');
+  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    cannotRename = RenameImpossible(errno);
+    return DosErrorFor(errno, DosOp::Open, target);
+  }
+  // Held while the file is written, so that a start-up in the same folder leaves it alone.
+  flock(fd, LOCK_EX | LOCK_NB);
+
+  mode_t mode = old != nullptr ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
+  int err = 0;
+  DosOp op = DosOp::Write;
+  if (old != nullptr && fchown(fd, old->st_uid, old->st_gid) != 0) {
+    // Another owner cannot be given away by an ordinary user; the file becomes ours.
+  }
+  if (fchmod(fd, mode) != 0) {
+    err = errno;
+    op = DosOp::Other;
+  } else if (!WriteAll(fd, bytes.data(), bytes.size()) || !Flush(fd)) {
+    err = errno;
+  }
+  if (!CloseWritten(fd) && err == 0) err = errno;
+  if (err == 0 && Rename(tmp.c_str(), target.c_str(), mayReplace) != 0) {
+    err = errno;
+    op = DosOp::Other;
+    cannotRename = RenameImpossible(err);
+  }
+  if (err == 0) return 0;
+  unlink(tmp.c_str());
+  return DosErrorFor(err, op, target);
+}
+
+bool IsSaveLeftover(const char* name) {
+  const size_t prefix = sizeof kSavePrefix - 1;
+  if (std::strncmp(name, kSavePrefix, prefix) != 0) return false;
+  if (std::strlen(name) != prefix + kSaveRandomChars) return false;
+  for (const char* p = name + prefix; *p != '\0'; ++p)
+    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')))
+      return false;
   return true;
 }
 
@@ -133,41 +316,35 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-void WriteFileReplacing(const std::string& name, const std::string& bytes) {
-  std::string target = FollowLinks(HostOrFail(name));
+int TryWriteFileReplacing(const std::string& name, const std::string& bytes) {
+  std::string host, target;
+  if (!ResolveDosName(name, host) || !FollowLinks(host, target)) return kErrPathNotFound;
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) RunError(kErrAccessDenied);
+  if (exists && S_ISDIR(old.st_mode)) return kErrAccessDenied;
   // A file marked read-only is not rewritten, as DOS refuses to create over it.
-  if (exists && access(target.c_str(), W_OK) != 0) FailWith(errno, DosOp::Open, target);
+  if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFor(errno, DosOp::Open, target);
+  const bool inPlaceIfNeeded = exists && S_ISREG(old.st_mode);
+  // A new file under one of several names would leave the old text under the others.
+  if (inPlaceIfNeeded && old.st_nlink > 1) return RewriteInPlace(target, bytes);
+  bool cannotRename = false;
+  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true, cannotRename);
+  if (err != 0 && cannotRename && inPlaceIfNeeded) return RewriteInPlace(target, bytes);
+  return err;
+}
 
-  size_t slash = target.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string tmp = dir + ".zorplex-XXXXXX";
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) FailWith(errno, DosOp::Open, target);
+void WriteFileReplacing(const std::string& name, const std::string& bytes) {
+  if (int err = TryWriteFileReplacing(name, bytes); err != 0) RunError(err);
+}
 
-  mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-  int err = 0;
-  DosOp op = DosOp::Write;
-  if (exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // Another owner cannot be given away by an ordinary user; the file becomes ours.
-  }
-  if (fchmod(fd, mode) != 0) {
-    err = errno;
-    op = DosOp::Other;
-  } else if (!WriteAll(fd, bytes.data(), bytes.size())) {
-    err = errno;
-  }
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    op = DosOp::Other;
-  }
-  if (err != 0) {
-    unlink(tmp.c_str());
-    FailWith(err, op, target);
-  }
+void WriteNewFile(const std::string& name, const std::string& bytes) {
+  std::string target = HostOrFail(name);
+  struct stat st;
+  // DOS does not create a name that is there already, whatever its case.
+  if (lstat(target.c_str(), &st) == 0) RunError(kErrAccessDenied);
+  bool cannotRename = false;
+  if (int err = WriteAndRename(target, bytes, nullptr, false, cannotRename); err != 0)
+    RunError(err);
 }
 
 void EraseFile(const std::string& name) {
@@ -180,21 +357,61 @@ void EraseFile(const std::string& name) {
   if (unlink(host.c_str()) != 0) FailWith(errno, DosOp::Other, host);
 }
 
-void RenameFile(const std::string& oldName, const std::string& newName) {
+void RenameFile(const std::string& oldName, const std::string& newName, bool replace) {
   std::string from = HostOrFail(oldName);
   std::string to = HostOrFail(newName);
   struct stat st;
   if (lstat(from.c_str(), &st) != 0) FailWith(errno, DosOp::Other, from);
   // DOS never renames over an existing name, whatever its case.
-  if (lstat(to.c_str(), &st) == 0) RunError(kErrAccessDenied);
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (!replace && lstat(to.c_str(), &st) == 0) RunError(kErrAccessDenied);
+  if (Rename(from.c_str(), to.c_str(), replace) == 0) return;
   int err = errno;
-  if (err == EINVAL || err == ENOSYS) {
-    // Filesystems without the no-replace flag; the check above covers the common case.
-    if (rename(from.c_str(), to.c_str()) == 0) return;
-    err = errno;
-  }
   FailWith(err, DosOp::Other, err == ENOENT ? to : from);
+}
+
+void RemoveSaveLeftovers() {
+  DIR* d = opendir(".");
+  if (d == nullptr) return;
+  const int dfd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    if (!IsSaveLeftover(e->d_name)) continue;
+    int fd = openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // Only a file of ours that no save holds open any more.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0)
+      unlinkat(dfd, e->d_name, 0);
+    close(fd);
+  }
+  closedir(d);
+}
+
+std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {
+  std::string host = HostOrFail(name);
+  int fd = OpenForReading(host);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(maxBytes);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    RunError(kErrOutOfMemory);
+  }
+  size_t used = 0;
+  while (used < maxBytes) {
+    ssize_t n = read(fd, bytes.data() + used, maxBytes - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      FailWith(err, DosOp::Read, host);
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  close(fd);
+  bytes.resize(used);
+  return bytes;
 }
 
 void OpenRead(DosFile& f, const std::string& name) {
@@ -288,4 +505,24 @@ std::string ReadLn(DosFile& f, size_t maxLen, size_t* fullLength) {
   }
   if (fullLength != nullptr) *fullLength = length;
   return line;
+}
+
+std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen) {
+  DosFile f;
+  OpenRead(f, name);
+  std::vector<std::string> lines;
+  while (lines.size() + 1 < count && !TextEof(f)) lines.push_back(ReadLn(f, maxLen));
+  if (lines.size() + 1 == count && !TextEof(f)) {
+    // Of the last line only its first characters are wanted: the rest is not read.
+    std::string line;
+    while (line.size() < maxLen && !AtPhysicalEnd(f)) {
+      const uint8_t c = f.buf[f.bufPos];
+      if (c == '\r' || c == '\n' || c == 26) break;
+      line += static_cast<char>(c);
+      ++f.bufPos;
+    }
+    lines.push_back(std::move(line));
+  }
+  CloseFile(f);
+  return lines;
 }

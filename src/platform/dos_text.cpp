@@ -32,25 +32,59 @@ std::vector<std::string> SplitDosLines(const std::vector<uint8_t>& bytes, size_t
   return lines;
 }
 
-int ParseDosInt(const std::string& line) {
+bool TryParseDosInt(const std::string& line, int& value) {
   size_t i = 0;
   const size_t n = line.size();
   while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
   bool negative = false;
   if (i < n && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
   size_t digits = i;
-  long value = 0;
+  long v = 0;
   while (i < n && line[i] >= '0' && line[i] <= '9') {
-    value = value * 10 + (line[i] - '0');
+    v = v * 10 + (line[i] - '0');
     // Beyond the 16-bit range the number cannot be stored and counts as unreadable.
-    if (value > 32768) RunError(kErrBadNumber);
+    if (v > 32768) return false;
     ++i;
   }
-  if (i == digits) RunError(kErrBadNumber);
+  if (i == digits) return false;
   while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
-  if (i != n) RunError(kErrBadNumber);
-  if (negative) value = -value;
-  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
-    RunError(kErrBadNumber);
-  return static_cast<int>(value);
+  if (i != n) return false;
+  if (negative) v = -v;
+  if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+    return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+int ParseDosInt(const std::string& line) {
+  int value = 0;
+  if (!TryParseDosInt(line, value)) RunError(kErrBadNumber);
+  return value;
+}
+
+std::string DosErrorText(int code) {
+  switch (code) {
+    case kErrFileNotFound:
+      return "file not found";
+    case kErrPathNotFound:
+      return "path not found";
+    case kErrTooManyFiles:
+      return "too many open files";
+    case kErrAccessDenied:
+      return "access denied";
+    case kErrNotSameDevice:
+      return "not the same device";
+    case kErrReadPastEnd:
+      return "disk read error";
+    case kErrWrite:
+      return "disk write error";
+    case kErrFileNotOpen:
+      return "file not open";
+    case kErrBadNumber:
+      return "invalid number";
+    case kErrOutOfMemory:
+      return "out of memory";
+    default:
+      return "error";
+  }
 }

@@ -9,6 +9,7 @@
 #include "ui/draw.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
+#include "viewer/edit_file.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEsc = 27;
+constexpr int kKeyEndOfText = 26;
 constexpr int kTabWidth = 8;
 constexpr size_t kMaxLen = kEditLineLength;
 
@@ -59,7 +61,9 @@ void RedrawRow(const TextEditor& e, int r) {
 // in a proportional font and when the view is panned.
 void DrawCursor(const TextEditor& e, bool erase) {
   const ViewerWindow& w = *e.window;
-  const std::string& s = e.lines[static_cast<size_t>(e.cursorLine)].text;
+  const EditSlot& slot = e.lines[static_cast<size_t>(e.cursorLine)];
+  // Column 128, after End on a long line, stands on the first character past the 127th.
+  const std::string s = slot.text + slot.rest.substr(0, 1);
   const size_t n = s.size();
   const size_t pan = static_cast<size_t>(w.panColumn);
   const size_t before = static_cast<size_t>(e.cursorColumn - 1);  // characters left of it
@@ -101,6 +105,8 @@ size_t SlotLength(const EditSlot& s) {
   return std::min(s.text.size() + s.rest.size(), kViewLineLength);
 }
 
+size_t LineLength(const EditSlot& s) { return s.text.size() + s.rest.size(); }
+
 void RecountLongest(TextEditor& e) {
   size_t longest = 0;
   for (int k = 1; k <= e.window->lineCount; ++k)
@@ -108,18 +114,31 @@ void RecountLongest(TextEditor& e) {
   e.window->longestLine = static_cast<int32_t>(longest);
 }
 
-// A line whose text the user changed is written as edit mode holds it.
-void NoteChange(EditSlot& slot, const std::string& before) {
-  if (slot.text != before) slot.rest.clear();
+// Keeps text the first 127 characters of the line after an edit changed its length: what
+// an insertion pushes past them moves on into rest, and a deletion takes them back.
+void Rebalance(EditSlot& s) {
+  if (s.text.size() > kMaxLen) {
+    s.rest.insert(0, s.text, kMaxLen, std::string::npos);
+    s.text.resize(kMaxLen);
+  } else if (s.text.size() < kMaxLen && !s.rest.empty()) {
+    const size_t take = std::min(kMaxLen - s.text.size(), s.rest.size());
+    s.text.append(s.rest, 0, take);
+    s.rest.erase(0, take);
+  }
 }
 
-void FillUpToCursor(TextEditor& e, std::string& s) {
+void SetLine(EditSlot& s, std::string line) {
+  s.rest.clear();
+  s.text = std::move(line);
+  Rebalance(s);
+}
+
+// A key that would drop characters the user did not delete does nothing but say so.
+void Refuse() { Beep(440, 60); }
+
+void FillUpToCursor(TextEditor& e, EditSlot& slot) {
   const size_t want = std::min(static_cast<size_t>(e.cursorColumn - 1), kMaxLen);
-  if (s.size() < want) s.append(want - s.size(), ' ');
-}
-
-void Append(std::string& s, const std::string& tail) {
-  if (s.size() < kMaxLen) s.append(tail, 0, kMaxLen - s.size());
+  if (LineLength(slot) < want) slot.text.append(want - slot.text.size(), ' ');
 }
 
 void RemoveSlot(TextEditor& e, int k) {
@@ -142,39 +161,44 @@ void AfterTyping(TextEditor& e, int newColumn) {
   w.longestLine = std::max(w.longestLine, e.cursorColumn - 1);
 }
 
+// Column 128 (after End on a full line) lies past the columns typing reaches: a character
+// or Tab typed there adds nothing and only brings the cursor back to column 127.
+bool PastTheEditableColumns(const TextEditor& e) {
+  return static_cast<size_t>(e.cursorColumn) > kMaxLen;
+}
+
 void TypeCharacter(TextEditor& e, char c) {
   EditSlot& slot = CursorSlot(e);
-  const std::string before = slot.text;
-  std::string& s = slot.text;
   const size_t col = static_cast<size_t>(e.cursorColumn);
-  FillUpToCursor(e, s);
-  if (s.size() < col) {
-    Append(s, std::string(1, c));
-  } else if (e.insertMode) {
-    s.insert(col - 1, 1, c);
-    if (s.size() > kMaxLen) s.resize(kMaxLen);
-  } else {
-    s[col - 1] = c;
+  if (!PastTheEditableColumns(e)) {
+    FillUpToCursor(e, slot);
+    if (LineLength(slot) < col) {
+      slot.text += c;
+    } else if (e.insertMode) {
+      slot.text.insert(col - 1, 1, c);
+      Rebalance(slot);
+    } else {
+      slot.text[col - 1] = c;
+    }
   }
-  NoteChange(slot, before);
   AfterTyping(e, e.cursorColumn + 1);
 }
 
 void Tab(TextEditor& e) {
   EditSlot& slot = CursorSlot(e);
-  const std::string before = slot.text;
   std::string& s = slot.text;
   const size_t col = static_cast<size_t>(e.cursorColumn);
-  FillUpToCursor(e, s);
-  if (s.size() < col) {
-    Append(s, std::string(kTabWidth, ' '));
-  } else if (e.insertMode) {
-    s.insert(col - 1, kTabWidth, ' ');
-    if (s.size() > kMaxLen) s.resize(kMaxLen);
-  } else if (s.size() < kMaxLen) {
-    for (size_t j = col; j < col + kTabWidth && j <= s.size(); ++j) s[j - 1] = ' ';
+  if (!PastTheEditableColumns(e)) {
+    FillUpToCursor(e, slot);
+    if (LineLength(slot) < col) {
+      s.append(std::min<size_t>(kTabWidth, kMaxLen - s.size()), ' ');
+    } else if (e.insertMode) {
+      s.insert(col - 1, kTabWidth, ' ');
+      Rebalance(slot);
+    } else if (LineLength(slot) < kMaxLen) {
+      for (size_t j = col; j < col + kTabWidth && j <= s.size(); ++j) s[j - 1] = ' ';
+    }
   }
-  NoteChange(slot, before);
   AfterTyping(e, e.cursorColumn + kTabWidth);
 }
 
@@ -253,7 +277,7 @@ void Enter(TextEditor& e) {
   ViewerWindow& w = *e.window;
   if (e.insertMode && w.lineCount >= kEditSlots) {
     // The buffer has no slot for another line; refuse rather than push one out.
-    Beep(440, 60);
+    Refuse();
     return;
   }
   DrawCursor(e, true);
@@ -265,11 +289,11 @@ void Enter(TextEditor& e) {
     EditSlot& next = e.lines[static_cast<size_t>(e.cursorLine + 1)];
     next = EditSlot{};
     const size_t col = static_cast<size_t>(e.cursorColumn);
-    if (cur.text.size() >= col) {
-      const std::string before = cur.text;
-      next.text = cur.text.substr(col - 1);
+    if (LineLength(cur) >= col) {
+      // All of the line from the cursor on goes to the new line, however long it is.
+      SetLine(next, cur.text.substr(col - 1) + cur.rest);
       cur.text.resize(col - 1);
-      NoteChange(cur, before);
+      cur.rest.clear();
     }
   }
   e.cursorColumn = 1;
@@ -289,21 +313,29 @@ void Delete(TextEditor& e) {
   ViewerWindow& w = *e.window;
   if (e.cursorLine > w.lineCount) return;
   EditSlot& cur = CursorSlot(e);
-  const std::string before = cur.text;
   const size_t col = static_cast<size_t>(e.cursorColumn);
-  if (cur.text.size() < col) {
+  if (LineLength(cur) < col) {
     if (e.cursorLine == w.lineCount) return;
-    FillUpToCursor(e, cur.text);
-    Append(cur.text, e.lines[static_cast<size_t>(e.cursorLine + 1)].text);
-    NoteChange(cur, before);
+    const EditSlot& next = e.lines[static_cast<size_t>(e.cursorLine + 1)];
+    // The next line comes after the blanks up to the cursor; it must fit whole.
+    if (col - 1 + LineLength(next) > kMaxLen) {
+      Refuse();
+      return;
+    }
+    FillUpToCursor(e, cur);
+    cur.text += next.text;
     RemoveSlot(e, e.cursorLine + 1);
     w.longestLine = std::max(w.longestLine, static_cast<int32_t>(SlotLength(CursorSlot(e))));
     RedrawAll(e);
     return;
   }
-  cur.text.erase(col - 1, 1);
-  NoteChange(cur, before);
-  if (static_cast<int32_t>(cur.text.size()) + 1 == w.longestLine) RecountLongest(e);
+  if (col <= cur.text.size()) {
+    cur.text.erase(col - 1, 1);
+    Rebalance(cur);
+  } else {
+    cur.rest.erase(0, 1);
+  }
+  if (static_cast<int32_t>(SlotLength(cur)) + 1 == w.longestLine) RecountLongest(e);
   RedrawCursorRow(e);
 }
 
@@ -311,10 +343,14 @@ void BackspaceJoin(TextEditor& e) {
   ViewerWindow& w = *e.window;
   if (e.cursorLine == 1 || e.cursorLine > w.lineCount) return;
   EditSlot& prev = e.lines[static_cast<size_t>(e.cursorLine - 1)];
-  const std::string before = prev.text;
-  const int c = static_cast<int>(prev.text.size()) + 1;
-  Append(prev.text, CursorSlot(e).text);
-  NoteChange(prev, before);
+  const EditSlot& cur = CursorSlot(e);
+  // The joined line must fit in the editor's columns; an empty line always joins.
+  if (LineLength(cur) > 0 && LineLength(prev) + LineLength(cur) > kMaxLen) {
+    Refuse();
+    return;
+  }
+  const int c = static_cast<int>(std::min(LineLength(prev), kMaxLen)) + 1;
+  prev.text += cur.text;
   RemoveSlot(e, e.cursorLine);
   e.cursorLine = std::max(e.cursorLine - 1, 1);
   w.topLine = std::min(w.topLine, e.cursorLine - 1);
@@ -332,15 +368,16 @@ void Backspace(TextEditor& e) {
   ViewerWindow& w = *e.window;
   DrawCursor(e, true);
   EditSlot& cur = CursorSlot(e);
-  const std::string before = cur.text;
   const size_t col = static_cast<size_t>(e.cursorColumn);
-  const bool removed = cur.text.size() >= col - 1;
-  if (removed) cur.text.erase(col - 2, 1);
-  NoteChange(cur, before);
+  const bool removed = LineLength(cur) >= col - 1;
+  if (removed) {
+    cur.text.erase(col - 2, 1);
+    Rebalance(cur);
+  }
   --e.cursorColumn;
   const int32_t oldPan = w.panColumn;
   w.panColumn = std::min(w.panColumn, e.cursorColumn - 1);
-  if (removed && static_cast<int32_t>(cur.text.size()) + 1 == w.longestLine) RecountLongest(e);
+  if (removed && static_cast<int32_t>(SlotLength(cur)) + 1 == w.longestLine) RecountLongest(e);
   if (w.panColumn != oldPan) {
     RedrawAll(e);
   } else {
@@ -355,25 +392,34 @@ void DeleteLine(TextEditor& e) {
   RedrawAll(e);
 }
 
-void Save(TextEditor& e) {
+// Writes the buffer as the file, leaving the buffer as it is; gives 0 or the DOS error.
+int Save(TextEditor& e) {
   ViewerWindow& w = *e.window;
-  for (int k = 1; k <= w.lineCount; ++k) {
-    EditSlot& slot = e.lines[static_cast<size_t>(k)];
-    // A long line left alone goes back exactly as it came.
-    if (!slot.rest.empty()) continue;
-    const size_t end = slot.text.find_last_not_of(' ');
-    slot.text.resize(end == std::string::npos ? 0 : end + 1);
-  }
-  while (w.lineCount >= 1 && e.lines[static_cast<size_t>(w.lineCount)].text.empty() &&
-         e.lines[static_cast<size_t>(w.lineCount)].rest.empty())
-    --w.lineCount;
   std::vector<std::string> out;
   out.reserve(static_cast<size_t>(w.lineCount));
   for (int k = 1; k <= w.lineCount; ++k) {
     const EditSlot& slot = e.lines[static_cast<size_t>(k)];
-    out.push_back(slot.text + slot.rest);
+    // A line longer than the editor's columns goes back as it stands.
+    if (!slot.rest.empty()) {
+      out.push_back(slot.text + slot.rest);
+      continue;
+    }
+    const size_t end = slot.text.find_last_not_of(' ');
+    out.push_back(end == std::string::npos ? std::string() : slot.text.substr(0, end + 1));
   }
-  WriteFileReplacing(w.fileName, JoinDosLines(out));
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  const int err = TryWriteFileReplacing(w.fileName, EncodeEditFile(out, e.tail, e.lfLineEnds));
+  if (err == 0) w.lineCount = static_cast<int32_t>(out.size());
+  return err;
+}
+
+void ShowSaveFailure(const ViewerWindow& w, int err) {
+  MessageLines[0] = "The file could not be saved (DOS error " + std::to_string(err) + ": " +
+                    DosErrorText(err) + ").";
+  MessageLines[1] = "Press a button...";
+  MessageBox(-1, -1, 1, w.foreColor, w.backColor);
+  WaitRelease();
+  WaitClickOrKey();
 }
 
 }  // namespace
@@ -381,20 +427,20 @@ void Save(TextEditor& e) {
 bool StartEditing(TextEditor& e, ViewerWindow& w) {
   // The buffer's 64000 bytes are always to be had here; only the line count can refuse.
   if (w.lineCount > kEditSlots) return false;
+  // The whole file, so that what follows the end of the text can be written back too.
+  const std::vector<uint8_t> bytes = ReadWholeFile(w.fileName);
+  EditFileText text = DecodeEditFile(bytes.data(), bytes.size());
+  if (text.lines.size() > static_cast<size_t>(kEditSlots)) return false;
   e.window = &w;
   e.finished = false;
   e.insertMode = true;
   e.lines.assign(kEditSlots + 1, EditSlot{});
   e.savedLineCount = w.lineCount;
   e.savedLongestLine = w.longestLine;
-  SeekFile(w.file, 0);
-  for (int k = 1; k <= w.lineCount && !TextEof(w.file); ++k) {
-    std::string line = ReadLn(w.file, std::numeric_limits<size_t>::max());
-    EditSlot& slot = e.lines[static_cast<size_t>(k)];
-    if (line.size() > kMaxLen) slot.rest = line.substr(kMaxLen);
-    line.resize(std::min(line.size(), kMaxLen));
-    slot.text = std::move(line);
-  }
+  for (size_t k = 0; k < text.lines.size(); ++k) SetLine(e.lines[k + 1], std::move(text.lines[k]));
+  w.lineCount = std::max<int32_t>(static_cast<int32_t>(text.lines.size()), 1);
+  e.tail = std::move(text.tail);
+  e.lfLineEnds = text.lfLineEnds;
   CloseViewerFile(w);
   e.cursorLine = 1;
   e.cursorColumn = 1;
@@ -417,6 +463,10 @@ void EditKey(TextEditor& e, int key, int scanCode) {
       return;
     case kKeyTab:
       Tab(e);
+      return;
+    case kKeyEndOfText:
+      // Saved into the file it would end the text there for every later reading.
+      Refuse();
       return;
     case 0:
       break;
@@ -463,10 +513,10 @@ void EditKey(TextEditor& e, int key, int scanCode) {
   }
 }
 
-void FinishEditing(TextEditor& e, bool save) {
+int FinishEditing(TextEditor& e, bool save) {
   ViewerWindow& w = *e.window;
   if (save) {
-    Save(e);
+    if (int err = Save(e); err != 0) return err;
   } else {
     w.lineCount = e.savedLineCount;
     w.longestLine = e.savedLongestLine;
@@ -475,6 +525,7 @@ void FinishEditing(TextEditor& e, bool save) {
   e.lines.shrink_to_fit();
   ReopenViewerFile(w, save);
   DrawContents(w);
+  return 0;
 }
 
 void RedrawEditWindow(const TextEditor& e) { RedrawAll(e); }
@@ -482,13 +533,25 @@ void RedrawEditWindow(const TextEditor& e) { RedrawAll(e); }
 void EditText(ViewerWindow& w) {
   TextEditor e;
   if (!StartEditing(e, w)) return;
-  while (!e.finished) {
-    const int key = NextKey();
-    EditKey(e, key, key == 0 ? NextKey() : 0);
+  for (;;) {
+    while (!e.finished) {
+      const int key = NextKey();
+      EditKey(e, key, key == 0 ? NextKey() : 0);
+    }
+    // The screen as editing left it, to put back should the save fail.
+    ImageBlock editing;
+    GetImage(0, 0, GetMaxX(), GetMaxY(), editing);
+    MessageLines[0] = "Save ?";
+    MessageLines[1] = "Yes";
+    MessageLines[2] = "No";
+    const int choice = ShowMenu(w.x1 + 75, w.y1 + 75, 2, w.foreColor, w.backColor);
+    // A press beside the menu answers it; held on, it must not reach the window below.
+    // (A press on an item is released before the menu returns.)
+    if (choice == 0) WaitRelease();
+    const int err = FinishEditing(e, choice == 1);
+    if (err == 0) return;
+    ShowSaveFailure(w, err);
+    PutImage(0, 0, editing, 0);
+    e.finished = false;
   }
-  MessageLines[0] = "Save ?";
-  MessageLines[1] = "Yes";
-  MessageLines[2] = "No";
-  const int choice = ShowMenu(w.x1 + 75, w.y1 + 75, 2, w.foreColor, w.backColor);
-  FinishEditing(e, choice == 1);
 }

@@ -12,9 +12,10 @@ constexpr int kEditSlots = 500;
 constexpr int kEditLineLength = 127;
 
 struct EditSlot {
-  std::string text;  // what edit mode works on: at most 127 characters
-  // The characters after the 127th of a longer line as it was read. They are written back
-  // with the line as long as the user leaves its text alone, and dropped once it changes.
+  std::string text;  // the first 127 characters of the line: what the cursor reaches
+  // The characters after the 127th of a longer line. They stay with the line through every
+  // edit of its start: an insertion pushes characters on into them, a deletion pulls them
+  // back, and Enter carries them onto the new line.
   std::string rest;
 };
 
@@ -27,10 +28,13 @@ struct TextEditor {
   bool finished = false;
   int32_t savedLineCount = 0;
   int32_t savedLongestLine = 0;
+  std::string tail;         // the file from its end-of-text mark on, written back unchanged
+  bool lfLineEnds = false;  // the file's lines end in LF, and are written so again
 };
 
 // Runs edit mode on the open window: loads the file, reads keys until Esc, asks "Save ?"
-// and writes the file back on "Yes". Does nothing for a text of more than 500 lines.
+// and writes the file back on "Yes". Does nothing for a text of more than 500 lines. When
+// the file cannot be written, a message box tells why and editing goes on.
 void EditText(ViewerWindow& w);
 
 // The parts of EditText, for tests and benchmarks.
@@ -39,8 +43,9 @@ void EditText(ViewerWindow& w);
 bool StartEditing(TextEditor& e, ViewerWindow& w);
 // Acts on one key: its code, and the scan code when the code is 0.
 void EditKey(TextEditor& e, int key, int scanCode);
-// Saves the buffer (save true) or forgets it, opens the file again and redraws the text.
-void FinishEditing(TextEditor& e, bool save);
+// Saves the buffer (save true) or forgets it, opens the file again and redraws the text;
+// gives 0. When the save fails it gives the DOS error and changes nothing: edit mode goes on.
+int FinishEditing(TextEditor& e, bool save);
 // Draws every text row from the buffer, then the cursor.
 void RedrawEditWindow(const TextEditor& e);
 

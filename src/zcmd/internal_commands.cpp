@@ -225,7 +225,9 @@ static bool ExistTest(const std::string& name) {
     std::string folder = sep == std::string::npos ? "" : name.substr(0, sep + 1);
     return folder.empty() || IsHostFolder(HostPath(folder));
   }
-  return FileExists(name);
+  // A search, so that wildcards ask whether any file matches.
+  SearchRec rec;
+  return FindFirst(name, 0, rec) == 0;
 }
 
 bool EvaluateIf(const Interpreter& in, const std::string& args, bool& result,

@@ -1,6 +1,10 @@
 // The program as a user starts it: first run, the first screen, the start-up picture.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,4 +169,35 @@ TEST(StartUp, GoldenStartupScreen) {
   for (size_t i = 0; i < want.rgb.size(); ++i) differing += want.rgb[i] != now.rgb[i];
   if (differing) harness::SavePng("golden-actual-startup.png", now);
   EXPECT_EQ(differing, 0) << "the start-up picture changed; see golden-actual-startup.png";
+}
+
+// A save writes a hidden file beside the one it replaces and renames it over the old one; a
+// run killed in between leaves that file behind. The next start removes such leftovers, and
+// nothing else.
+TEST(StartUp, LeftoversOfAnInterruptedSaveAreRemoved) {
+  harness::TempDir dir;
+  fixtures::WriteLoopBatchFiles(dir.path());
+  const std::vector<std::string> leftovers = {".zorplex-save-Ab12Cd", ".zorplex-save-000000"};
+  const std::vector<std::string> kept = {".zorplex-save-Ab12C",  ".zorplex-save-Ab12Cd.txt",
+                                         "zorplex-save-Ab12Cd",  ".zorplex-save-Ab-2Cd",
+                                         ".ZORPLEX-SAVE-Ab12Cd", "notes.txt"};
+  for (const std::string& name : leftovers) harness::WriteFile(dir / name, "half a save");
+  for (const std::string& name : kept) harness::WriteFile(dir / name, "mine");
+  // One that a running save still holds open, a folder and a link of the same form.
+  const std::string busy = dir / ".zorplex-save-Busy12";
+  harness::WriteFile(busy, "being written");
+  int fd = open(busy.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  ASSERT_EQ(mkdir((dir / ".zorplex-save-Dir123").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("notes.txt", (dir / ".zorplex-save-Lnk123").c_str()), 0);
+
+  auto r = RunZorplex(dir.path(), "snap s.png\n");
+  close(fd);
+  ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+  for (const std::string& name : leftovers) EXPECT_FALSE(harness::Exists(dir / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(harness::ReadFile(dir / name), "mine") << name;
+  EXPECT_TRUE(harness::Exists(busy));
+  EXPECT_TRUE(harness::Exists(dir / ".zorplex-save-Dir123"));
+  EXPECT_TRUE(harness::Exists(dir / ".zorplex-save-Lnk123"));
 }

@@ -256,15 +256,24 @@ TEST_F(DosTest, ReadOnlyFilesAndFoldersAreNotChanged) {
   EXPECT_EQ(ReadFile(Here("ro.txt")), "keep");
   EXPECT_EQ(ReadFile(Here("rw.txt")), "new");
 
+  // In a folder that cannot be written a writable file is written over in place; a file
+  // that is not there cannot be made.
   chmod(dir_.path().c_str(), 0555);
   EXPECT_EXIT(
       {
         BecomeOrdinaryUser();
-        WriteFileReplacing("rw.txt", "lost");
+        WriteFileReplacing("rw.txt", "in place");
+        ExitProgram(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        BecomeOrdinaryUser();
+        WriteFileReplacing("new.txt", "x");
       },
       testing::ExitedWithCode(5), "^Runtime error 5\n$");
   chmod(dir_.path().c_str(), 0755);
-  EXPECT_EQ(ReadFile(Here("rw.txt")), "new");
+  EXPECT_EQ(ReadFile(Here("rw.txt")), "in place");
   EXPECT_EQ(Listing("*.*", faHidden), (std::vector<std::string>{"ro.txt", "rw.txt"}));
 }
 
@@ -291,7 +300,6 @@ TEST_F(DosTest, FileExistsSearchesNormalFiles) {
   MakeTree({"Startup.dat", ".hidden", "sub/x.icn"}, {"folder"});
   EXPECT_TRUE(FileExists("startup.dat"));
   EXPECT_TRUE(FileExists("STARTUP.DAT"));
-  EXPECT_TRUE(FileExists("*.dat"));
   EXPECT_TRUE(FileExists("SUB\\X.ICN"));
   EXPECT_TRUE(FileExists("C:" + dir_.path() + "/sub/x.icn"));
   EXPECT_FALSE(FileExists("startup.da2"));
@@ -299,6 +307,19 @@ TEST_F(DosTest, FileExistsSearchesNormalFiles) {
   EXPECT_FALSE(FileExists(".hidden"));
   EXPECT_FALSE(FileExists("missing\\x.icn"));
   EXPECT_FALSE(FileExists(""));
+  // A name with wildcards names no file, even where a search would find some.
+  for (const char* name : {"*.dat", "startup.?at", "*", "sub\\*.icn", "s*\\x.icn"})
+    EXPECT_FALSE(FileExists(name)) << name;
+  // Only ordinary files count: not pipes, devices, or links to either.
+  ASSERT_EQ(mkfifo(Here("pipe.dat").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Here("zero.dat"));
+  fs::create_symlink("folder", Here("dirlink"));
+  fs::create_symlink("Startup.dat", Here("link.dat"));
+  EXPECT_FALSE(FileExists("pipe.dat"));
+  EXPECT_FALSE(FileExists("zero.dat"));
+  EXPECT_FALSE(FileExists("dirlink"));
+  EXPECT_FALSE(FileExists("/dev/null"));
+  EXPECT_TRUE(FileExists("link.dat"));
 }
 
 // ---- Current directory, environment, drives, command line ----
@@ -508,6 +529,34 @@ TEST_F(DosTest, FailedWriteLeavesOldFileWhole) {
       testing::ExitedWithCode(101), "^Runtime error 101\n$");
   EXPECT_EQ(ReadFile(Here("startup.dat")), old);
   EXPECT_EQ(Listing("*.*", faHidden), (std::vector<std::string>{"startup.dat"}));
+}
+
+TEST_F(DosTest, AFileWithSeveralNamesIsRewrittenInPlace) {
+  WriteFile(Here("startup.dat"), std::string(4000, 'o'));
+  ASSERT_EQ(link(Here("startup.dat").c_str(), Here("other.dat").c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(stat(Here("startup.dat").c_str(), &before), 0);
+  WriteFileReplacing("startup.dat", std::string(100, 'n'));
+  EXPECT_EQ(ReadFile(Here("startup.dat")), std::string(100, 'n'));
+  EXPECT_EQ(ReadFile(Here("other.dat")), std::string(100, 'n')) << "every name sees the new text";
+  struct stat after;
+  ASSERT_EQ(stat(Here("startup.dat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Listing("*.*", faHidden), (std::vector<std::string>{"other.dat", "startup.dat"}));
+}
+
+TEST_F(DosTest, AFailedRewriteInPlacePutsTheOldTextBack) {
+  const std::string old(4000, 'o');
+  WriteFile(Here("startup.dat"), old);
+  ASSERT_EQ(link(Here("startup.dat").c_str(), Here("other.dat").c_str()), 0);
+  EXPECT_EXIT(
+      {
+        StdoutToStderr();
+        LimitFileSize(5000);
+        WriteFileReplacing("startup.dat", std::string(11200, 'n'));
+      },
+      testing::ExitedWithCode(101), "^Runtime error 101\n$");
+  EXPECT_EQ(ReadFile(Here("startup.dat")), old);
 }
 
 TEST_F(DosTest, EraseAndRename) {

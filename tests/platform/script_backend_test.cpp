@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -335,4 +336,25 @@ TEST(ScriptBackendEnd, KeysStillQueuedAreReadBeforeTheScriptEnds) {
   EXPECT_TRUE(KeyWaiting()) << "a key is still queued, so the run goes on";
   EXPECT_EQ(NextKey(), 'b');
   EXPECT_EXIT(KeyWaiting(), ::testing::ExitedWithCode(98), "input script ended");
+}
+
+TEST(ScriptBackendEnd, AWaitForTheMouseWithKeysStillQueuedEndsTheRun) {
+  // The keys are there, but the program only asks for the mouse, which the script can no
+  // longer move or press.
+  EXPECT_EXIT(
+      {
+        UseScriptBackendForTests("key ab\n");
+        for (int i = 0; i < 1000000; ++i) MouseButtons();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(98), "input script ended");
+  // A program that goes on taking the keys, with a few hundred polls of the mouse between
+  // them, reads them all.
+  UseScriptBackendForTests("key abc\n");
+  std::string read;
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 500; ++i) MouseButtons();
+    read += static_cast<char>(NextKey());
+  }
+  EXPECT_EQ(read, "abc");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/graph.h"
 #include "platform/input.h"
@@ -93,13 +94,13 @@ TEST_F(EditKeys, TableOfKeys) {
        1,
        8,
        "    abc\r\n"},
-      {"typing at column 127 of a full line replaces its last character",
+      {"typing at column 127 of a full line inserts before its last character, which moves on",
        full + "\r\n",
        "{Right*126}Z",
-       {Repeat('x', 126) + "Z"},
+       {Repeat('x', 126) + "Zx"},
        1,
        127,
-       Repeat('x', 126) + "Z\r\n"},
+       Repeat('x', 126) + "Zx\r\n"},
       {"the same in overwrite mode",
        full + "\r\n",
        "{Ins}{Right*126}Z",
@@ -107,13 +108,13 @@ TEST_F(EditKeys, TableOfKeys) {
        1,
        127,
        Repeat('x', 126) + "Z\r\n"},
-      {"inserting into a full line drops its last character",
+      {"inserting into a full line keeps its last character",
        letters127 + "\r\n",
        "Q",
-       {"Q" + letters127.substr(0, 126)},
+       {"Q" + letters127},
        1,
        2,
-       "Q" + letters127.substr(0, 126) + "\r\n"},
+       "Q" + letters127 + "\r\n"},
       {"typing after End on a full line adds nothing",
        full + "\r\n",
        "{End}Z",
@@ -156,13 +157,13 @@ TEST_F(EditKeys, TableOfKeys) {
        1,
        4,
        "abcdef\r\n"},
-      {"a join keeps 127 characters",
+      {"a join that does not fit is refused",
        full + "\r\nabc\r\n",
        "{Down}{Bs}",
-       {full},
+       {full, "abc"},
+       2,
        1,
-       127,
-       full + "\r\n"},
+       full + "\r\nabc\r\n"},
       {"Backspace at column 1 of line 1 does nothing", "abc\r\n", "{Bs}", {"abc"}, 1, 1, "abc\r\n"},
       {"Backspace well past the end removes nothing",
        "ab\r\n",
@@ -227,13 +228,13 @@ TEST_F(EditKeys, TableOfKeys) {
        1,
        9,
        full + "\r\n"},
-      {"Tab near the limit keeps 127 characters and stops at 127",
+      {"Tab near the limit stops at 127 and pushes the end of the line on",
        full + "\r\n",
        "{Right*122}{Tab}",
-       {Repeat('x', 122) + Repeat(' ', 5)},
+       {Repeat('x', 122) + Repeat(' ', 8) + Repeat('x', 5)},
        1,
        127,
-       Repeat('x', 122) + "\r\n"},
+       Repeat('x', 122) + Repeat(' ', 8) + Repeat('x', 5) + "\r\n"},
       {"PgDn moves a page and scrolls the cursor into the last row",
        NumberedLines(30),
        "{PgDn}",
@@ -312,12 +313,12 @@ TEST_F(EditKeys, TableOfKeys) {
       {"other extended keys do nothing", "ab\r\n", "{F1}", {"ab"}, 1, 1, "ab\r\n"},
       {"control characters are typed like letters",
        "ab\r\n",
-       "{^Z}",
-       {"\x1a"
+       "\x01",
+       {"\x01"
         "ab"},
        1,
        2,
-       "\x1a"
+       "\x01"
        "ab\r\n"},
       {"trailing blanks and empty last lines are not written",
        "a   \r\n\r\n  \r\n",
@@ -334,13 +335,13 @@ TEST_F(EditKeys, TableOfKeys) {
        2,
        2,
        long300 + "\r\nxshort\r\n"},
-      {"a long line the user changed keeps what edit mode holds",
+      {"a long line the user changed keeps its tail",
        long300 + "\r\nshort\r\n",
        "x",
-       {"x" + long300.substr(0, 126), "short"},
+       {"x" + long300, "short"},
        1,
        2,
-       "x" + long300.substr(0, 126) + "\r\nshort\r\n"},
+       "x" + long300 + "\r\nshort\r\n"},
       {"a long line passed over by keys that change nothing stays whole",
        long300 + "\r\nshort\r\n",
        "{End}Z{Ins}{Tab}{Right*3}{Left*200}{Down}{Up}",
@@ -348,13 +349,13 @@ TEST_F(EditKeys, TableOfKeys) {
        1,
        1,
        long300 + "\r\nshort\r\n"},
-      {"splitting a long line keeps its first 127 characters in two lines",
+      {"splitting a long line carries the whole rest onto the new line",
        long300 + "\r\n",
        "{Right*100}{Enter}",
-       {long300.substr(0, 100), long300.substr(100, 27)},
+       {long300.substr(0, 100), long300.substr(100)},
        2,
        1,
-       long300.substr(0, 100) + "\r\n" + long300.substr(100, 27) + "\r\n"},
+       long300.substr(0, 100) + "\r\n" + long300.substr(100) + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -380,6 +381,182 @@ TEST_F(EditKeys, TableOfKeys) {
     EXPECT_LE(w_.lineCount, before);
     CloseViewerFile(w_);
   }
+}
+
+// No key drops a character the user did not delete: joins that do not fit are refused with
+// the short beep, splits carry the whole rest of the line, and the part of a long line past
+// the editor's 127 columns stays with the line through edits of its start.
+TEST_F(EditKeys, NoKeyDropsText) {
+  const std::string full = Repeat('x', 127);
+  std::string long208;
+  for (int i = 0; i < 208; ++i) long208 += static_cast<char>('a' + i % 26);
+  const std::string long200 = long208.substr(0, 200);
+  const std::string long124 = Repeat('y', 124);
+  struct Case {
+    const char* what;
+    std::string file, keys;
+    std::vector<std::string> buffer;
+    int cursorLine, cursorColumn;
+    size_t beeps;
+  } cases[] = {
+      {"a typed Ctrl+Z is refused", "ab\r\n", "{Right}{^Z}", {"ab"}, 1, 2, 1},
+      {"End then Del on a full line does not swallow the next line",
+       full + "\r\nnext\r\n",
+       "{End}{Del}",
+       {full, "next"},
+       1,
+       128,
+       1},
+      {"Backspace at column 1 after a long line keeps both",
+       long208 + "\r\nabc\r\n",
+       "{Down}{Bs}",
+       {long208, "abc"},
+       2,
+       1,
+       1},
+      {"a join that fits exactly is made",
+       long124 + "\r\nabc\r\n",
+       "{End}{Del}",
+       {long124 + "abc"},
+       1,
+       125,
+       0},
+      {"an empty line after a long line can be joined away",
+       long200 + "\r\n\r\nz\r\n",
+       "{Down}{Bs}",
+       {long200, "z"},
+       1,
+       127,
+       0},
+      {"Enter at column 4 of a long line carries all the rest",
+       long208 + "\r\n",
+       "{Right*3}{Enter}",
+       {long208.substr(0, 3), long208.substr(3)},
+       2,
+       1,
+       0},
+      {"Enter after End on a long line moves its tail to the new line",
+       long208 + "\r\n",
+       "{End}{Enter}",
+       {long208.substr(0, 127), long208.substr(127)},
+       2,
+       1,
+       0},
+      {"one character typed into a long line keeps all of it",
+       long200 + "\r\n",
+       "{Right*5}Q",
+       {long200.substr(0, 5) + "Q" + long200.substr(5)},
+       1,
+       7,
+       0},
+      {"Tab at the start of a long line keeps all of it",
+       long200 + "\r\n",
+       "{Tab}",
+       {Repeat(' ', 8) + long200},
+       1,
+       9,
+       0},
+      {"deleting at the start of a long line pulls its tail in",
+       long200 + "\r\n",
+       "{Del}{Right}{Bs}",
+       {long200.substr(2)},
+       1,
+       1,
+       0},
+      {"Del after End on a long line deletes the character under the cursor",
+       long208 + "\r\n",
+       "{End}{Del}",
+       {long208.substr(0, 127) + long208.substr(128)},
+       1,
+       128,
+       0},
+      {"overwriting a long line keeps its tail",
+       long200 + "\r\n",
+       "{Ins}QQ",
+       {"QQ" + long200.substr(2)},
+       1,
+       3,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w_ = ViewerWindow{};
+    e_ = TextEditor{};
+    Start(c.file);
+    const size_t beepsBefore = RecordedBeepsForTests().size();
+    Type(c.keys);
+    EXPECT_EQ(viewer_test::BufferLines(e_), c.buffer);
+    EXPECT_EQ(e_.cursorLine, c.cursorLine);
+    EXPECT_EQ(e_.cursorColumn, c.cursorColumn);
+    EXPECT_EQ(RecordedBeepsForTests().size() - beepsBefore, c.beeps);
+    FinishEditing(e_, true);
+    EXPECT_EQ(ReadFile(path_), viewer_test::Lines(c.buffer));
+    CloseViewerFile(w_);
+  }
+}
+
+// What the editor writes back besides its lines: the file's own line end, and everything
+// from an end-of-text mark on.
+TEST_F(EditKeys, SavingKeepsLineEndsAndWhatFollowsTheEndOfText) {
+  struct Case {
+    const char* what;
+    std::string file, keys, saved;
+  } cases[] = {
+      {"LF stays LF", "one\ntwo\n", "x", "xone\ntwo\n"},
+      {"CR LF stays CR LF", "one\r\ntwo\r\n", "x", "xone\r\ntwo\r\n"},
+      {"a file without line ends gets CR LF", "one", "x", "xone\r\n"},
+      {"mixed ends take the most common one", "a\nb\nc\r\n", "x", "xa\nb\nc\n"},
+      {"a tie takes CR LF", "a\nb\r\n", "x", "xa\r\nb\r\n"},
+      {"lone CRs count as CR LF", "a\rb\rc\n", "x", "xa\r\nb\r\nc\r\n"},
+      {"a new line in an LF file ends in LF", "ab\n", "{Right}{Enter}", "a\nb\n"},
+      {"bytes after Ctrl+Z are written back as they were",
+       "one\r\ntwo\r\n\x1a"
+       "three\r\nfour",
+       "x",
+       "xone\r\ntwo\r\n\x1a"
+       "three\r\nfour"},
+      {"a Ctrl+Z inside a line keeps what follows it",
+       "ab\x1a"
+       "cd\n",
+       "x",
+       "xab\r\n\x1a"
+       "cd\n"},
+      {"empty last lines before the mark are not written",
+       "a\n\n\n\x1a"
+       "rest",
+       "x",
+       "xa\n\x1a"
+       "rest"},
+      {"a text deleted whole keeps the mark and its tail",
+       "a\r\n\x1a"
+       "b",
+       "{AltD}",
+       "\x1a"
+       "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w_ = ViewerWindow{};
+    e_ = TextEditor{};
+    Start(c.file);
+    Type(c.keys);
+    FinishEditing(e_, true);
+    EXPECT_EQ(ReadFile(path_), c.saved);
+    CloseViewerFile(w_);
+  }
+}
+
+TEST_F(EditKeys, SavingAFileWithSeveralNamesChangesItUnderEveryName) {
+  const std::string other = dir_ / "other-name.txt";
+  Start("ab\r\n");
+  ASSERT_EQ(link(path_.c_str(), other.c_str()), 0);
+  Type("c");
+  FinishEditing(e_, true);
+  EXPECT_EQ(ReadFile(path_), "cab\r\n");
+  EXPECT_EQ(ReadFile(other), "cab\r\n") << "the file was rewritten in place";
+  struct stat st {};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
 }
 
 TEST_F(EditKeys, EnterOnAFullTextIsRefusedAndLosesNoLine) {

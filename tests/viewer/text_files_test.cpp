@@ -143,12 +143,13 @@ TEST_F(TextFiles, EditModeWritesDosLinesAndKeepsWhatItCannotHold) {
     std::string text, saved;
   } cases[] = {
       {"lone CRs become CR LF", "a\rb\r", "a\r\nb\r\n"},
-      {"lone LFs become CR LF", "a\nb\n", "a\r\nb\r\n"},
+      {"lone LFs stay LF", "a\nb\n", "a\nb\n"},
       {"a last line without newline gets one", "abc", "abc\r\n"},
-      {"the text ends at Ctrl+Z",
+      {"the text ends at Ctrl+Z, and what follows is kept",
        "a\r\nb\x1a"
        "junk",
-       "a\r\nb\r\n"},
+       "a\r\nb\r\n\x1a"
+       "junk"},
       {"a long line is written back whole", "s\r\n" + long300 + "\r\nt",
        "s\r\n" + long300 + "\r\nt\r\n"},
   };

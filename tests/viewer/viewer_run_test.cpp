@@ -246,4 +246,55 @@ TEST_F(ViewerRun, ATextOfMoreThan500LinesIsOnlyViewed) {
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), Numbered(501));
 }
 
+TEST_F(ViewerRun, ThePressThatMissesTheSaveMenuOnlyAnswersIt) {
+  WriteFile(dir_ / "edit.txt", "hello\r\n");
+  // The press lands on the text beside the menu; the same press must not open a new edit
+  // session once the menu has been answered.
+  RunScript(kEditButton + ClickAt(400, 300) + "key abc\ncode 27\n" + ClickAt(600, 650) +
+            "snap after.png\n" + kClose);
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "hello\r\n");
+  EXPECT_TRUE(SnapshotShows(Snap("after.png"), View("edit.txt"))) << "viewing, no edit cursor";
+}
+
+TEST_F(ViewerRun, AFileNameWithWildcardsNamesNoFile) {
+  WriteFile(dir_ / "a.txt", "one\r\n");
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("showfile", 50, 850, 190, 950, "Show", 7, 0, "?.txt"));
+  slots.push_back(fixtures::Button("editfile", 810, 850, 950, 950, "Edit", 7, 0, "*.txt"));
+  WriteFile(dir_ / "startup.dat", fixtures::ScreenFile(slots));
+  RunScript("snap before.png\n" + kEditButton + "snap edit.png\n" + kShowButton +
+            "snap show.png\n");
+  EXPECT_EQ(Snap("before.png").rgb, Snap("edit.png").rgb) << "no window opened";
+  EXPECT_EQ(Snap("before.png").rgb, Snap("show.png").rgb) << "no window opened";
+}
+
+TEST_F(ViewerRun, AFailedSaveTellsTheErrorAndKeepsTheEditorOpen) {
+  WriteFile(dir_ / "edit.txt", "hello\r\n");
+  const std::string kYes = ClickAt(290, 375);
+  const harness::RunResult r = harness::RunZorplex(
+      dir_.path(),
+      kEditButton + ClickAt(400, 300) + "key new \n" + "snap typed.png\n" + "code 27\n" + kYes +
+          "snap box.png\nwait 50\n" + ClickAt(500, 950) + "wait 50\nsnap kept.png\n" + "code 27\n" +
+          kYes + "snap saved.png\n" + kClose + kQuit,
+      {}, {"ZORPLEX_FAIL=write:1"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Runtime error"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("injected fault: write 1"), std::string::npos) << r.err;
+  EXPECT_NE(Snap("box.png").rgb, Snap("typed.png").rgb) << "a message box tells of the failure";
+  EXPECT_EQ(Snap("kept.png").rgb, Snap("typed.png").rgb) << "the editor is back as it was";
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "new hello\r\n") << "the second Yes saved the text";
+  EXPECT_TRUE(SnapshotShows(Snap("saved.png"), View("edit.txt")));
+}
+
+TEST_F(ViewerRun, KeysLeftUnreadWhenTheScriptEndsDoNotHangTheRun) {
+  WriteFile(dir_ / "note.txt", Numbered(3));
+  const std::string script = dir_ / "input.script";
+  // The window waits for the mouse and never reads the keys; the script has nothing more.
+  WriteFile(script, kShowButton + "key abc\n");
+  const harness::RunResult r =
+      harness::Run(ZORPLEX1_PATH, {}, dir_.path(), {"ZORPLEX_SCRIPT=" + script}, "", 20);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_NE(r.err.find("input script ended"), std::string::npos) << r.err;
+}
+
 }  // namespace
