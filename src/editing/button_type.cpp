@@ -82,7 +82,10 @@ void MakeBatchButton(ButtonRecord& r) {
   r.FileName =
       EnteredName("Enter the filename for the button (1-8 letters and/or numbers)...", ".bat");
   r.TypeKey = "batch";
-  WriteBatchTemplate(r.FileName);
+  // A batch file that cannot be made is reported; the button keeps its name and the editor
+  // does not open, so nothing the user set on the button is lost.
+  if (int err = WriteBatchTemplate(r.FileName); err != 0)
+    ShowSaveFailure(err, MenuText(), MenuFace());
   ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
   ChooseParameterMode(r);
 }
@@ -251,14 +254,14 @@ void ChooseParameterMode(ButtonRecord& r) {
   }
 }
 
-void WriteBatchTemplate(const std::string& fileName) {
+int WriteBatchTemplate(const std::string& fileName) {
   // An existing file is the user's: the editor opens on it as it is.
-  if (EntryExists(fileName)) return;
+  if (EntryExists(fileName)) return 0;
   std::vector<std::string> lines = {
       "@echo off", "cls", "rem INSERT BUTTON COMMANDS HERE:", "", "rem END OF BUTTON COMMANDS",
   };
   for (const std::string& line : BackToShellLines(GetCurDir())) lines.push_back(line);
-  WriteFileReplacing(fileName, JoinDosLines(lines));
+  return TryWriteFileReplacing(fileName, JoinDosLines(lines));
 }
 
 std::vector<std::string> BackToShellLines(const std::string& dir) {

@@ -14,8 +14,9 @@ void ChooseButtonType(ButtonRecord& r);
 void ButtonTypeHelp();
 // The parameter menu of batch and program buttons; it has no way out without a choice.
 void ChooseParameterMode(ButtonRecord& r);
-// Writes a batch file from the template unless an entry of that name already exists.
-void WriteBatchTemplate(const std::string& fileName);
+// Writes a batch file from the template unless an entry of that name already exists: 0, or
+// the DOS error of a file that could not be written.
+int WriteBatchTemplate(const std::string& fileName);
 // The last lines of a batch button's file: back to the shell's folder dir, then the loop
 // batch file.
 std::vector<std::string> BackToShellLines(const std::string& dir);

@@ -264,7 +264,13 @@ void Done(const Editor& e) {
     DrawButtonFace(r);
     CaptureIcon(r);
   }
-  SaveIcon(r);
+  // A file that cannot be written is reported; the change menu goes on, so that what else
+  // the user changed on the button is still saved with the screen.
+  if (int err = TrySaveIcon(r); err != 0) {
+    SavedViewport vp = EnterWholeScreen();
+    ShowSaveFailure(err, MenuText(), MenuFace());
+    RestoreViewport(vp);
+  }
 }
 
 }  // namespace

@@ -37,9 +37,14 @@ void DrawButtonFace(const ButtonRecord& r) {
 }
 
 void SaveIcon(const ButtonRecord& r) {
-  if (!r.IconImage) return;
-  WriteFileReplacing(r.IconName, std::string(reinterpret_cast<const char*>(r.IconImage->data()),
-                                             r.IconImage->size()));
+  if (int err = TrySaveIcon(r); err != 0) RunError(err);
+}
+
+int TrySaveIcon(const ButtonRecord& r) {
+  if (!r.IconImage) return 0;
+  return TryWriteFileReplacing(
+      r.IconName,
+      std::string(reinterpret_cast<const char*>(r.IconImage->data()), r.IconImage->size()));
 }
 
 bool IconFileExists(const std::string& name) {

@@ -10,6 +10,8 @@
 void CaptureIcon(ButtonRecord& r);
 void DrawButtonFace(const ButtonRecord& r);
 void SaveIcon(const ButtonRecord& r);
+// As SaveIcon, but a failure is returned as its DOS error instead of ending the program.
+int TrySaveIcon(const ButtonRecord& r);
 void LoadIcon(ButtonRecord& r);
 // Whether the icon file of that name exists for LoadIcon to read.
 bool IconFileExists(const std::string& name);

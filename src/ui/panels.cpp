@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/input.h"
 #include "ui/draw.h"
 
 std::array<std::string, kMessageLineCount> MessageLines;
@@ -89,4 +91,13 @@ void MessageBox(int x, int y, int n, int textColour, int faceColour) {
   for (int i = 0; i <= n; ++i)
     DrawText(x + 5, y + 40 * i + 43, textColour, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1,
              MessageLines[i]);
+}
+
+void ShowSaveFailure(int dosError, int textColour, int faceColour) {
+  MessageLines[0] = "The file could not be saved (DOS error " + std::to_string(dosError) + ": " +
+                    DosErrorText(dosError) + ").";
+  MessageLines[1] = "Press a button...";
+  MessageBox(-1, -1, 1, textColour, faceColour);
+  WaitRelease();
+  WaitClickOrKey();
 }

@@ -413,15 +413,6 @@ int Save(TextEditor& e) {
   return err;
 }
 
-void ShowSaveFailure(const ViewerWindow& w, int err) {
-  MessageLines[0] = "The file could not be saved (DOS error " + std::to_string(err) + ": " +
-                    DosErrorText(err) + ").";
-  MessageLines[1] = "Press a button...";
-  MessageBox(-1, -1, 1, w.foreColor, w.backColor);
-  WaitRelease();
-  WaitClickOrKey();
-}
-
 }  // namespace
 
 bool StartEditing(TextEditor& e, ViewerWindow& w) {
@@ -550,7 +541,7 @@ void EditText(ViewerWindow& w) {
     if (choice == 0) WaitRelease();
     const int err = FinishEditing(e, choice == 1);
     if (err == 0) return;
-    ShowSaveFailure(w, err);
+    ShowSaveFailure(err, w.foreColor, w.backColor);
     PutImage(0, 0, editing, 0);
     e.finished = false;
   }

@@ -240,6 +240,23 @@ TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBat) {
   EXPECT_EQ(d.p.File(".bat"), Template(harness::DosPathOf(d.p.dir.path())));
 }
 
+TEST(ButtonType, ABatchFileThatCannotBeMadeIsReportedAndTheButtonKeepsItsName) {
+  Dialog d;
+  const std::string shot = d.p.Snap("failed.png");
+  // The name leads into a folder that does not exist; the box is answered, the editor does not
+  // open, and the parameter menu follows.
+  auto r = d.Run(Kind(kDosBatch) + Key("nodir/games") + kEnter + Snap(shot) + ClickV(900, 900) +
+                 kNoParams);
+  EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  EXPECT_TRUE(editing_test::ShowsMessageBox(
+      harness::LoadPng(shot),
+      {"The file could not be saved (DOS error 3: path not found).", "Press a button..."}));
+  ButtonRecord b = d.Button();
+  EXPECT_EQ(b.TypeKey, "batch");
+  EXPECT_EQ(b.FileName, "nodir/games.bat");
+  EXPECT_EQ(b.ParamMode, 0);
+}
+
 TEST(ButtonType, PreviousScreenTakesTheScreenRecordedInTheLastScreenFile) {
   // The screen shown is the one the last-screen file names; a button made on it keeps the
   // name recorded there, cut to the field.

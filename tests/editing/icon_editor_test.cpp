@@ -638,3 +638,20 @@ TEST(IconEditor, InsideAWindowItPaintsTheWindowsButton) {
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(s.at(ex(270), ey(230)), harness::Colour(7));
 }
+
+TEST(IconEditor, AnIconFileThatCannotBeWrittenIsReportedAndTheButtonKeepsItsOtherChanges) {
+  Painting p;
+  const ButtonRecord t = Target();
+  // The name leads into a folder that does not exist, so the file cannot be made.
+  const std::string shot = p.Snap("failed.png");
+  auto r = p.Run(ClickChangeBox(t) + ChangeMenuItem(item::kButtonColor) + ColourBar(9) +
+                 ChangeMenuItem(item::kIcon) + Name("nodir/x") + EditorMenu(kDone) +
+                 editing_test::Snap(shot) + ClickV(900, 900) + ChangeMenuItem(item::kDone));
+  EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  EXPECT_TRUE(editing_test::ShowsMessageBox(
+      harness::LoadPng(shot),
+      {"The file could not be saved (DOS error 3: path not found).", "Press a button..."}));
+  const ButtonRecord b = p.Slot(6);
+  EXPECT_EQ(b.ButtonColor, 9);
+  EXPECT_EQ(b.IconName, "nodir/x.icn");
+}
