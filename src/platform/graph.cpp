@@ -464,8 +464,10 @@ void DrawStrokeText(int bx, int by, int width, const std::string& text) {
     if (!m.built) BuildMask(m, GlyphOf(ch), sx, sy, g.stroke->top, vertical);
     int ox = vertical ? bx : bx + pen, oy = vertical ? by + width - pen : by;
     if (ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 && oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2) {
-      uint8_t* origin = g.fb + oy * kW + ox;
-      for (int32_t off : m.offset) origin[off] = c;
+      // The origin itself may lie off the screen, so the offsets are added as indices: a
+      // pointer to it would point outside the framebuffer.
+      const int origin = oy * kW + ox;
+      for (int32_t off : m.offset) g.fb[origin + off] = c;
     } else {
       for (size_t i = 0; i < m.dx.size(); ++i) Plot(ox + m.dx[i], oy + m.dy[i], c);
     }
