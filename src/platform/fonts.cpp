@@ -218,6 +218,19 @@ void ComposeLetters(StrokeFont& font) {
   }
 }
 
+void MeasureOverhang(StrokeFont& font) {
+  double most = BitmapDotUnits(font);  // the bitmap glyphs' eighth row
+  auto consider = [&](const StrokeGlyph& g) {
+    Box b = InkOf(g.segments);
+    if (b.Empty()) return;
+    most = std::max({most, double(font.top - b.y1), double(b.y2 - font.baseline),
+                     double(g.left - b.x1), double(b.x2 - g.right)});
+  };
+  for (const StrokeGlyph& g : font.glyphs) consider(g);
+  for (const StrokeGlyph& g : font.composed) consider(g);
+  font.overhang = most;
+}
+
 }  // namespace
 
 const StrokeGlyph* FindStrokeGlyph(const StrokeFont& font, unsigned char c) {
@@ -289,6 +302,7 @@ bool ParseJhf(const std::string& text, StrokeFont& font) {
   }
   MeasureCell(font);
   ComposeLetters(font);
+  MeasureOverhang(font);
   return true;
 }
 

@@ -29,6 +29,9 @@ struct StrokeFont {
   bool isComposed[128] = {};
   int top = 0;       // the ascender line: the top of the character cell
   int baseline = 0;  // the bottom of the cell; descenders hang below it
+  // How far any glyph's strokes, or a bitmap glyph's dots, reach beyond the cell (top to
+  // baseline, across the advance), in font units.
+  double overhang = 0;
   // Pixels per font unit at size 4 (the 1:1 user scale), across and down the text.
   double scaleX = 1, scaleY = 1;
   unsigned id = 0;  // different for every font loaded, so drawing caches can tell them apart

@@ -782,14 +782,27 @@ void OutTextXY(int x, int y, const std::string& text) {
   int width = TextWidthNow(text), height = TextHeightNow();
   int extentX = g.direction == 1 ? height : width;
   int extentY = g.direction == 1 ? width : height;
-  int bx = x + g.vx - JustifyOffset(g.hJust, extentX, bitmap);
+  long long bx = static_cast<long long>(x) + g.vx - JustifyOffset(g.hJust, extentX, bitmap);
   // Vertical codes: 0 bottom, 1 centre, 2 top.
-  int by = y + g.vy - JustifyOffset(2 - g.vJust, extentY, bitmap);
+  long long by = static_cast<long long>(y) + g.vy - JustifyOffset(2 - g.vJust, extentY, bitmap);
   ++g.generation;
+  // Text wholly outside the clip rectangle is left out before any pixel position is worked
+  // out, so that a text point far away cannot overflow them. Strokes may reach beyond the
+  // text's box by the font's overhang.
+  int marginX = 0, marginY = 0;
+  if (!bitmap) {
+    double along = g.stroke->overhang * StrokeScaleX(),
+           across = g.stroke->overhang * StrokeScaleY();
+    marginX = static_cast<int>(std::ceil(g.direction == 1 ? across : along)) + 1;
+    marginY = static_cast<int>(std::ceil(g.direction == 1 ? along : across)) + 1;
+  }
+  if (bx + extentX + marginX < g.cx1 || bx - marginX > g.cx2 || by + extentY + marginY < g.cy1 ||
+      by - marginY > g.cy2)
+    return;
   if (bitmap)
-    DrawBitmapText(bx, by, width, text);
+    DrawBitmapText(static_cast<int>(bx), static_cast<int>(by), width, text);
   else
-    DrawStrokeText(bx, by, width, text);
+    DrawStrokeText(static_cast<int>(bx), static_cast<int>(by), width, text);
 }
 
 int TextWidth(const std::string& text) { return TextWidthNow(text); }

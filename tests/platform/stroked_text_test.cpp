@@ -1,6 +1,6 @@
 // Stroked text beyond ASCII: accented letters made of the font's own strokes, the other
-// code page 850 characters as the bitmap font's glyphs scaled; and clipping at the
-// screen's edges.
+// code page 850 characters as the bitmap font's glyphs scaled; and clipping at and far
+// beyond the screen's edges.
 
 #include <gtest/gtest.h>
 
@@ -307,6 +307,23 @@ TEST_F(StrokedText, TextCrossingAnEdgeShowsItsPartOnTheScreen) {
       ASSERT_EQ(Screen(), Shifted(whole, step * c.dx, step * c.dy)) << c.edge << ", step " << step;
     }
   }
+}
+
+TEST_F(StrokedText, TextFarOutsideTheScreenDrawsNothing) {
+  const int far[][2] = {{INT_MIN, 100},     {INT_MAX, 100},     {100, INT_MIN},   {100, INT_MAX},
+                        {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {-100000, 240},   {100000, 240},
+                        {320, -100000},     {320, 100000},      {INT_MAX - 5, 0}, {0, INT_MAX - 5}};
+  for (int font = 1; font <= 4; ++font)
+    for (int direction = 0; direction <= 1; ++direction)
+      for (int just = 0; just <= 2; ++just)
+        for (const auto& p : far) {
+          SetTextStyle(font, direction, 10);
+          SetTextJustify(just, just);
+          SetColor(15);
+          OutTextXY(p[0], p[1], "Far away");
+          ASSERT_EQ(Screen(), std::vector<uint8_t>(kW * kH, 0))
+              << "font " << font << " direction " << direction << " at " << p[0] << "," << p[1];
+        }
 }
 
 }  // namespace
