@@ -233,14 +233,6 @@ void MeasureOverhang(StrokeFont& font) {
 
 }  // namespace
 
-const StrokeGlyph* FindStrokeGlyph(const StrokeFont& font, unsigned char c) {
-  if (c >= kFirstStrokeChar && c <= kLastStrokeChar) return &font.glyphs[c - kFirstStrokeChar];
-  if (c >= 128 && font.isComposed[c - 128]) return &font.composed[c - 128];
-  return nullptr;
-}
-
-double BitmapDotUnits(const StrokeFont& font) { return (font.baseline - font.top) / 7.0; }
-
 bool ParseJhf(const std::string& text, StrokeFont& font) {
   size_t pos = 0;
   // Long glyphs may be wrapped onto continuation lines, so line ends inside the

@@ -38,13 +38,17 @@ struct StrokeFont {
 };
 
 // The stroked glyph of code page 850 character c, or null when the font shows c as the
-// bitmap font's glyph (BitmapDotUnits).
-const StrokeGlyph* FindStrokeGlyph(const StrokeFont& font, unsigned char c);
+// bitmap font's glyph (BitmapDotUnits). Inline, as text drawing asks for every character.
+inline const StrokeGlyph* FindStrokeGlyph(const StrokeFont& font, unsigned char c) {
+  if (c >= kFirstStrokeChar && c <= kLastStrokeChar) return &font.glyphs[c - kFirstStrokeChar];
+  if (c >= 128 && font.isComposed[c - 128]) return &font.composed[c - 128];
+  return nullptr;
+}
 
 // Characters without a stroked glyph are the bitmap font's 8 x 8 glyphs, scaled so that
 // seven rows of dots fill the cell from its top to the baseline (the eighth hangs below,
 // as descenders do); a dot is as wide as it is tall in font units.
-double BitmapDotUnits(const StrokeFont& font);
+inline double BitmapDotUnits(const StrokeFont& font) { return (font.baseline - font.top) / 7.0; }
 
 // Parses the text of a .jhf file holding glyphs for characters 32 upwards in order
 // (at least 32..126; more are ignored), and composes the accented letters from them.

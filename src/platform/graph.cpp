@@ -325,19 +325,54 @@ bool StrokeText() { return g.font != 0 && g.stroke; }
 double StrokeScaleX() { return g.stroke->scaleX * (g.userScale ? g.userX : g.size / 4.0); }
 double StrokeScaleY() { return g.stroke->scaleY * (g.userScale ? g.userY : g.size / 4.0); }
 
-// The advance of a character in the stroked font, in pixels: a stroked glyph's own, or
-// eight dots for a glyph of the bitmap font.
-int Advance(unsigned char c, double scaleX) {
-  if (const StrokeGlyph* glyph = FindStrokeGlyph(*g.stroke, c))
-    return Round((glyph->right - glyph->left) * scaleX);
-  return Round(8 * BitmapDotUnits(*g.stroke) * scaleX);
+// A glyph of a stroked font at one scale and direction, as the pixels it covers, relative
+// to the character's origin: the top of the cell where the glyph's advance starts
+// (horizontal), or the point below the cell's top left where it starts (vertical).
+struct GlyphMask {
+  bool built = false;
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // bounding box of the pixels
+  std::vector<int16_t> dx, dy;
+  // The pixels' places in the framebuffer counted from the bounding box's top left, so
+  // that they are added to a place on the screen even when the origin lies off it.
+  std::vector<int32_t> offset;
+};
+
+struct MaskSet {
+  unsigned fontId = 0;
+  double sx = 0, sy = 0;
+  int direction = -1;
+  GlyphMask glyphs[256];  // rasterised on first use
+  int advance[256];       // in pixels
+};
+
+// Text is mostly drawn in a handful of styles, so a few sets of rasterised glyphs are kept.
+MaskSet gMasks[8];
+unsigned gNextMask = 0;
+
+MaskSet& MasksNow(double sx, double sy) {
+  for (MaskSet& set : gMasks)
+    if (set.fontId == g.stroke->id && set.sx == sx && set.sy == sy && set.direction == g.direction)
+      return set;
+  MaskSet& set = gMasks[gNextMask++ % std::size(gMasks)];
+  set = MaskSet{};
+  set.fontId = g.stroke->id;
+  set.sx = sx;
+  set.sy = sy;
+  set.direction = g.direction;
+  // A stroked glyph advances by its own width, a glyph of the bitmap font by eight dots.
+  for (int c = 0; c < 256; ++c) {
+    const StrokeGlyph* glyph = FindStrokeGlyph(*g.stroke, static_cast<unsigned char>(c));
+    set.advance[c] =
+        Round((glyph ? glyph->right - glyph->left : 8 * BitmapDotUnits(*g.stroke)) * sx);
+  }
+  return set;
 }
 
 int TextWidthNow(const std::string& text) {
   if (!StrokeText()) return static_cast<int>(text.size()) * 8 * g.size;
-  double sx = StrokeScaleX();
+  const MaskSet& set = MasksNow(StrokeScaleX(), StrokeScaleY());
   int w = 0;
-  for (unsigned char c : text) w += Advance(c, sx);
+  for (unsigned char c : text) w += set.advance[c];
   return w;
 }
 
@@ -384,27 +419,6 @@ void DrawBitmapText(int bx, int by, int width, const std::string& text) {
   }
 }
 
-// A glyph of a stroked font at one scale and direction, as the pixels it covers, relative
-// to the character's origin: the top of the cell where the glyph's advance starts
-// (horizontal), or the point below the cell's top left where it starts (vertical).
-struct GlyphMask {
-  bool built = false;
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // bounding box of the pixels
-  std::vector<int16_t> dx, dy;
-  std::vector<int32_t> offset;  // dy * screen width + dx
-};
-
-struct MaskSet {
-  unsigned fontId = 0;
-  double sx = 0, sy = 0;
-  int direction = -1;
-  GlyphMask glyphs[256];
-};
-
-// Text is mostly drawn in a handful of styles, so a few sets of rasterised glyphs are kept.
-MaskSet gMasks[8];
-unsigned gNextMask = 0;
-
 // Fills the mask from a bitmap of the pixels, w x h from (x1, y1).
 void MaskFromBits(GlyphMask& m, const std::vector<uint8_t>& bits, int x1, int y1, int w, int h) {
   m.built = true;
@@ -414,7 +428,7 @@ void MaskFromBits(GlyphMask& m, const std::vector<uint8_t>& bits, int x1, int y1
       if (bits[static_cast<size_t>(y) * w + x]) {
         m.dx.push_back(static_cast<int16_t>(x + x1));
         m.dy.push_back(static_cast<int16_t>(y + y1));
-        m.offset.push_back((y + y1) * kW + x + x1);
+        m.offset.push_back(y * kW + x);
       }
 }
 
@@ -472,19 +486,6 @@ void BuildBitmapMask(GlyphMask& m, unsigned char c, double sx, double sy, double
   MaskFromBits(m, turned, 0, -w, h, w);
 }
 
-MaskSet& MasksNow(double sx, double sy) {
-  for (MaskSet& set : gMasks)
-    if (set.fontId == g.stroke->id && set.sx == sx && set.sy == sy && set.direction == g.direction)
-      return set;
-  MaskSet& set = gMasks[gNextMask++ % std::size(gMasks)];
-  set = MaskSet{};
-  set.fontId = g.stroke->id;
-  set.sx = sx;
-  set.sy = sy;
-  set.direction = g.direction;
-  return set;
-}
-
 void DrawStrokeText(int bx, int by, int width, const std::string& text) {
   double sx = StrokeScaleX(), sy = StrokeScaleY();
   bool vertical = g.direction == 1;
@@ -501,14 +502,12 @@ void DrawStrokeText(int bx, int by, int width, const std::string& text) {
     }
     int ox = vertical ? bx : bx + pen, oy = vertical ? by + width - pen : by;
     if (ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 && oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2) {
-      // The origin itself may lie off the screen, so the offsets are added as indices: a
-      // pointer to it would point outside the framebuffer.
-      const int origin = oy * kW + ox;
-      for (int32_t off : m.offset) g.fb[origin + off] = c;
+      uint8_t* corner = g.fb + (oy + m.y1) * kW + ox + m.x1;
+      for (int32_t off : m.offset) corner[off] = c;
     } else {
       for (size_t i = 0; i < m.dx.size(); ++i) Plot(ox + m.dx[i], oy + m.dy[i], c);
     }
-    pen += Advance(ch, sx);
+    pen += set.advance[ch];
   }
 }
 
