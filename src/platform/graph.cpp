@@ -501,7 +501,11 @@ void DrawStrokeText(int bx, int by, int width, const std::string& text) {
         BuildBitmapMask(m, ch, sx, sy, BitmapDotUnits(*g.stroke), vertical);
     }
     int ox = vertical ? bx : bx + pen, oy = vertical ? by + width - pen : by;
-    if (ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 && oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2) {
+    // Wholly inside the clip rectangle the pixels are written without tests. The empty box
+    // of a blank would pass for inside just off the screen's edge, and is left out.
+    bool inside = !m.offset.empty() && ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 &&
+                  oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2;
+    if (inside) {
       uint8_t* corner = g.fb + (oy + m.y1) * kW + ox + m.x1;
       for (int32_t off : m.offset) corner[off] = c;
     } else {
