@@ -182,38 +182,55 @@ TEST_F(StrokedText, TheDotlessIIsTheIWithoutItsDot) {
 }
 
 // Text of letters, accented letters and bitmap glyphs is as wide as TextWidth says, in both
-// directions, and justified by that width.
+// directions, at sizes and user scales, and is justified by that width.
 TEST_F(StrokedText, WidthMatchesWhatIsDrawn) {
-  const std::string text = Cp850("Müll Ärger é ß Ø ½ ░█");
-  const std::string bases = Cp850("Mull Arger e ß Ø ½ ░█");
+  const std::string text = Cp850("Üxé ßØ½░█");
+  const std::string bases = Cp850("Uxe ßØ½░█");
+  struct Style {
+    int size, multX, divX, multY, divY;
+  };
+  const Style styles[] = {{4, 1, 1, 1, 1}, {9, 1, 1, 1, 1}, {4, 2, 1, 3, 2}, {7, 1, 2, 1, 1}};
   for (int font = 1; font <= 4; ++font)
-    for (int direction = 0; direction <= 1; ++direction) {
-      SCOPED_TRACE("font " + std::to_string(font) + " direction " + std::to_string(direction));
-      SetTextStyle(font, direction, 4);
-      const int w = TextWidth(text);
-      EXPECT_EQ(w, TextWidth(bases)) << "an accent takes no room of its own";
-      EXPECT_EQ(w, TextWidth(text.substr(0, 13)) + TextWidth(text.substr(13)));
-      const std::vector<TextPoint> left = Drawn(font, direction, 4, text);
-      Extent e = ExtentOf(left);
-      ASSERT_FALSE(e.Empty());
-      // Along the text from its start point: x grows to the right, vertical text runs up
-      // from the foot of its box.
-      int start = direction == 1 ? -(200 + w) : 200;
-      EXPECT_GE(e.along1, start);
-      EXPECT_LE(e.along2, start + w);
-      EXPECT_GE(e.along2, start + w - 1) << "the full block reaches the end";
-      // The far justification puts the same text before the point.
-      ClearAll();
-      SetTextJustify(direction == 1 ? 0 : 2, direction == 1 ? 0 : 2);
-      SetColor(15);
-      OutTextXY(200 + (direction == 1 ? 0 : w), 200 + (direction == 1 ? w : 0), text);
-      std::vector<TextPoint> right = Ink(direction);
-      ASSERT_EQ(right.size(), left.size());
-      for (size_t i = 0; i < right.size(); ++i) {
-        ASSERT_EQ(right[i].along, left[i].along);
-        ASSERT_EQ(right[i].down, left[i].down);
+    for (int direction = 0; direction <= 1; ++direction)
+      for (const Style& st : styles) {
+        SCOPED_TRACE("font " + std::to_string(font) + " direction " + std::to_string(direction) +
+                     " size " + std::to_string(st.size) + " scale " + std::to_string(st.multX) +
+                     "/" + std::to_string(st.divX) + ", " + std::to_string(st.multY) + "/" +
+                     std::to_string(st.divY));
+        auto draw = [&](int x, int y, int hJust, int vJust) {
+          ClearAll();
+          SetTextStyle(font, direction, st.size);
+          if (st.multX != 1 || st.divX != 1 || st.multY != 1 || st.divY != 1)
+            SetUserCharSize(st.multX, st.divX, st.multY, st.divY);
+          SetTextJustify(hJust, vJust);
+          SetColor(15);
+          OutTextXY(x, y, text);
+          return Ink(direction);
+        };
+        const std::vector<TextPoint> left = draw(200, 100, 0, 2);
+        const int w = TextWidth(text);
+        EXPECT_EQ(w, TextWidth(bases)) << "an accent takes no room of its own";
+        EXPECT_EQ(w, TextWidth(text.substr(0, 4)) + TextWidth(text.substr(4)));
+        Extent e = ExtentOf(left);
+        ASSERT_FALSE(e.Empty());
+        // Along the text from its start: x grows to the right, vertical text runs up from
+        // the foot of its box.
+        int start = direction == 1 ? -(100 + w) : 200;
+        EXPECT_GE(e.along1, start);
+        EXPECT_LE(e.along2, start + w);
+        EXPECT_GE(e.along2, start + w - 1) << "the full block reaches the end";
+        // Centred on the point, or ending on it, the same text stands before the point.
+        for (int just : {1, 2}) {
+          int shift = just == 1 ? w / 2 : w;
+          std::vector<TextPoint> moved = direction == 1 ? draw(200, 100 + shift, 0, 2 - just)
+                                                        : draw(200 + shift, 100, just, 2);
+          ASSERT_EQ(moved.size(), left.size()) << "justification " << just;
+          for (size_t i = 0; i < moved.size(); ++i) {
+            ASSERT_EQ(moved[i].along, left[i].along) << "justification " << just;
+            ASSERT_EQ(moved[i].down, left[i].down) << "justification " << just;
+          }
+        }
       }
-    }
 }
 
 // Characters the fonts have no strokes for are the bitmap font's glyph, each dot a block:
