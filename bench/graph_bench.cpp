@@ -58,6 +58,19 @@ void BM_OutTextTriplex20Chars(benchmark::State& state) {
 }
 BENCHMARK(BM_OutTextTriplex20Chars);
 
+// The label "Müll Ärger é ß Ø ½ ░" in code page 850: accented letters and bitmap glyphs.
+void BM_OutTextTriplex20CharsBeyondAscii(benchmark::State& state) {
+  Start();
+  SetTextStyle(1, 0, 4);
+  SetTextJustify(0, 2);
+  SetColor(0);
+  for (auto _ : state) {
+    OutTextXY(100, 100, "M\x81ll \x8Erger \x82 \xE1 \x9D \xAB \xB0");
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_OutTextTriplex20CharsBeyondAscii);
+
 // A whole screen: patterned background and 50 buttons with a label and a change box.
 void BM_FullScreenOf50Panels(benchmark::State& state) {
   Start();

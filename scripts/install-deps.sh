@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
+  clang libclang-rt-dev
   libsdl2-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-data
   googletest libgtest-dev libbenchmark-dev

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: once as built for
-# use, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# use (g++), once built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
@@ -9,6 +9,13 @@ jobs="$(nproc)"
 "$here/scripts/build.sh" "$here/build"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs")
 
-"$here/scripts/build.sh" "$here/build-sanitize" -DZORPLEX_SANITIZE=ON -DZORPLEX_BENCHMARKS=OFF
-(cd "$here/build-sanitize" &&
+# The sanitizer build is made with clang, whose checks see more than g++'s (an index past
+# an array formed by pointer arithmetic, for one). A folder configured for another
+# compiler is made afresh.
+san="$here/build-sanitize"
+if [ -f "$san/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++' "$san/CMakeCache.txt"; then
+  rm -rf "$san"
+fi
+CC=clang CXX=clang++ "$here/scripts/build.sh" "$san" -DZORPLEX_SANITIZE=ON -DZORPLEX_BENCHMARKS=OFF
+(cd "$san" &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")

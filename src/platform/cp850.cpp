@@ -22,7 +22,55 @@ constexpr char32_t kUpperHalf[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+struct LetterParts {
+  char32_t letter;
+  char base;
+  Accent accent;
+};
+
+constexpr LetterParts kLetterParts[] = {
+    {0x00C0, 'A', Accent::Grave},      {0x00C1, 'A', Accent::Acute},
+    {0x00C2, 'A', Accent::Circumflex}, {0x00C3, 'A', Accent::Tilde},
+    {0x00C4, 'A', Accent::Dieresis},   {0x00C5, 'A', Accent::Ring},
+    {0x00C7, 'C', Accent::Cedilla},    {0x00C8, 'E', Accent::Grave},
+    {0x00C9, 'E', Accent::Acute},      {0x00CA, 'E', Accent::Circumflex},
+    {0x00CB, 'E', Accent::Dieresis},   {0x00CC, 'I', Accent::Grave},
+    {0x00CD, 'I', Accent::Acute},      {0x00CE, 'I', Accent::Circumflex},
+    {0x00CF, 'I', Accent::Dieresis},   {0x00D1, 'N', Accent::Tilde},
+    {0x00D2, 'O', Accent::Grave},      {0x00D3, 'O', Accent::Acute},
+    {0x00D4, 'O', Accent::Circumflex}, {0x00D5, 'O', Accent::Tilde},
+    {0x00D6, 'O', Accent::Dieresis},   {0x00D9, 'U', Accent::Grave},
+    {0x00DA, 'U', Accent::Acute},      {0x00DB, 'U', Accent::Circumflex},
+    {0x00DC, 'U', Accent::Dieresis},   {0x00DD, 'Y', Accent::Acute},
+    {0x00E0, 'a', Accent::Grave},      {0x00E1, 'a', Accent::Acute},
+    {0x00E2, 'a', Accent::Circumflex}, {0x00E3, 'a', Accent::Tilde},
+    {0x00E4, 'a', Accent::Dieresis},   {0x00E5, 'a', Accent::Ring},
+    {0x00E7, 'c', Accent::Cedilla},    {0x00E8, 'e', Accent::Grave},
+    {0x00E9, 'e', Accent::Acute},      {0x00EA, 'e', Accent::Circumflex},
+    {0x00EB, 'e', Accent::Dieresis},   {0x00EC, 'i', Accent::Grave},
+    {0x00ED, 'i', Accent::Acute},      {0x00EE, 'i', Accent::Circumflex},
+    {0x00EF, 'i', Accent::Dieresis},   {0x00F1, 'n', Accent::Tilde},
+    {0x00F2, 'o', Accent::Grave},      {0x00F3, 'o', Accent::Acute},
+    {0x00F4, 'o', Accent::Circumflex}, {0x00F5, 'o', Accent::Tilde},
+    {0x00F6, 'o', Accent::Dieresis},   {0x00F9, 'u', Accent::Grave},
+    {0x00FA, 'u', Accent::Acute},      {0x00FB, 'u', Accent::Circumflex},
+    {0x00FC, 'u', Accent::Dieresis},   {0x00FD, 'y', Accent::Acute},
+    {0x00FF, 'y', Accent::Dieresis},   {0x0131, 'i', Accent::None},
+    {0x00A0, ' ', Accent::None},       {0x00AD, '-', Accent::None},
+};
+
 }  // namespace
+
+bool Cp850LetterParts(unsigned char c, char& base, Accent& accent) {
+  if (c < 128) return false;
+  for (const LetterParts& p : kLetterParts)
+    if (p.letter == kUpperHalf[c - 128]) {
+      base = p.base;
+      accent = p.accent;
+      return true;
+    }
+  return false;
+}
 
 int UnicodeToCp850(char32_t c) {
   if (c < 128) return static_cast<int>(c);

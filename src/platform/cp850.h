@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+enum class Accent { None, Acute, Grave, Circumflex, Tilde, Dieresis, Ring, Cedilla };
+
+// How a code page 850 character is written with an ASCII letter: the accented Latin
+// letters as their base letter and accent, the dotless i as "i" without its dot (every
+// accented i uses that base too), the non-breaking space and the soft hyphen as " " and
+// "-" without an accent. False for every other character, ASCII included.
+bool Cp850LetterParts(unsigned char c, char& base, Accent& accent);
+
 // The code page 850 byte of a Unicode character, or -1 when the code page lacks it.
 // 0..127 map to themselves.
 int UnicodeToCp850(char32_t c);

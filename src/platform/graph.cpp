@@ -331,22 +331,54 @@ bool StrokeText() { return g.font != 0 && g.stroke; }
 double StrokeScaleX() { return g.stroke->scaleX * (g.userScale ? g.userX : g.size / 4.0); }
 double StrokeScaleY() { return g.stroke->scaleY * (g.userScale ? g.userY : g.size / 4.0); }
 
-const StrokeGlyph& GlyphOf(unsigned char c) {
-  // Characters the stroked fonts lack show as a blank of the width of a space.
-  int i = (c >= kFirstStrokeChar && c <= kLastStrokeChar) ? c : ' ';
-  return g.stroke->glyphs[i - kFirstStrokeChar];
-}
+// A glyph of a stroked font at one scale and direction, as the pixels it covers, relative
+// to the character's origin: the top of the cell where the glyph's advance starts
+// (horizontal), or the point below the cell's top left where it starts (vertical).
+struct GlyphMask {
+  bool built = false;
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // bounding box of the pixels
+  std::vector<int16_t> dx, dy;
+  // The pixels' places in the framebuffer counted from the bounding box's top left, so
+  // that they are added to a place on the screen even when the origin lies off it.
+  std::vector<int32_t> offset;
+};
 
-int Advance(unsigned char c, double scaleX) {
-  const StrokeGlyph& glyph = GlyphOf(c);
-  return Round((glyph.right - glyph.left) * scaleX);
+struct MaskSet {
+  unsigned fontId = 0;
+  double sx = 0, sy = 0;
+  int direction = -1;
+  GlyphMask glyphs[256];  // rasterised on first use
+  int advance[256];       // in pixels
+};
+
+// Text is mostly drawn in a handful of styles, so a few sets of rasterised glyphs are kept.
+MaskSet gMasks[8];
+unsigned gNextMask = 0;
+
+MaskSet& MasksNow(double sx, double sy) {
+  for (MaskSet& set : gMasks)
+    if (set.fontId == g.stroke->id && set.sx == sx && set.sy == sy && set.direction == g.direction)
+      return set;
+  MaskSet& set = gMasks[gNextMask++ % std::size(gMasks)];
+  set = MaskSet{};
+  set.fontId = g.stroke->id;
+  set.sx = sx;
+  set.sy = sy;
+  set.direction = g.direction;
+  // A stroked glyph advances by its own width, a glyph of the bitmap font by eight dots.
+  for (int c = 0; c < 256; ++c) {
+    const StrokeGlyph* glyph = FindStrokeGlyph(*g.stroke, static_cast<unsigned char>(c));
+    set.advance[c] =
+        Round((glyph ? glyph->right - glyph->left : 8 * BitmapDotUnits(*g.stroke)) * sx);
+  }
+  return set;
 }
 
 int TextWidthNow(const std::string& text) {
   if (!StrokeText()) return static_cast<int>(text.size()) * 8 * g.size;
-  double sx = StrokeScaleX();
+  const MaskSet& set = MasksNow(StrokeScaleX(), StrokeScaleY());
   int w = 0;
-  for (unsigned char c : text) w += Advance(c, sx);
+  for (unsigned char c : text) w += set.advance[c];
   return w;
 }
 
@@ -393,30 +425,22 @@ void DrawBitmapText(int bx, int by, int width, const std::string& text) {
   }
 }
 
-// A stroked glyph at one scale and direction, as the pixels its strokes cover, relative
-// to the character's origin: the top of the cell where the glyph's advance starts
-// (horizontal), or the point below the cell's top left where it starts (vertical).
-struct GlyphMask {
-  bool built = false;
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // bounding box of the pixels
-  std::vector<int16_t> dx, dy;
-  std::vector<int32_t> offset;  // dy * screen width + dx
-};
+// Fills the mask from a bitmap of the pixels, w x h from (x1, y1).
+void MaskFromBits(GlyphMask& m, const std::vector<uint8_t>& bits, int x1, int y1, int w, int h) {
+  m.built = true;
+  m.x1 = x1, m.y1 = y1, m.x2 = x1 + w - 1, m.y2 = y1 + h - 1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (bits[static_cast<size_t>(y) * w + x]) {
+        m.dx.push_back(static_cast<int16_t>(x + x1));
+        m.dy.push_back(static_cast<int16_t>(y + y1));
+        m.offset.push_back(y * kW + x);
+      }
+}
 
-struct MaskSet {
-  unsigned fontId = 0;
-  double sx = 0, sy = 0;
-  int direction = -1;
-  GlyphMask glyphs[kLastStrokeChar - kFirstStrokeChar + 1];
-};
-
-// Text is mostly drawn in a handful of styles, so a few sets of rasterised glyphs are kept.
-MaskSet gMasks[8];
-unsigned gNextMask = 0;
-
-void BuildMask(GlyphMask& m, const StrokeGlyph& glyph, double sx, double sy, int top,
-               bool vertical) {
-  const std::vector<int8_t>& s = glyph.segments;
+void BuildStrokeMask(GlyphMask& m, const StrokeGlyph& glyph, double sx, double sy, int top,
+                     bool vertical) {
+  const std::vector<float>& s = glyph.segments;
   std::vector<int> ends;  // x, y of both ends of every segment
   for (size_t i = 0; i + 1 < s.size(); i += 2) {
     int u = Round((s[i] - glyph.left) * sx), v = Round((s[i + 1] - top) * sy);
@@ -435,27 +459,37 @@ void BuildMask(GlyphMask& m, const StrokeGlyph& glyph, double sx, double sy, int
   for (size_t i = 0; i + 3 < ends.size(); i += 4)
     Bresenham(ends[i], ends[i + 1], ends[i + 2], ends[i + 3],
               [&](int x, int y, int) { bits[static_cast<size_t>(y - y1) * w + (x - x1)] = 1; });
-  m.x1 = x1, m.y1 = y1, m.x2 = x2, m.y2 = y2;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (bits[static_cast<size_t>(y) * w + x]) {
-        m.dx.push_back(static_cast<int16_t>(x + x1));
-        m.dy.push_back(static_cast<int16_t>(y + y1));
-        m.offset.push_back((y + y1) * kW + x + x1);
-      }
+  MaskFromBits(m, bits, x1, y1, w, h);
 }
 
-MaskSet& MasksNow(double sx, double sy) {
-  for (MaskSet& set : gMasks)
-    if (set.fontId == g.stroke->id && set.sx == sx && set.sy == sy && set.direction == g.direction)
-      return set;
-  MaskSet& set = gMasks[gNextMask++ % std::size(gMasks)];
-  set = MaskSet{};
-  set.fontId = g.stroke->id;
-  set.sx = sx;
-  set.sy = sy;
-  set.direction = g.direction;
-  return set;
+// The bitmap font's glyph of c, each dot a block of pixels: the dot edges fall on the
+// rounded multiples of the dot size, so that neighbouring dots and glyphs meet without
+// gaps; a dot is at least one pixel, however small the text.
+void BuildBitmapMask(GlyphMask& m, unsigned char c, double sx, double sy, double dot,
+                     bool vertical) {
+  int along[9], across[9];
+  for (int k = 0; k <= 8; ++k) along[k] = Round(k * dot * sx), across[k] = Round(k * dot * sy);
+  int w = std::max(along[8], 1), h = std::max(across[8], 1);
+  std::vector<uint8_t> bits(static_cast<size_t>(w) * h);
+  const unsigned char* rows = kBitmapFont8x8 + c * 8;
+  for (int r = 0; r < 8; ++r)
+    for (int b = 0; b < 8; ++b) {
+      if (!(rows[r] & (0x80 >> b))) continue;
+      int u2 = std::max(along[b], along[b + 1] - 1), v2 = std::max(across[r], across[r + 1] - 1);
+      for (int v = across[r]; v <= v2 && v < h; ++v)
+        for (int u = along[b]; u <= u2 && u < w; ++u) bits[static_cast<size_t>(v) * w + u] = 1;
+    }
+  if (!vertical) {
+    MaskFromBits(m, bits, 0, 0, w, h);
+    return;
+  }
+  // Turned a quarter counter-clockwise: the pixel u along the text, v down from the cell's
+  // top, lands on (v, -1 - u).
+  std::vector<uint8_t> turned(bits.size());
+  for (int v = 0; v < h; ++v)
+    for (int u = 0; u < w; ++u)
+      turned[static_cast<size_t>(w - 1 - u) * h + v] = bits[static_cast<size_t>(v) * w + u];
+  MaskFromBits(m, turned, 0, -w, h, w);
 }
 
 void DrawStrokeText(int bx, int by, int width, const std::string& text) {
@@ -465,17 +499,25 @@ void DrawStrokeText(int bx, int by, int width, const std::string& text) {
   const uint8_t c = g.colour;
   int pen = 0;
   for (unsigned char ch : text) {
-    int index = (ch >= kFirstStrokeChar && ch <= kLastStrokeChar) ? ch : ' ';
-    GlyphMask& m = set.glyphs[index - kFirstStrokeChar];
-    if (!m.built) BuildMask(m, GlyphOf(ch), sx, sy, g.stroke->top, vertical);
+    GlyphMask& m = set.glyphs[ch];
+    if (!m.built) {
+      if (const StrokeGlyph* glyph = FindStrokeGlyph(*g.stroke, ch))
+        BuildStrokeMask(m, *glyph, sx, sy, g.stroke->top, vertical);
+      else
+        BuildBitmapMask(m, ch, sx, sy, BitmapDotUnits(*g.stroke), vertical);
+    }
     int ox = vertical ? bx : bx + pen, oy = vertical ? by + width - pen : by;
-    if (ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 && oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2) {
-      uint8_t* origin = g.fb + oy * kW + ox;
-      for (int32_t off : m.offset) origin[off] = c;
+    // Wholly inside the clip rectangle the pixels are written without tests. The empty box
+    // of a blank would pass for inside just off the screen's edge, and is left out.
+    bool inside = !m.offset.empty() && ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 &&
+                  oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2;
+    if (inside) {
+      uint8_t* corner = g.fb + (oy + m.y1) * kW + ox + m.x1;
+      for (int32_t off : m.offset) corner[off] = c;
     } else {
       for (size_t i = 0; i < m.dx.size(); ++i) Plot(ox + m.dx[i], oy + m.dy[i], c);
     }
-    pen += Advance(ch, sx);
+    pen += set.advance[ch];
   }
 }
 
@@ -755,14 +797,27 @@ void OutTextXY(int x, int y, const std::string& text) {
   int width = TextWidthNow(text), height = TextHeightNow();
   int extentX = g.direction == 1 ? height : width;
   int extentY = g.direction == 1 ? width : height;
-  int bx = x + g.vx - JustifyOffset(g.hJust, extentX, bitmap);
+  long long bx = static_cast<long long>(x) + g.vx - JustifyOffset(g.hJust, extentX, bitmap);
   // Vertical codes: 0 bottom, 1 centre, 2 top.
-  int by = y + g.vy - JustifyOffset(2 - g.vJust, extentY, bitmap);
+  long long by = static_cast<long long>(y) + g.vy - JustifyOffset(2 - g.vJust, extentY, bitmap);
   ++g.generation;
+  // Text wholly outside the clip rectangle is left out before any pixel position is worked
+  // out, so that a text point far away cannot overflow them. Strokes may reach beyond the
+  // text's box by the font's overhang.
+  int marginX = 0, marginY = 0;
+  if (!bitmap) {
+    double along = g.stroke->overhang * StrokeScaleX(),
+           across = g.stroke->overhang * StrokeScaleY();
+    marginX = static_cast<int>(std::ceil(g.direction == 1 ? across : along)) + 1;
+    marginY = static_cast<int>(std::ceil(g.direction == 1 ? along : across)) + 1;
+  }
+  if (bx + extentX + marginX < g.cx1 || bx - marginX > g.cx2 || by + extentY + marginY < g.cy1 ||
+      by - marginY > g.cy2)
+    return;
   if (bitmap)
-    DrawBitmapText(bx, by, width, text);
+    DrawBitmapText(static_cast<int>(bx), static_cast<int>(by), width, text);
   else
-    DrawStrokeText(bx, by, width, text);
+    DrawStrokeText(static_cast<int>(bx), static_cast<int>(by), width, text);
 }
 
 int TextWidth(const std::string& text) { return TextWidthNow(text); }

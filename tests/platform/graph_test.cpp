@@ -660,14 +660,24 @@ TEST_F(Graph, LargeFontsHaveCapitalsAboutEighteenPixelsTall) {
   EXPECT_LT(TextWidth("ZORPLEX"), 480);
 }
 
-TEST_F(Graph, CharactersOutsideTheStrokedFontsAreBlanks) {
+TEST_F(Graph, CharactersBeyondAsciiAreDrawnInTheStrokedFonts) {
   SetTextStyle(2, 0, 4);
+  // An accented letter is as wide as its base letter; the non-breaking space is a space.
   EXPECT_EQ(TextWidth("a\x82"
+                      "b"),
+            TextWidth("aeb"));
+  EXPECT_EQ(TextWidth("a\xff"
                       "b"),
             TextWidth("a b"));
   SetColor(15);
-  OutTextXY(10, 10, "\x82\x01\xff");
+  OutTextXY(10, 10, "\xff");
   EXPECT_EQ(CountColour(15), 0);
+  for (const char* text : {"\x82", "\x01", "\xe1"}) {
+    ClearAll();
+    SetColor(15);
+    OutTextXY(10, 10, text);
+    EXPECT_GT(CountColour(15), 0) << int(static_cast<unsigned char>(*text));
+  }
 }
 
 class FontDir : public Graph {
