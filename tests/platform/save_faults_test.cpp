@@ -199,7 +199,8 @@ TEST_P(SaveFaults, EveryFaultLeavesWholeFilesAndIsReported) {
       std::map<std::string, int> names;
       for (const Files* f : std::initializer_list<const Files*>{&before, &after, &now})
         for (const auto& [name, bytes] : *f) names[name] = 0;
-      for (const auto& [name, unused] : names) {
+      for (const auto& entry : names) {
+        const std::string& name = entry.first;
         auto state = [&](const Files& f) -> std::optional<std::string> {
           auto it = f.find(name);
           if (it == f.end()) return std::nullopt;
