@@ -114,80 +114,9 @@ void TypeCommand(Interpreter& in, const std::string& args) {
   close(fd);
 }
 
-static std::string WithCommas(int64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
-
-static std::string PadLeft(const std::string& s, size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
-static std::string PadRight(const std::string& s, size_t width) {
-  return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
-}
-
-// The DOS form of a host folder: C: and the absolute path with backslashes.
-static std::string DosFolderName(const std::string& host) {
-  char resolved[PATH_MAX];
-  if (!realpath(host.empty() ? "." : host.c_str(), resolved)) return GetCurDir();
-  std::string dos = std::string("C:") + resolved;
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  return dos;
-}
-
 static bool IsHostFolder(const std::string& host) {
   struct stat st;
   return stat(host.empty() ? "." : host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void DirCommand(Interpreter& in, const std::string& args) {
-  std::string target;
-  for (const auto& word : SplitProgramArgs(args)) {
-    // Switches such as /w are accepted and not acted on; a host folder like /usr is a path.
-    bool isSwitch = word.size() <= 3 && word[0] == '/' && !IsHostFolder(HostPath(word));
-    if (!isSwitch && target.empty()) target = word;
-  }
-  std::string pattern, folderHost;
-  if (target.empty()) {
-    pattern = "*.*";
-    folderHost = ".";
-  } else if (IsHostFolder(HostPath(target))) {
-    char last = target.back();
-    pattern = target + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + "*.*";
-    folderHost = HostPath(target);
-  } else {
-    size_t sep = target.find_last_of("\\/:");
-    pattern = target;
-    folderHost = sep == std::string::npos ? "." : HostPath(target.substr(0, sep + 1));
-  }
-  Out(" Volume in drive C has no label\n");
-  Out(" Directory of " + DosFolderName(folderHost) + "\n\n");
-  SearchRec rec;
-  if (FindFirst(pattern, faDirectory, rec) != 0) return Fail(in, "File not found");
-  int files = 0, folders = 0;
-  int64_t bytes = 0;
-  do {
-    if (rec.attr & faDirectory) {
-      ++folders;
-      Out(PadRight(rec.name, 24) + "<DIR>\n");
-    } else {
-      ++files;
-      bytes += rec.size;
-      Out(PadRight(rec.name, 24) + PadLeft(WithCommas(rec.size), 14) + "\n");
-    }
-  } while (FindNext(rec) == 0);
-  Out(PadLeft(std::to_string(files), 9) + " file(s) " + PadLeft(WithCommas(bytes), 14) +
-      " bytes\n");
-  int64_t free = DiskFree(0);
-  Out(PadLeft(std::to_string(folders), 9) + " dir(s)  " +
-      PadLeft(WithCommas(free < 0 ? 0 : free), 14) + " bytes free\n");
 }
 
 void PauseCommand() {

@@ -16,7 +16,6 @@ void ChangeDirCommand(Interpreter& in, const std::string& args);
 void ChangeDriveCommand(Interpreter& in, char letter);
 void SetCommand(Interpreter& in, const std::string& args);
 void TypeCommand(Interpreter& in, const std::string& args);
-void DirCommand(Interpreter& in, const std::string& args);
 void PauseCommand();
 
 // The condition of an "if": on success result tells whether it holds and command is the

@@ -10,14 +10,18 @@
 
 #include "platform/dos.h"
 #include "zcmd/console.h"
+#include "zcmd/dir_command.h"
 #include "zcmd/exec.h"
+#include "zcmd/file_commands.h"
+#include "zcmd/for_command.h"
+#include "zcmd/info_commands.h"
 #include "zcmd/internal_commands.h"
 #include "zcmd/lookup.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {
 
-std::string Prompt() { return GetCurDir() + ">"; }
+std::string Prompt() { return ExpandPrompt(GetEnv("PROMPT")); }
 
 static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -61,6 +65,37 @@ static void GotoCommand(Interpreter& in, const std::string& args) {
   }
 }
 
+static void RunCommand(Interpreter& in, const std::string& text, bool inChild, bool call);
+static void RunBatchesAbove(Interpreter& in, size_t depth);
+
+// Runs the command of a FOR once for each member of its set, echoed when echo is on. A
+// called batch file runs to its end before the next member; a batch file named without
+// CALL, a GOTO or EXIT ends the loop, as control has gone elsewhere.
+static void ForCommand(Interpreter& in, const std::string& args) {
+  ForLoop loop;
+  std::string error;
+  if (!ParseForLoop(args, loop, error)) {
+    Err(error + "\n");
+    in.errorLevel = 1;
+    return;
+  }
+  for (const std::string& command : ForCommands(loop)) {
+    if (gInterrupted || in.exitRequested) return;
+    if (in.echoOn) Out("\n" + Prompt() + command + "\n");
+    size_t depth = in.batches.size();
+    uint64_t offset = depth > 0 ? in.batches.back().offset : 0;
+    std::string running = depth > 0 ? in.batches.back().hostPath : "";
+    bool isCall = EqualsIgnoreCase(FirstWord(command).word, "CALL");
+    // Host programs run as children even in a pipeline child, so the loop goes on.
+    RunCommand(in, command, false, false);
+    if (isCall && in.batches.size() > depth) RunBatchesAbove(in, depth);
+    bool moved = in.batches.size() != depth ||
+                 (depth > 0 &&
+                  (in.batches.back().offset != offset || in.batches.back().hostPath != running));
+    if (moved) return;
+  }
+}
+
 // Runs a command whose pipes and redirections have been dealt with. In a pipeline child
 // (inChild) a host program replaces the process.
 static void RunCommand(Interpreter& in, const std::string& text, bool inChild, bool call) {
@@ -98,6 +133,21 @@ static void RunCommand(Interpreter& in, const std::string& text, bool inChild, b
       return;
     }
     if (name == "CALL") return RunCommand(in, rest, inChild, true);
+    if (name == "MD" || name == "MKDIR") return MakeDirCommand(in, rest);
+    if (name == "RD" || name == "RMDIR") return RemoveDirCommand(in, rest);
+    if (name == "COPY") return CopyCommand(in, rest);
+    if (name == "DEL" || name == "ERASE") return DeleteCommand(in, rest);
+    if (name == "REN" || name == "RENAME") return RenameCommand(in, rest);
+    if (name == "MOVE") return MoveCommand(in, rest);
+    if (name == "PATH") return PathCommand(in, rest);
+    if (name.compare(0, 5, "PATH=") == 0) return PathCommand(in, text.substr(wordStart + 4));
+    if (name == "PROMPT") return PromptCommand(in, rest);
+    if (name.compare(0, 7, "PROMPT=") == 0) return PromptCommand(in, text.substr(wordStart + 6));
+    if (name == "VER") return VerCommand(in, rest);
+    if (name == "VOL") return VolCommand(in, rest);
+    if (name == "DATE") return DateCommand(in, rest);
+    if (name == "TIME") return TimeCommand(in, rest);
+    if (name == "FOR") return ForCommand(in, rest);
     if (name == "IF") {
       bool holds = false;
       std::string command;
@@ -197,9 +247,10 @@ static void RunBatchLine(Interpreter& in, const std::string& line) {
   RunLine(in, expanded);
 }
 
-void RunBatches(Interpreter& in) {
-  if (in.batches.empty()) return;
-  while (!in.batches.empty() && !in.exitRequested) {
+// Runs batch files until no more than depth are left (the ones below belong to whoever
+// asked), Ctrl+C ends them all, or exit.
+static void RunBatchesAbove(Interpreter& in, size_t depth) {
+  while (in.batches.size() > depth && !in.exitRequested) {
     std::string line;
     BatchRead r = ReadBatchLine(in.batches.back(), line);
     if (r == BatchRead::kMissing) {
@@ -221,6 +272,11 @@ void RunBatches(Interpreter& in) {
     }
     RunBatchLine(in, line);
   }
+}
+
+void RunBatches(Interpreter& in) {
+  if (in.batches.empty()) return;
+  RunBatchesAbove(in, 0);
   in.echoOn = true;  // back at the prompt echo is on again, as in DOS
 }
 

@@ -173,17 +173,19 @@ TEST(ZcmdCommands, DirListsFoldersAndFiles) {
   auto r = RunLine(dir.path(), "dir");
   std::string out = r.out;
   EXPECT_NE(out.find(Expand(" Directory of {D}\n", dir.path())), std::string::npos) << out;
-  size_t a = out.find("a.dat"), b = out.find("b.txt"), sub = out.find("Sub");
+  // Names in DOS's name and extension columns.
+  size_t a = out.find("a        dat"), b = out.find("b        txt"), sub = out.find("Sub   ");
   ASSERT_NE(a, std::string::npos) << out;
   EXPECT_LT(a, b);
   EXPECT_LT(b, sub);
-  EXPECT_NE(out.find("1,234\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("         1,234 "), std::string::npos) << out;
   EXPECT_NE(out.find("<DIR>"), std::string::npos) << out;
-  EXPECT_NE(out.find("2 file(s)          1,236 bytes"), std::string::npos) << out;
+  // As in DOS, the count holds the folders, . and .. among them.
+  EXPECT_NE(out.find("5 file(s)          1,236 bytes"), std::string::npos) << out;
   EXPECT_EQ(out.find(".hidden"), std::string::npos) << out;
   r = RunLine(dir.path(), "dir *.txt");
-  EXPECT_EQ(r.out.find("a.dat"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("b.txt"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("a        dat"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("b        txt"), std::string::npos) << r.out;
   r = RunLine(dir.path(), "dir SUB");
   EXPECT_NE(r.out.find(Expand(" Directory of {D}\\Sub\n", dir.path())), std::string::npos);
   r = RunLine(dir.path(), "dir *.none");
