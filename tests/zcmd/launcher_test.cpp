@@ -68,7 +68,8 @@ TEST(Launcher, MakesTheFolderSetsUpThePathAndRunsTheChain) {
   std::string bin = Install(root, "bin", false);
   std::string data = root / "new/data folder";
   std::string log = root / "log";
-  std::vector<std::string> env = {"DISPLAY=:99", "LOG=" + log, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env = {"ZORPLEX_SCRIPT=x", "DISPLAY=", "LOG=" + log,
+                                  "PATH=/usr/bin:/bin"};
   auto r = harness::Run(bin + "/zorplex", {data}, root.path(), env);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_directory(data));
