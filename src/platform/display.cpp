@@ -48,6 +48,12 @@ std::vector<std::string> DriversToTry() {
 
 }  // namespace
 
+// SDL opens a D-Bus connection with its video and keeps it, and what the D-Bus library holds
+// for it, to the end of the process. A build with the leak checker is told so; elsewhere
+// nothing calls this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 bool StartVideo() {
   for (const std::string& driver : DriversToTry()) {
     // Overrides SDL_VIDEODRIVER, which SDL would otherwise take as it stands.
