@@ -164,9 +164,8 @@ struct DummyWindow {
   SDL_Window* window = nullptr;
   InputState state;
   DummyWindow() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     InitGraphForTests();
-    backend = OpenWindowBackend();
+    backend = OpenWindowBackendOnDriver("dummy");
     for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
     if (window != nullptr) SDL_SetWindowSize(window, 1280, 960);
     if (backend) backend->Poll(state);

@@ -21,7 +21,7 @@ bool MakeLoopBatchFile(const char* name, const char* line2, const char* line3) {
 }
 
 [[noreturn]] void FirstRunMessage() {
-  std::printf("\nZ O R P L E X\n\nVersion 3.5 (TM)\n\n");
+  std::printf("\nZ O R P L E X\n\nVersion %s (TM)\n\n", ZORPLEX_VERSION);
   std::printf("To run ZORPLEX, enter \"ZORPLEX\" at the dos prompt.\n\n");
   std::printf("Press a key to continue...\n");
   WaitKeyInTextMode();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+
 namespace {
 
 bool IsSet(const char* name) {
@@ -34,6 +36,17 @@ std::string DefaultDataFolder() {
   else if (const passwd* pw = getpwuid(getuid()); pw != nullptr)
     home = pw->pw_dir;
   return home + "/.local/share/zorplex";
+}
+
+// The display variables as set, for the message when none of them opens.
+std::string DisplayNames() {
+  std::string names;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (!IsSet(name)) continue;
+    if (!names.empty()) names += ", ";
+    names += std::string(name) + "=" + getenv(name);
+  }
+  return names;
 }
 
 // mkdir -p; true when the folder exists afterwards.
@@ -99,16 +112,92 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
   return 128 + WTERMSIG(status);
 }
 
+constexpr const char* kUsage =
+    "Usage: zorplex [FOLDER]\n"
+    "Opens ZORPLEX, the menu shell of 3-D buttons, in a window, and runs its chain of batch\n"
+    "files in this terminal: a program or command started from the shell runs here while the\n"
+    "window is closed, and the shell comes back when it ends. Quit ends the chain.\n"
+    "\n"
+    "FOLDER holds the shell's files: its screens and settings, the icons and the batch files\n"
+    "of the chain. It is made when missing. Without FOLDER: $XDG_DATA_HOME/zorplex, or\n"
+    "~/.local/share/zorplex. The shell (zorplex1) and its command interpreter (zcmd) are run\n"
+    "from the folder this program is in.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  DISPLAY, WAYLAND_DISPLAY  the X or Wayland display the window opens on\n"
+    "  SDL_VIDEODRIVER           x11 or wayland, to choose one of the two\n"
+    "  XDG_DATA_HOME, HOME       where the default folder is\n"
+    "  ZORPLEX_SCRIPT            an input script instead of a window (no display needed)\n"
+    "The chain gets PATH with this program's folder first, and COMSPEC naming zcmd.\n";
+
+// What the command line asks for: a folder to run in (or the default), help, the version,
+// or nothing it understands.
+struct Request {
+  enum Kind { Run, Help, Version, Bad } kind = Run;
+  std::string folder;
+  std::string problem;
+};
+
+Request ReadCommandLine(int argc, char** argv) {
+  Request r;
+  bool optionsEnd = false;
+  int folders = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && (arg == "--help" || arg == "-h")) {
+      return {Request::Help, {}, {}};
+    } else if (!optionsEnd && arg == "--version") {
+      return {Request::Version, {}, {}};
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+      // A folder whose name starts with "-" is given after "--" or as ./-name.
+      return {Request::Bad, {}, "unknown option " + arg};
+    } else if (++folders > 1) {
+      return {Request::Bad, {}, "more than one folder given"};
+    } else {
+      r.folder = arg;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("ZORPLEX_SCRIPT")) {
-    Fail(
-        "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the shell needs a "
-        "graphical session.");
-    return 1;
+  Request request = ReadCommandLine(argc, argv);
+  switch (request.kind) {
+    case Request::Help:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case Request::Version:
+      std::printf("zorplex (ZORPLEX for Linux) %s\n", ZORPLEX_VERSION);
+      return 0;
+    case Request::Bad:
+      Fail(request.problem + " (zorplex --help tells the usage)");
+      return 2;
+    case Request::Run:
+      break;
   }
-  std::string folder = argc > 1 ? argv[1] : DefaultDataFolder();
+  // Without a display the chain would start a shell that cannot show itself, run after run.
+  if (!IsSet("ZORPLEX_SCRIPT")) {
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+      Fail(
+          "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the shell needs a "
+          "graphical session.");
+      return 1;
+    }
+    if (!DisplayCanBeOpened()) {
+      Fail("no display could be opened (" + DisplayNames() +
+           "); the shell needs a graphical session.");
+      return 1;
+    }
+  }
+  std::string folder = request.folder.empty() ? DefaultDataFolder() : request.folder;
   if (!MakeFolders(folder)) {
     Fail("cannot make the folder " + folder + ": " + strerror(errno));
     return 1;

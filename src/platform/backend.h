@@ -38,6 +38,9 @@ class InputBackend {
 
 // The window; null when there is no display or the window cannot be made.
 std::unique_ptr<InputBackend> OpenWindowBackend();
+// For in-process tests and benchmarks: the window on the SDL video driver named, such as
+// "dummy", which gives a real window surface without a display.
+std::unique_ptr<InputBackend> OpenWindowBackendOnDriver(const char* driver);
 
 struct SDL_Window;
 // The socket of the X server connection that shows the window, or -1 on other systems.

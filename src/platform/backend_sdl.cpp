@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp850.h"
+#include "platform/display.h"
 #include "platform/graph.h"
 
 namespace {
@@ -598,14 +599,10 @@ class WindowBackend final : public InputBackend {
 
 }  // namespace
 
-std::unique_ptr<InputBackend> OpenWindowBackend() {
-  // A plain window surface: no GPU is needed, and none is waited for at start-up.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Interrupts end the program as usual instead of becoming a close of the window.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The click that brings the window to the front counts as a click.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+namespace {
+
+// Makes the window once SDL's video has started; stops video again when that fails.
+std::unique_ptr<InputBackend> OpenWindow() {
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -614,10 +611,34 @@ std::unique_ptr<InputBackend> OpenWindowBackend() {
       SDL_CreateWindow("ZORPLEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StopVideo();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
   SDL_ShowCursor(SDL_DISABLE);
   return std::make_unique<WindowBackend>(window);
+}
+
+void SetWindowHints() {
+  // A plain window surface: no GPU is needed, and none is waited for at start-up.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Interrupts end the program as usual instead of becoming a close of the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The click that brings the window to the front counts as a click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+}  // namespace
+
+std::unique_ptr<InputBackend> OpenWindowBackend() {
+  SetWindowHints();
+  if (!StartVideo()) return nullptr;
+  return OpenWindow();
+}
+
+std::unique_ptr<InputBackend> OpenWindowBackendOnDriver(const char* driver) {
+  SetWindowHints();
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  return OpenWindow();
 }

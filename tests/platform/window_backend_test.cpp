@@ -60,9 +60,8 @@ SDL_Event Button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
 class WindowBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     InitGraphForTests();
-    backend_ = OpenWindowBackend();
+    backend_ = OpenWindowBackendOnDriver("dummy");
     ASSERT_NE(backend_, nullptr) << SDL_GetError();
     for (Uint32 id = 1; id < 100 && window_ == nullptr; ++id) window_ = SDL_GetWindowFromID(id);
     ASSERT_NE(window_, nullptr);
@@ -275,6 +274,16 @@ namespace {
 TEST(WindowBackend, NoDisplayMeansNoWindowBackend) {
   setenv("SDL_VIDEODRIVER", "none-such", 1);
   EXPECT_EQ(OpenWindowBackend(), nullptr);
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+// SDL would open these without any display, and the program would then wait for input on a
+// screen nobody sees.
+TEST(WindowBackend, DriversThatShowNoWindowAreNeverTaken) {
+  for (const char* driver : {"dummy", "offscreen", "DUMMY", "evdev,dummy"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    EXPECT_EQ(OpenWindowBackend(), nullptr) << driver;
+  }
   unsetenv("SDL_VIDEODRIVER");
 }
 

@@ -211,6 +211,71 @@ TEST_F(WindowTest, TypedTextReachesTheProgramInCodePage850) {
       << harness::ReadFile(dir_ / "tmp.bat");
 }
 
+// A display number that no X server answers on: neither its lock file nor its socket exists.
+std::string DisplayWithoutServer() {
+  for (int n = 5000 + getpid() % 1000;; ++n) {
+    std::string num = std::to_string(n);
+    if (!harness::Exists("/tmp/.X" + num + "-lock") && !harness::Exists("/tmp/.X11-unix/X" + num))
+      return ":" + num;
+  }
+}
+
+// A display is running, but the program is told of none it can show a window on: it must
+// say so and end as a failed start of graphics does, never wait on an invisible screen.
+TEST_F(WindowTest, WithoutAUsableDisplayTheShellEndsWithTheGraphicsError) {
+  harness::TempDir runtime;  // no Wayland compositor to be found either
+  std::string dead = DisplayWithoutServer();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+  } cases[] = {
+      {"DISPLAY names no server", {}, {"DISPLAY=" + dead}},
+      {"DISPLAY is empty", {}, {"DISPLAY="}},
+      {"SDL asked for its offscreen driver", {}, {"DISPLAY=" + dead, "SDL_VIDEODRIVER=offscreen"}},
+      {"SDL asked for its dummy driver on a live display",
+       {},
+       {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=dummy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::TempDir dir;
+    fixtures::WriteLoopBatchFiles(dir.path());
+    std::vector<std::string> env = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ZORPLEX_SCRIPT=",
+                                    "XDG_RUNTIME_DIR=" + runtime.path()};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    harness::RunResult r = harness::Run(ZORPLEX1_PATH, c.args, dir.path(), env, "", 30);
+    EXPECT_EQ(r.exitCode, 1) << "(-1: it did not end) " << r.err;
+    EXPECT_EQ(r.out,
+              "Graphics hardware not detected\n"
+              "BGI Error: Graphics not initialized (use InitGraph)\n");
+    EXPECT_FALSE(harness::Exists(dir / "go.bat"));
+  }
+
+  // The launcher finds out before it starts anything, and says so.
+  struct LauncherCase {
+    std::vector<std::string> env;
+    std::string shown;
+  } launcherCases[] = {
+      {{"DISPLAY=" + dead}, "DISPLAY=" + dead},
+      {{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=offscreen"},
+       "DISPLAY=" + server_.display() + ", SDL_VIDEODRIVER=offscreen"},
+  };
+  for (const LauncherCase& c : launcherCases) {
+    SCOPED_TRACE(c.shown);
+    harness::TempDir root;
+    std::vector<std::string> env = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ZORPLEX_SCRIPT=",
+                                    "XDG_RUNTIME_DIR=" + runtime.path()};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    harness::RunResult r = harness::Run(LAUNCHER_PATH, {root / "data"}, root.path(), env, "", 30);
+    EXPECT_EQ(r.exitCode, 1) << "(-1: it did not end) " << r.err;
+    EXPECT_EQ(r.err, "zorplex: no display could be opened (" + c.shown +
+                         "); the shell needs a graphical session.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(harness::Exists(root / "data"));
+  }
+}
+
 // The chain in a real window: the launcher opens the shell, a click on a program button
 // closes the window and runs the program in the terminal, and the shell comes back.
 TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {

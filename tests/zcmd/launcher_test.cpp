@@ -68,7 +68,8 @@ TEST(Launcher, MakesTheFolderSetsUpThePathAndRunsTheChain) {
   std::string bin = Install(root, "bin", false);
   std::string data = root / "new/data folder";
   std::string log = root / "log";
-  std::vector<std::string> env = {"DISPLAY=:99", "LOG=" + log, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env = {"ZORPLEX_SCRIPT=x", "DISPLAY=", "LOG=" + log,
+                                  "PATH=/usr/bin:/bin"};
   auto r = harness::Run(bin + "/zorplex", {data}, root.path(), env);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_directory(data));
@@ -97,6 +98,65 @@ TEST(Launcher, TheDefaultFolderFollowsXdgDataHomeOrHome) {
   env.push_back("HOME=" + (root / "home"));
   EXPECT_EQ(harness::Run(bin + "/zorplex", {}, root.path(), env).exitCode, 0);
   EXPECT_TRUE(fs::is_directory(root / "home/.local/share/zorplex"));
+}
+
+// Help and the version need no display and start nothing; a word the launcher does not know
+// is refused instead of becoming a folder named like an option.
+TEST(Launcher, HelpVersionAndUnknownOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string outStart, err;
+  } cases[] = {
+      {{"--help"}, 0, "Usage: zorplex [FOLDER]\n", ""},
+      {{"-h"}, 0, "Usage: zorplex [FOLDER]\n", ""},
+      {{"data", "--help"}, 0, "Usage: zorplex [FOLDER]\n", ""},
+      {{"--version"}, 0, "zorplex (ZORPLEX for Linux) " ZORPLEX_VERSION "\n", ""},
+      {{"--verbose"},
+       2,
+       "",
+       "zorplex: unknown option --verbose (zorplex --help tells the usage)\n"},
+      {{"-x"}, 2, "", "zorplex: unknown option -x (zorplex --help tells the usage)\n"},
+      {{"data", "other"},
+       2,
+       "",
+       "zorplex: more than one folder given (zorplex --help tells the usage)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    harness::TempDir root;
+    std::string bin = Install(root, "bin", false);
+    std::vector<std::string> env = kNoDisplay;
+    env.push_back("LOG=" + (root / "log"));
+    auto r = harness::Run(bin + "/zorplex", c.args, root.path(), env);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart) << r.out;
+    if (c.outStart.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(harness::Exists(root / "log")) << "something was started";
+    EXPECT_FALSE(harness::Exists(root / "data"));
+    EXPECT_FALSE(harness::Exists(root / "--verbose"));
+  }
+  // The version line is the whole output.
+  harness::TempDir root;
+  std::string bin = Install(root, "bin", false);
+  EXPECT_EQ(harness::Run(bin + "/zorplex", {"--version"}, root.path(), kNoDisplay).out,
+            "zorplex (ZORPLEX for Linux) " ZORPLEX_VERSION "\n");
+}
+
+// After "--" every word is a folder, also one that looks like an option.
+TEST(Launcher, AFolderNamedLikeAnOptionFollowsADoubleDash) {
+  harness::TempDir root;
+  std::string bin = Install(root, "bin", false);
+  std::string log = root / "log";
+  auto r = harness::Run(bin + "/zorplex", {"--", "--help"}, root.path(),
+                        {"ZORPLEX_SCRIPT=x", "DISPLAY=", "LOG=" + log});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(root / "--help"));
+  EXPECT_EQ(harness::ReadFile(log).rfind("zorplex1 [] in " + (root / "--help"), 0), 0u)
+      << harness::ReadFile(log);
 }
 
 // The real interpreter runs the loop: the intro run, the shell, a program button's tmp.bat
