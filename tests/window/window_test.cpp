@@ -231,6 +231,7 @@ TEST_F(WindowTest, WithoutAUsableDisplayTheShellEndsWithTheGraphicsError) {
     std::vector<std::string> env;
   } cases[] = {
       {"DISPLAY names no server", {}, {"DISPLAY=" + dead}},
+      {"the intro, DISPLAY names no server", {"start"}, {"DISPLAY=" + dead}},
       {"DISPLAY is empty", {}, {"DISPLAY="}},
       {"SDL asked for its offscreen driver", {}, {"DISPLAY=" + dead, "SDL_VIDEODRIVER=offscreen"}},
       {"SDL asked for its dummy driver on a live display",
