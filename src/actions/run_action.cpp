@@ -1,5 +1,8 @@
 #include "actions/run_action.h"
 
+#include <algorithm>
+
+#include "actions/batch_words.h"
 #include "actions/program_launch.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
@@ -86,7 +89,9 @@ std::string CommandParameters(const ButtonRecord& r) {
 }
 
 void RunBatchButton(const ButtonRecord& r) {
-  HandOff({Truncated(r.FileName + CommandParameters(r), 255)});
+  std::string command = CommandNameWord(r.FileName);
+  // Only the parameters are cut to the line's 255 characters, never the batch file's name.
+  HandOff({Truncated(command + CommandParameters(r), std::max<size_t>(255, command.size()))});
 }
 
 void ShowDeleteHint() {

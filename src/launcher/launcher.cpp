@@ -56,12 +56,11 @@ std::string OwnFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-// The DOS form of an absolute host path (C: is the host root). A path with blanks is put in
-// quotes so that a command line starting with it still names the whole program.
+// The DOS form of an absolute host path (C: is the host root). It stays a plain path, as
+// COMSPEC is in DOS; whoever writes it into a command line quotes it there.
 std::string DosForm(const std::string& hostPath) {
   std::string dos = "C:";
   for (char c : hostPath) dos += c == '/' ? '\\' : c;
-  if (dos.find_first_of(" \t") != std::string::npos) dos = "\"" + dos + "\"";
   return dos;
 }
 

@@ -46,13 +46,8 @@ static bool SameDrive(char a, char b) {
   return UpperCase(std::string(1, a)) == UpperCase(std::string(1, b));
 }
 
-static std::string Unquoted(const std::string& s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
-}
-
 void ChangeDirCommand(Interpreter& in, const std::string& args) {
-  std::string path = Unquoted(Trim(args));
+  std::string path = UnquotedName(Trim(args));
   if (path.empty()) {
     Out(GetCurDir() + "\n");
     return;
@@ -246,7 +241,7 @@ bool EvaluateIf(const Interpreter& in, const std::string& args, bool& result,
     SkipBlanks(s, i);
     std::string name = RawWord(s, i, false);
     if (name.empty()) return false;
-    result = ExistTest(Unquoted(name));
+    result = ExistTest(UnquotedName(name));
   } else if (EqualsIgnoreCase(word, "errorlevel")) {
     SkipBlanks(s, i);
     std::string number = RawWord(s, i, false);

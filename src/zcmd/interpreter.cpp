@@ -65,13 +65,12 @@ static void GotoCommand(Interpreter& in, const std::string& args) {
 // (inChild) a host program replaces the process.
 static void RunCommand(Interpreter& in, const std::string& text, bool inChild, bool call) {
   CommandWord cw = FirstWord(text);
-  if (cw.word.empty()) return;
+  if (cw.word.empty() && !cw.quoted) return;
   std::string rest = text.substr(cw.end);
   size_t wordStart = text.find_first_not_of(" \t");
-  bool quoted = text[wordStart] == '"';
   std::string name = UpperCase(cw.word);
 
-  if (!quoted) {
+  if (!cw.quoted) {
     if (cw.word.size() == 2 && IsLetter(cw.word[0]) && cw.word[1] == ':' && Trim(rest).empty())
       return ChangeDriveCommand(in, cw.word[0]);
     // Words run together with their argument, as DOS allows: echo. cd.. cd\ chdir..
@@ -120,8 +119,9 @@ static void RunCommand(Interpreter& in, const std::string& text, bool inChild, b
   if (found.isBatch) return StartBatch(in, found, cw.word, rest, call);
   std::vector<std::string> argv = {cw.word};
   for (auto& a : SplitProgramArgs(rest)) argv.push_back(a);
-  if (inChild) ExecHostProgram(found.hostPath, argv);
-  in.errorLevel = RunHostProgram(found.hostPath, argv);
+  std::string commandLine = text.substr(wordStart);
+  if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
+  in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine);
 }
 
 // Each command of a pipeline runs in its own process, the output of one the input of the
@@ -166,7 +166,8 @@ static void RunPipeline(Interpreter& in, const std::vector<Segment>& segments) {
 void RunLine(Interpreter& in, const std::string& line) {
   std::string s = TrimLeft(line);
   if (s.empty() || s[0] == ':') return;
-  if (UpperCase(FirstWord(s).word) == "REM") return;
+  CommandWord first = FirstWord(s);
+  if (!first.quoted && UpperCase(first.word) == "REM") return;
   std::vector<Segment> segments;
   if (!ParsePipeline(s, segments)) {
     Err("Syntax error\n");
