@@ -1,6 +1,7 @@
 #include "actions/run_action.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "actions/batch_words.h"
 #include "actions/program_launch.h"
@@ -54,10 +55,22 @@ void RunAction(const ButtonRecord& r) {
 }
 
 void HandOff(const std::vector<std::string>& lines) {
-  WriteFileReplacing("go.bat", JoinDosLines(lines));
+  // go.bat comes last: until it names the request, a failure ends the chain, which then finds
+  // the go.bat emptied at the start of the run.
   WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  WriteFileReplacing("go.bat", JoinDosLines(lines));
   StopGraphics();
   ExitProgram(0);
+}
+
+void ForgetLastRequest() {
+  int error = EmptyFile("go.bat");
+  if (error == 0) return;
+  // The chain would run the last request again after every run: it must end here.
+  std::printf("go.bat in %s cannot be rewritten (Runtime error %d); the chain ends here.\n",
+              GetCurDir().c_str(), error);
+  EndCommandChain();
+  ExitProgram(error);
 }
 
 void Quit() {

@@ -145,9 +145,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (RunAndWait(zcmd, {"/c", "zorplex.bat"}) < 0) {
+  // The chain's own status: that of its last run, or 128 + the signal that ended zcmd.
+  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"});
+  if (status < 0) {
     Fail(std::string("cannot run ") + zcmd + ": " + strerror(errno));
     return 1;
   }
-  return 0;
+  return status;
 }

@@ -27,6 +27,9 @@ constexpr int kErrFileNotOpen = 103;
 [[noreturn]] void ExitProgram(int code);
 // Called by ExitProgram and RunError before the process ends (the window closes there).
 void SetExitHook(void (*hook)());
+// Asks the command interpreter that started this program, when it is zcmd, to end all its
+// batch files as soon as this program has ended.
+void EndCommandChain();
 
 // The host path of a DOS name, resolving each existing component without regard to case.
 std::string HostPath(const std::string& dosName);
@@ -85,6 +88,9 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name);
 // the old file whole. Keeps the old file's permissions.
 void WriteFileReplacing(const std::string& name, const std::string& bytes);
 void EraseFile(const std::string& name);
+// Cuts a file to nothing where it stands (also in a folder that is read-only), following a
+// symbolic link. A missing or empty file is left alone. 0, or the DOS error number.
+int EmptyFile(const std::string& name);
 void RenameFile(const std::string& oldName, const std::string& newName);
 
 // DOS text: lines joined with CR LF, each line ended.

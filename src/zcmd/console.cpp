@@ -9,7 +9,10 @@ namespace zcmd {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
+volatile std::sig_atomic_t gEndBatches = 0;
+
 static void OnInterrupt(int) { gInterrupted = 1; }
+static void OnEndBatches(int) { gEndBatches = 1; }
 
 void InstallInterruptHandler() {
   struct sigaction sa = {};
@@ -17,6 +20,9 @@ void InstallInterruptHandler() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
+  sa.sa_handler = OnEndBatches;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &sa, nullptr);
 }
 
 void DefaultInterruptHandling() { signal(SIGINT, SIG_DFL); }

@@ -76,6 +76,7 @@ int WaitChild(pid_t pid) {
 void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                      const std::string& commandLine) {
   setenv("CMDLINE", commandLine.c_str(), 1);
+  setenv("ZCMD_PID", std::to_string(getppid()).c_str(), 1);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

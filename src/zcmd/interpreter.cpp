@@ -201,6 +201,12 @@ static void RunBatchLine(Interpreter& in, const std::string& line) {
 void RunBatches(Interpreter& in) {
   if (in.batches.empty()) return;
   while (!in.batches.empty() && !in.exitRequested) {
+    if (gEndBatches) {
+      // A program asked for it: the chain cannot go on without repeating itself.
+      gEndBatches = 0;
+      in.batches.clear();
+      break;
+    }
     std::string line;
     BatchRead r = ReadBatchLine(in.batches.back(), line);
     if (r == BatchRead::kMissing) {
