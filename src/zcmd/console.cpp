@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "zcmd/parse.h"
+
 namespace zcmd {
 
 volatile std::sig_atomic_t gInterrupted = 0;
@@ -27,19 +29,21 @@ void InstallInterruptHandler() {
 
 void DefaultInterruptHandling() { signal(SIGINT, SIG_DFL); }
 
-static void WriteAll(int fd, const std::string& text) {
+static bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
+      // Output that waits (a full pipe, a stopped terminal) is dropped at Ctrl+C.
+      if (errno == EINTR && !gInterrupted) continue;
+      return false;
     }
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 
-void Out(const std::string& text) { WriteAll(1, text); }
+bool Out(const std::string& text) { return WriteAll(1, text); }
 void Err(const std::string& text) { WriteAll(2, text); }
 
 LineStatus ReadLine(std::string& line) {
@@ -58,7 +62,7 @@ LineStatus ReadLine(std::string& line) {
     if (n == 0) break;
     any = true;
     if (c == '\n') break;
-    line.push_back(c);
+    if (line.size() <= kMaxLineLength) line.push_back(c);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any ? LineStatus::kLine : LineStatus::kEnd;

@@ -20,13 +20,14 @@ void InstallInterruptHandler();
 void DefaultInterruptHandling();
 
 // Writes to standard output / standard error, unbuffered so children and redirections mix
-// correctly with our own output.
-void Out(const std::string& text);
+// correctly with our own output. Out reports whether everything was written.
+bool Out(const std::string& text);
 void Err(const std::string& text);
 
 enum class LineStatus { kLine, kEnd, kInterrupted };
 // Reads one line from standard input, byte by byte so nothing meant for a child program is
-// taken. CR before the LF is dropped. kEnd only when nothing at all was read.
+// taken. CR before the LF is dropped. kEnd only when nothing at all was read. Of a line
+// longer than kMaxLineLength one character more is kept.
 LineStatus ReadLine(std::string& line);
 
 // One key: on a terminal a single keystroke without Enter, otherwise one line of input (its

@@ -104,7 +104,7 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
                             size_t shift) {
   std::string out;
   size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && out.size() <= kMaxLineLength) {
     char c = line[i];
     if (c != '%') {
       out.push_back(c);
@@ -130,6 +130,7 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
       }
     }
   }
+  if (out.size() > kMaxLineLength) out.resize(kMaxLineLength + 1);
   return out;
 }
 

@@ -33,8 +33,13 @@ std::vector<std::string> SplitBatchParams(const std::string& tail);
 // names in upper case), then the name as written, then any case; empty when unset.
 std::string LookupVariable(const std::string& name);
 
+// The longest command line: a longer one is refused rather than cut, so that what runs is
+// never part of what was written.
+constexpr size_t kMaxLineLength = 65536;
+
 // Expands a batch line: %0..%9 are params[shift + digit], %% is %, %NAME% the variable; a
-// lone % without a closing one is dropped.
+// lone % without a closing one is dropped. Expansion stops one character past
+// kMaxLineLength, so a line that grows too long is seen to be too long.
 std::string ExpandBatchLine(const std::string& line, const std::vector<std::string>& params,
                             size_t shift);
 

@@ -92,6 +92,16 @@ TEST(ZcmdInterrupt, TheEndOfInputCountsAsYes) {
   EXPECT_EQ(r.err, std::string(kQuestion) + "Y\n");
 }
 
+// A command that would read for ever stops at Ctrl+C, and the question comes as after a program.
+TEST(ZcmdInterrupt, TypeOfAnEndlessFileStopsAtCtrlC) {
+  harness::TempDir dir;
+  harness::WriteFile(dir / "t.bat",
+                     "@echo off\r\necho x> started\r\ntype /dev/zero > nul\r\necho after\r\n");
+  Result r = RunAndInterrupt(dir.path(), "t.bat", "n\n");
+  EXPECT_EQ(r.out, "after\n");
+  EXPECT_EQ(r.err, std::string(kQuestion) + "N\n");
+}
+
 // A chain that keeps restarting a program which catches Ctrl+C itself and ends normally
 // (as a graphical program does): the question still comes, and Y is the way out.
 TEST(ZcmdInterrupt, AnEndlessChainStopsEvenWhenTheProgramCatchesCtrlC) {
