@@ -1,7 +1,7 @@
 // Whole-process timings of the batch chain, headless: one hand-off cycle (a click on a batch
-// button whose batch file only runs "zplx", through the interpreter, to the next run's first
-// frame) against merely starting the interpreter and the shell once each. The cycle is the
-// difference between a chain of two runs and a chain of one.
+// button whose batch file only runs "zplx", or on a program button, through the interpreter,
+// to the next run's first frame) against merely starting the interpreter and the shell once each.
+// The cycle is the difference between a chain of two runs and a chain of one.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -26,6 +26,8 @@ struct ChainFolder {
     fixtures::WriteLoopBatchFiles(dir.path());
     std::vector<ButtonRecord> slots = fixtures::StandardButtons();
     slots.push_back(fixtures::Button("batch", 300, 400, 500, 500, "Again", 2, 15, "again.bat"));
+    slots.push_back(
+        fixtures::Button("program", 600, 400, 800, 500, "True", 2, 15, "C:\\usr\\bin\\true"));
     harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(slots));
     harness::WriteFile(dir / "again.bat", "zplx\r\n");
   }
@@ -93,6 +95,12 @@ void BM_ChainOneHandOff(benchmark::State& state) {
   RunChain(state, harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
 }
 BENCHMARK(BM_ChainOneHandOff)->Unit(benchmark::kMillisecond);
+
+// A program button's cycle: tmp.bat goes to the program's folder, runs it, comes back.
+void BM_ChainOneProgramHandOff(benchmark::State& state) {
+  RunChain(state, harness::ClickAt(650, 450) + "---\n" + harness::ClickAt(900, 175));
+}
+BENCHMARK(BM_ChainOneProgramHandOff)->Unit(benchmark::kMillisecond);
 
 void BM_StartZcmd(benchmark::State& state) {
   ChainFolder f;

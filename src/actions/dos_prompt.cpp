@@ -1,5 +1,6 @@
 #include "actions/dos_prompt.h"
 
+#include "actions/batch_words.h"
 #include "actions/run_action.h"
 #include "core/rendering.h"
 #include "platform/dos.h"
@@ -38,8 +39,7 @@ void DosPrompt() {
     }
   }
   std::string here = GetCurDir();
-  WriteFileReplacing(
-      "tmp.bat", JoinDosLines({"@echo off", "cls", command, "pause", std::string(1, here[0]) + ":",
-                               "cd " + here, "zplx"}));
+  WriteFileReplacing("tmp.bat", JoinDosLines({"@echo off", "cls", command, "pause", DriveLine(here),
+                                              CdLine(here), "zplx"}));
   HandOff({"tmp.bat"});
 }

@@ -1,5 +1,8 @@
 #include "actions/program_launch.h"
 
+#include <algorithm>
+
+#include "actions/batch_words.h"
 #include "actions/run_action.h"
 #include "core/strings.h"
 #include "platform/dos.h"
@@ -10,13 +13,19 @@ struct SplitPath {
   std::string dir, name, ext;
 };
 
-// Directory part up to the last "\" or ":", then name and extension. The extension starts at
-// the name's last dot so that a name holding several dots keeps its real extension; Linux
-// names are kept whole, without the old length limits.
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+}
+
+// Directory part up to the last "\" (or the colon of a drive), then name and extension. The
+// extension starts at the name's last dot so that a name holding several dots keeps its real
+// extension; a colon inside a Linux name is part of the name. Linux names are kept whole,
+// without the old length limits.
 SplitPath Split(const std::string& path) {
   SplitPath s;
-  size_t cut = path.find_last_of("\\:");
-  size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
+  size_t cut = path.find_last_of('\\');
+  size_t nameStart = cut != std::string::npos ? cut + 1 : HasDrive(path) ? 2 : 0;
   s.dir = path.substr(0, nameStart);
   std::string rest = path.substr(nameStart);
   size_t dot = rest.find_last_of('.');
@@ -29,10 +38,27 @@ SplitPath Split(const std::string& path) {
   return s;
 }
 
-// A name with blanks is grouped in double quotes so the interpreter takes it as one word.
-std::string CommandWord(const std::string& word) {
-  if (word.find(' ') == std::string::npos) return word;
-  return "\"" + word + "\"";
+// The program's folder as a full DOS path. One without a drive is taken relative to the
+// shell's own directory (or its drive's root, for "\...").
+std::string ProgramFolder(const std::string& dir, const std::string& here) {
+  if (HasDrive(dir)) return dir;
+  if (dir.empty()) return here;
+  if (dir[0] == '\\') return here.substr(0, 2) + dir;
+  return AddBackslash(here) + dir;
+}
+
+// The interpreter looks a name up without regard to case, so the upper-cased extension names
+// the program only when no other entry in its folder differs from it by case alone.
+bool OnlyOneSpelling(const std::string& folder, const std::string& name) {
+  SearchRec rec;
+  int matches = 0;
+  std::string wanted = UpperCase(name);
+  if (FindFirst(AddBackslash(folder) + "*", faAnyFile, rec) == 0) {
+    do
+      if (UpperCase(rec.name) == wanted) ++matches;
+    while (matches < 2 && FindNext(rec) == 0);
+  }
+  return matches <= 1;
 }
 
 }  // namespace
@@ -41,17 +67,21 @@ void RunProgram(const ButtonRecord& r) {
   std::vector<std::string> lines = {"@echo off", "cls"};
   SplitPath s = Split(r.FileName);
   std::string here = GetCurDir();
-  // A name without a drive is taken relative to the shell's own directory.
-  std::string dir = s.dir.size() >= 2 && s.dir[1] == ':' ? s.dir : here;
-  lines.push_back(std::string(1, dir[0]) + ":");
-  lines.push_back("cd " + StripBackslash(dir));
+  std::string dir = ProgramFolder(s.dir, here);
+  lines.push_back(DriveLine(dir));
+  lines.push_back(CdLine(StripBackslash(dir)));
 
   std::string ext = UpperCase(s.ext);
-  std::string command = CommandWord(s.name + ext);
-  if (ext == ".BAT") command = GetEnv("COMSPEC") + " /c " + command;
-  lines.push_back(Truncated(command + CommandParameters(r), 255));
-  lines.push_back(std::string(1, here[0]) + ":");
-  lines.push_back("cd " + here);
+  std::string name = s.name + ext;
+  if (name != s.name + s.ext && !OnlyOneSpelling(dir, s.name + s.ext)) name = s.name + s.ext;
+  // "X:NAME" would be read as a name on drive X.
+  if (HasDrive(name)) name = ".\\" + name;
+  std::string command = CommandNameWord(name);
+  if (ext == ".BAT") command = CommandNameWord(GetEnv("COMSPEC")) + " /c " + command;
+  // Only the parameters are cut to the line's 255 characters, never the program's name.
+  lines.push_back(Truncated(command + CommandParameters(r), std::max<size_t>(255, command.size())));
+  lines.push_back(DriveLine(here));
+  lines.push_back(CdLine(here));
   lines.push_back("zplx");
   WriteFileReplacing("tmp.bat", JoinDosLines(lines));
   HandOff({"tmp.bat"});

@@ -1,5 +1,9 @@
 #include "actions/run_action.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "actions/batch_words.h"
 #include "actions/program_launch.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
@@ -60,10 +64,22 @@ void RunAction(const ButtonRecord& r) {
 }
 
 void HandOff(const std::vector<std::string>& lines) {
-  WriteFileReplacing("go.bat", JoinDosLines(lines));
+  // go.bat comes last: until it names the request, a failure ends the chain, which then finds
+  // the go.bat emptied at the start of the run.
   WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  WriteFileReplacing("go.bat", JoinDosLines(lines));
   StopGraphics();
   ExitProgram(0);
+}
+
+void ForgetLastRequest() {
+  int error = EmptyFile("go.bat");
+  if (error == 0) return;
+  // The chain would run the last request again after every run: it must end here.
+  std::printf("go.bat in %s cannot be rewritten (Runtime error %d); the chain ends here.\n",
+              GetCurDir().c_str(), error);
+  EndCommandChain();
+  ExitProgram(error);
 }
 
 void Quit() {
@@ -95,7 +111,9 @@ std::string CommandParameters(const ButtonRecord& r) {
 }
 
 void RunBatchButton(const ButtonRecord& r) {
-  HandOff({Truncated(r.FileName + CommandParameters(r), 255)});
+  std::string command = CommandNameWord(r.FileName);
+  // Only the parameters are cut to the line's 255 characters, never the batch file's name.
+  HandOff({Truncated(command + CommandParameters(r), std::max<size_t>(255, command.size()))});
 }
 
 void ShowDeleteHint() {

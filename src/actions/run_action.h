@@ -8,6 +8,10 @@
 
 void RunAction(const ButtonRecord& r);
 [[noreturn]] void HandOff(const std::vector<std::string>& lines);
+// Empties go.bat, so that a run that fails before it hands off ends the chain instead of
+// repeating the previous request. Where go.bat cannot be emptied, says so, asks the command
+// interpreter to end the chain and exits with the DOS error number.
+void ForgetLastRequest();
 [[noreturn]] void Quit();
 void SwitchScreen(const std::string& target);
 [[noreturn]] void RunBatchButton(const ButtonRecord& r);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "actions/dos_prompt.h"
+#include "actions/run_action.h"
 #include "core/intro.h"
 #include "core/mouse_gestures.h"
 #include "core/rendering.h"
@@ -34,6 +35,7 @@ bool MakeLoopBatchFile(const char* name, const char* line2, const char* line3) {
 
 int Main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  ForgetLastRequest();
   if (ParamStr1() == "start") RunIntro();
   StartUp();
   EventLoop();

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "actions/batch_words.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 #include "platform/input.h"
@@ -265,12 +266,5 @@ int WriteBatchTemplate(const std::string& fileName) {
 }
 
 std::vector<std::string> BackToShellLines(const std::string& dir) {
-  // The interpreter reads "%" as the start of a variable and trims the blanks around the
-  // folder and takes <, > and | as redirections: "%%" and quotes keep such a name as it is.
-  std::string name;
-  for (char c : dir) name += c == '%' ? std::string("%%") : std::string(1, c);
-  const bool quote = name.find_first_of("<>|") != std::string::npos ||
-                     (!name.empty() && (name.front() == ' ' || name.back() == ' '));
-  if (quote) name = "\"" + name + "\"";
-  return {std::string(1, dir.empty() ? 'C' : dir[0]) + ":", "cd " + name, "zplx"};
+  return {DriveLine(dir), CdLine(dir), "zplx"};
 }

@@ -69,12 +69,11 @@ std::string OwnFolder() {
   return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-// The DOS form of an absolute host path (C: is the host root). A path with blanks is put in
-// quotes so that a command line starting with it still names the whole program.
+// The DOS form of an absolute host path (C: is the host root). It stays a plain path, as
+// COMSPEC is in DOS; whoever writes it into a command line quotes it there.
 std::string DosForm(const std::string& hostPath) {
   std::string dos = "C:";
   for (char c : hostPath) dos += c == '/' ? '\\' : c;
-  if (dos.find_first_of(" \t") != std::string::npos) dos = "\"" + dos + "\"";
   return dos;
 }
 
@@ -235,9 +234,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (RunAndWait(zcmd, {"/c", "zorplex.bat"}) < 0) {
+  // The chain's own status: that of its last run, or 128 + the signal that ended zcmd.
+  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"});
+  if (status < 0) {
     Fail(std::string("cannot run ") + zcmd + ": " + strerror(errno));
     return 1;
   }
-  return 0;
+  return status;
 }

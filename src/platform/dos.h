@@ -28,6 +28,9 @@ constexpr int kErrFileNotOpen = 103;
 [[noreturn]] void ExitProgram(int code);
 // Called by ExitProgram and RunError before the process ends (the window closes there).
 void SetExitHook(void (*hook)());
+// Asks the command interpreter that started this program, when it is zcmd, to end all its
+// batch files as soon as this program has ended.
+void EndCommandChain();
 
 // The host path of a DOS name, resolving each existing component without regard to case.
 std::string HostPath(const std::string& dosName);
@@ -103,6 +106,9 @@ void WriteNewFile(const std::string& name, const std::string& bytes);
 void EraseFile(const std::string& name);
 // Renames a file; with replace an existing newName is replaced at once, else it is an error.
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace = false);
+// Cuts a file to nothing where it stands (also in a folder that is read-only), following a
+// symbolic link. A missing or empty file is left alone. 0, or the DOS error number.
+int EmptyFile(const std::string& name);
 // Removes what saves killed half-way left in the current folder: the hidden temporary files
 // of this program's own naming that no running save holds.
 void RemoveSaveLeftovers();

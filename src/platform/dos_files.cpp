@@ -357,6 +357,24 @@ void EraseFile(const std::string& name) {
   if (unlink(host.c_str()) != 0) FailWith(errno, DosOp::Other, host);
 }
 
+int EmptyFile(const std::string& name) {
+  std::string host;
+  if (!ResolveDosName(name, host)) return kErrPathNotFound;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0)
+    return errno == ENOENT ? 0 : DosErrorFor(errno, DosOp::Other, host);
+  // Opening a pipe or a device for writing could wait for ever; only a file is emptied.
+  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+  if (st.st_size == 0) return 0;
+  int fd;
+  do fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFor(errno, DosOp::Open, host);
+  int err = ftruncate(fd, 0) == 0 ? 0 : errno;
+  close(fd);
+  return err == 0 ? 0 : DosErrorFor(err, DosOp::Write, host);
+}
+
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace) {
   std::string from = HostOrFail(oldName);
   std::string to = HostOrFail(newName);

@@ -5,12 +5,10 @@
 
 #include <cerrno>
 
+#include "zcmd/console.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {
-
-// Longer lines are cut; the rest of such a line is skipped.
-constexpr size_t kMaxLine = 8192;
 
 BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
   line.clear();
@@ -27,7 +25,12 @@ BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
   bool afterCr = false;  // the line ended at CR; an LF right after it belongs to it
   while (!done) {
     ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    // A line that never ends (a device, say) or a read that waits is given up at Ctrl+C.
+    if (n < 0 && errno == EINTR) {
+      if (gInterrupted) break;
+      continue;
+    }
+    if (gInterrupted && line.size() > kMaxLineLength) break;
     if (n <= 0) break;
     for (ssize_t k = 0; k < n; ++k) {
       char c = buf[k];
@@ -50,7 +53,8 @@ BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
         done = true;
         break;
       }
-      if (line.size() < kMaxLine) line.push_back(c);
+      // One character more than a line may hold is kept, so a longer line is seen as such.
+      if (line.size() <= kMaxLineLength) line.push_back(c);
     }
   }
   close(fd);
@@ -66,6 +70,7 @@ bool FindLabel(BatchFile& batch, const std::string& label) {
   scan.offset = 0;
   std::string line;
   for (;;) {
+    if (gInterrupted) return false;
     BatchRead r = ReadBatchLine(scan, line);
     if (r != BatchRead::kLine) return false;
     std::string s = TrimLeft(line);

@@ -19,7 +19,7 @@ enum class BatchRead { kLine, kEnd, kMissing };
 
 // Reads the line at the offset and moves past it. A line ends at CR (an LF after it is
 // skipped) or LF; Ctrl+Z or the physical end ends the file. kMissing when the file cannot be
-// opened any more.
+// opened any more. Of a line longer than kMaxLineLength one character more is kept.
 BatchRead ReadBatchLine(BatchFile& batch, std::string& line);
 
 // Moves the offset to the line after ":label" (compared without regard to case); false when

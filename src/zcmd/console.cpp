@@ -5,11 +5,16 @@
 
 #include <cerrno>
 
+#include "zcmd/parse.h"
+
 namespace zcmd {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
+volatile std::sig_atomic_t gEndBatches = 0;
+
 static void OnInterrupt(int) { gInterrupted = 1; }
+static void OnEndBatches(int) { gEndBatches = 1; }
 
 void InstallInterruptHandler() {
   struct sigaction sa = {};
@@ -17,23 +22,28 @@ void InstallInterruptHandler() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
+  sa.sa_handler = OnEndBatches;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &sa, nullptr);
 }
 
 void DefaultInterruptHandling() { signal(SIGINT, SIG_DFL); }
 
-static void WriteAll(int fd, const std::string& text) {
+static bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
+      // Output that waits (a full pipe, a stopped terminal) is dropped at Ctrl+C.
+      if (errno == EINTR && !gInterrupted) continue;
+      return false;
     }
     done += static_cast<size_t>(n);
   }
+  return true;
 }
 
-void Out(const std::string& text) { WriteAll(1, text); }
+bool Out(const std::string& text) { return WriteAll(1, text); }
 void Err(const std::string& text) { WriteAll(2, text); }
 
 LineStatus ReadLine(std::string& line) {
@@ -52,7 +62,7 @@ LineStatus ReadLine(std::string& line) {
     if (n == 0) break;
     any = true;
     if (c == '\n') break;
-    line.push_back(c);
+    if (line.size() <= kMaxLineLength) line.push_back(c);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any ? LineStatus::kLine : LineStatus::kEnd;

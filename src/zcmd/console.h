@@ -9,19 +9,25 @@ namespace zcmd {
 // Set by the Ctrl+C handler; the batch loop asks "Terminate batch job (Y/N)?" when it is set.
 extern volatile std::sig_atomic_t gInterrupted;
 
-// Catches SIGINT without restarting interrupted reads and waits, so a pending Ctrl+C is seen.
+// Set by SIGUSR1: a program this interpreter ran asks for every batch file to end once it has
+// ended (the shell does when it cannot rewrite go.bat, so the chain would repeat itself).
+extern volatile std::sig_atomic_t gEndBatches;
+
+// Catches SIGINT without restarting interrupted reads and waits, so a pending Ctrl+C is seen,
+// and SIGUSR1.
 void InstallInterruptHandler();
 // Gives a child process the default SIGINT again (for children that do not exec).
 void DefaultInterruptHandling();
 
 // Writes to standard output / standard error, unbuffered so children and redirections mix
-// correctly with our own output.
-void Out(const std::string& text);
+// correctly with our own output. Out reports whether everything was written.
+bool Out(const std::string& text);
 void Err(const std::string& text);
 
 enum class LineStatus { kLine, kEnd, kInterrupted };
 // Reads one line from standard input, byte by byte so nothing meant for a child program is
-// taken. CR before the LF is dropped. kEnd only when nothing at all was read.
+// taken. CR before the LF is dropped. kEnd only when nothing at all was read. Of a line
+// longer than kMaxLineLength one character more is kept.
 LineStatus ReadLine(std::string& line);
 
 // One key: on a terminal a single keystroke without Enter, otherwise one line of input (its

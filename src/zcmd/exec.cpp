@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
@@ -72,22 +73,28 @@ int WaitChild(pid_t pid) {
   return 255;
 }
 
-void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv) {
+void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
+                     const std::string& commandLine) {
+  setenv("CMDLINE", commandLine.c_str(), 1);
+  setenv("ZCMD_PID", std::to_string(getppid()).c_str(), 1);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  execv(hostPath.c_str(), args.data());
+  // A script's interpreter is given the path: one starting with "-" would be an option.
+  std::string path = !hostPath.empty() && hostPath[0] != '/' ? "./" + hostPath : hostPath;
+  execv(path.c_str(), args.data());
   Err("Cannot run " + (argv.empty() ? hostPath : argv[0]) + ": " + strerror(errno) + "\n");
   _exit(126);
 }
 
-int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv) {
+int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
+                   const std::string& commandLine) {
   pid_t pid = fork();
   if (pid < 0) {
     Err(std::string("Cannot start a program: ") + strerror(errno) + "\n");
     return 255;
   }
-  if (pid == 0) ExecHostProgram(hostPath, argv);
+  if (pid == 0) ExecHostProgram(hostPath, argv, commandLine);
   return WaitChild(pid);
 }
 

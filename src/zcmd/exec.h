@@ -28,9 +28,13 @@ void RestoreStdio(SavedStdio& saved);
 int WaitChild(pid_t pid);
 
 // Replaces this process by the program (in a child); on failure reports it and exits 126.
-[[noreturn]] void ExecHostProgram(const std::string& hostPath,
-                                  const std::vector<std::string>& argv);
+// The program finds the command line as it was written, quotes and all, in CMDLINE (a zcmd
+// started as COMSPEC reads its command from there), and this interpreter's process number in
+// ZCMD_PID (where a program looks before asking it to end the batch files, EndCommandChain).
+[[noreturn]] void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
+                                  const std::string& commandLine);
 // Starts the program in a child and waits for it.
-int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv);
+int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
+                   const std::string& commandLine);
 
 }  // namespace zcmd

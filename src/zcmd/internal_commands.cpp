@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "platform/dos.h"
 #include "zcmd/console.h"
@@ -46,13 +51,8 @@ static bool SameDrive(char a, char b) {
   return UpperCase(std::string(1, a)) == UpperCase(std::string(1, b));
 }
 
-static std::string Unquoted(const std::string& s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
-}
-
 void ChangeDirCommand(Interpreter& in, const std::string& args) {
-  std::string path = Unquoted(Trim(args));
+  std::string path = UnquotedName(Trim(args));
   if (path.empty()) {
     Out(GetCurDir() + "\n");
     return;
@@ -74,6 +74,45 @@ void ChangeDriveCommand(Interpreter& in, char letter) {
   if (!ChangeDir(std::string(1, letter) + ":\\")) Fail(in, "Invalid drive specification");
 }
 
+static size_t EnvironmentSize() {
+  size_t size = 0;
+  for (char** e = environ; e && *e; ++e) size += std::strlen(*e) + 1;
+  return size;
+}
+
+// The entries this interpreter put into the environment, so that the one a new value replaces
+// can be freed (setenv keeps every string it ever made).
+static std::map<std::string, std::unique_ptr<char[]>>& OwnEntries() {
+  static std::map<std::string, std::unique_ptr<char[]>> entries;
+  return entries;
+}
+
+bool SetVariable(Interpreter& in, const std::string& name, const std::string& value) {
+  static const size_t inherited = EnvironmentSize();
+  const char* old = getenv(name.c_str());
+  size_t oldSize = old != nullptr ? name.size() + 1 + std::strlen(old) + 1 : 0;
+  size_t newSize = value.empty() ? 0 : name.size() + 1 + value.size() + 1;
+  if (newSize > oldSize && EnvironmentSize() - oldSize + newSize > inherited + kEnvironmentRoom) {
+    Fail(in, "Out of environment space");
+    return false;
+  }
+  auto& own = OwnEntries();
+  if (value.empty()) {
+    unsetenv(name.c_str());
+    own.erase(name);
+    return true;
+  }
+  std::string entry = name + "=" + value;
+  auto copy = std::make_unique<char[]>(entry.size() + 1);
+  std::memcpy(copy.get(), entry.c_str(), entry.size() + 1);
+  if (putenv(copy.get()) != 0) {
+    Fail(in, "Out of environment space");
+    return false;
+  }
+  own[name] = std::move(copy);
+  return true;
+}
+
 void SetCommand(Interpreter& in, const std::string& args) {
   std::string a = TrimLeft(args);
   if (Trim(a).empty()) {
@@ -84,11 +123,7 @@ void SetCommand(Interpreter& in, const std::string& args) {
   if (eq == std::string::npos) return Fail(in, "Syntax error");
   std::string name = UpperCase(TrimRight(a.substr(0, eq)));
   if (name.empty()) return Fail(in, "Syntax error");
-  std::string value = a.substr(eq + 1);
-  if (value.empty())
-    unsetenv(name.c_str());
-  else
-    setenv(name.c_str(), value.c_str(), 1);
+  SetVariable(in, name, a.substr(eq + 1));
 }
 
 void TypeCommand(Interpreter& in, const std::string& args) {
@@ -101,14 +136,22 @@ void TypeCommand(Interpreter& in, const std::string& args) {
   if (S_ISDIR(st.st_mode)) return Fail(in, "Access denied - " + name);
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(in, "Access denied - " + name);
+  // Only what the file held at the start is shown, so typing a file onto its own end ends.
+  // Devices and files that tell no size (/proc) are read to their end or to Ctrl+C.
+  bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  uint64_t left = sized ? static_cast<uint64_t>(st.st_size) : UINT64_MAX;
   char buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+  while (left > 0 && !gInterrupted) {
+    ssize_t n = read(fd, buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, left)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    left -= static_cast<uint64_t>(n);
     std::string chunk(buf, static_cast<size_t>(n));
     size_t eof = chunk.find('\x1a');
-    Out(chunk.substr(0, eof));
+    if (!Out(chunk.substr(0, eof))) {
+      if (!gInterrupted) Fail(in, "Write failure - " + name);
+      break;
+    }
     if (eof != std::string::npos) break;
   }
   close(fd);
@@ -177,7 +220,7 @@ bool EvaluateIf(const Interpreter& in, const std::string& args, bool& result,
     SkipBlanks(s, i);
     std::string name = RawWord(s, i, false);
     if (name.empty()) return false;
-    result = ExistTest(Unquoted(name));
+    result = ExistTest(UnquotedName(name));
   } else if (EqualsIgnoreCase(word, "errorlevel")) {
     SkipBlanks(s, i);
     std::string number = RawWord(s, i, false);

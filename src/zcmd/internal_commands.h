@@ -15,6 +15,12 @@ void ChangeDirCommand(Interpreter& in, const std::string& args);
 // A line "X:".
 void ChangeDriveCommand(Interpreter& in, char letter);
 void SetCommand(Interpreter& in, const std::string& args);
+// How much the environment may grow beyond what the interpreter was started with, as the
+// largest DOS environment holds.
+constexpr size_t kEnvironmentRoom = 32768;
+// Sets (or, for an empty value, removes) an environment variable, as SET and every command
+// that changes the environment do; "Out of environment space" and false when it does not fit.
+bool SetVariable(Interpreter& in, const std::string& name, const std::string& value);
 void TypeCommand(Interpreter& in, const std::string& args);
 void PauseCommand();
 

@@ -33,6 +33,13 @@ static int ExitStatus(const Interpreter& in) {
 // good); "call" runs it and comes back. It starts running in RunBatches.
 static void StartBatch(Interpreter& in, const FoundCommand& found, const std::string& word,
                        const std::string& tail, bool call) {
+  if (call && in.batches.size() >= kMaxBatchNesting) {
+    // Endless recursion: everything stops, as nothing after it can be what was meant.
+    Err("Batch files nested too deeply\n");
+    in.errorLevel = 1;
+    in.batches.clear();
+    return;
+  }
   BatchFile batch;
   batch.hostPath = found.hostPath;
   // The file is opened again for every line, after any "cd" the batch file makes.
@@ -65,7 +72,7 @@ static void GotoCommand(Interpreter& in, const std::string& args) {
   }
 }
 
-static void RunCommand(Interpreter& in, const std::string& text, bool inChild, bool call);
+static void RunCommand(Interpreter& in, std::string text, bool inChild, bool call);
 static void RunBatchesAbove(Interpreter& in, size_t depth);
 
 // Runs the command of a FOR once for each member of its set, echoed when echo is on. A
@@ -98,20 +105,21 @@ static void ForCommand(Interpreter& in, const std::string& args) {
 
 // Runs a command whose pipes and redirections have been dealt with. In a pipeline child
 // (inChild) a host program replaces the process.
-static void RunCommand(Interpreter& in, const std::string& text, bool inChild, bool call) {
+static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inChild, bool call) {
   CommandWord cw = FirstWord(text);
-  if (cw.word.empty()) return;
+  if (cw.word.empty() && !cw.quoted) return;
   std::string rest = text.substr(cw.end);
   size_t wordStart = text.find_first_not_of(" \t");
-  bool quoted = text[wordStart] == '"';
   std::string name = UpperCase(cw.word);
 
-  if (!quoted) {
+  if (!cw.quoted) {
     if (cw.word.size() == 2 && IsLetter(cw.word[0]) && cw.word[1] == ':' && Trim(rest).empty())
       return ChangeDriveCommand(in, cw.word[0]);
     // Words run together with their argument, as DOS allows: echo. cd.. cd\ chdir..
-    if (name.size() > 4 && name.compare(0, 4, "ECHO") == 0 && (name[4] == '.' || name[4] == ':'))
-      return Out(text.substr(wordStart + 5) + "\n");
+    if (name.size() > 4 && name.compare(0, 4, "ECHO") == 0 && (name[4] == '.' || name[4] == ':')) {
+      Out(text.substr(wordStart + 5) + "\n");
+      return;
+    }
     for (const char* cd : {"CD", "CHDIR"}) {
       size_t n = std::strlen(cd);
       if (name.size() > n && name.compare(0, n, cd) == 0 &&
@@ -132,7 +140,6 @@ static void RunCommand(Interpreter& in, const std::string& text, bool inChild, b
       if (!in.batches.empty()) ++in.batches.back().shift;
       return;
     }
-    if (name == "CALL") return RunCommand(in, rest, inChild, true);
     if (name == "MD" || name == "MKDIR") return MakeDirCommand(in, rest);
     if (name == "RD" || name == "RMDIR") return RemoveDirCommand(in, rest);
     if (name == "COPY") return CopyCommand(in, rest);
@@ -148,17 +155,6 @@ static void RunCommand(Interpreter& in, const std::string& text, bool inChild, b
     if (name == "DATE") return DateCommand(in, rest);
     if (name == "TIME") return TimeCommand(in, rest);
     if (name == "FOR") return ForCommand(in, rest);
-    if (name == "IF") {
-      bool holds = false;
-      std::string command;
-      if (!EvaluateIf(in, rest, holds, command)) {
-        Err("Syntax error\n");
-        in.errorLevel = 1;
-        return;
-      }
-      if (holds) RunCommand(in, command, inChild, call);
-      return;
-    }
   }
 
   FoundCommand found;
@@ -170,8 +166,34 @@ static void RunCommand(Interpreter& in, const std::string& text, bool inChild, b
   if (found.isBatch) return StartBatch(in, found, cw.word, rest, call);
   std::vector<std::string> argv = {cw.word};
   for (auto& a : SplitProgramArgs(rest)) argv.push_back(a);
-  if (inChild) ExecHostProgram(found.hostPath, argv);
-  in.errorLevel = RunHostProgram(found.hostPath, argv);
+  std::string commandLine = text.substr(wordStart);
+  if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
+  in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine);
+}
+
+// "call" and "if" lead to the command after them. They are taken off in a loop rather than by
+// recursion, so that a line may chain any number of them.
+static void RunCommand(Interpreter& in, std::string text, bool inChild, bool call) {
+  for (;;) {
+    CommandWord cw = FirstWord(text);
+    std::string name = cw.quoted ? "" : UpperCase(cw.word);
+    if (name == "CALL") {
+      text.erase(0, cw.end);
+      call = true;
+      continue;
+    }
+    if (name != "IF") break;
+    bool holds = false;
+    std::string command;
+    if (!EvaluateIf(in, text.substr(cw.end), holds, command)) {
+      Err("Syntax error\n");
+      in.errorLevel = 1;
+      return;
+    }
+    if (!holds) return;
+    text = command;
+  }
+  RunSimpleCommand(in, text, inChild, call);
 }
 
 // Each command of a pipeline runs in its own process, the output of one the input of the
@@ -214,9 +236,15 @@ static void RunPipeline(Interpreter& in, const std::vector<Segment>& segments) {
 }
 
 void RunLine(Interpreter& in, const std::string& line) {
+  if (line.size() > kMaxLineLength) {
+    Err("Line too long\n");
+    in.errorLevel = 1;
+    return;
+  }
   std::string s = TrimLeft(line);
   if (s.empty() || s[0] == ':') return;
-  if (UpperCase(FirstWord(s).word) == "REM") return;
+  CommandWord first = FirstWord(s);
+  if (!first.quoted && UpperCase(first.word) == "REM") return;
   std::vector<Segment> segments;
   if (!ParsePipeline(s, segments)) {
     Err("Syntax error\n");
@@ -251,6 +279,12 @@ static void RunBatchLine(Interpreter& in, const std::string& line) {
 // asked), Ctrl+C ends them all, or exit.
 static void RunBatchesAbove(Interpreter& in, size_t depth) {
   while (in.batches.size() > depth && !in.exitRequested) {
+    if (gEndBatches) {
+      // A program asked for it: the chain cannot go on without repeating itself.
+      gEndBatches = 0;
+      in.batches.clear();
+      break;
+    }
     std::string line;
     BatchRead r = ReadBatchLine(in.batches.back(), line);
     if (r == BatchRead::kMissing) {

@@ -9,6 +9,9 @@
 
 namespace zcmd {
 
+// How many batch files may be running at once, each called by the one before it.
+constexpr size_t kMaxBatchNesting = 256;
+
 struct Interpreter {
   int errorLevel = 0;
   bool echoOn = true;

@@ -1,11 +1,19 @@
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "zcmd/console.h"
 #include "zcmd/interpreter.h"
+#include "zcmd/parse.h"
 
 // zcmd /c LINE runs one command line; zcmd alone is the interactive prompt.
 int main(int argc, char** argv) {
   zcmd::InstallInterruptHandler();
+  // Started by a zcmd, the command line as written is in CMDLINE; the arguments alone have
+  // lost its quotes. Nothing below us needs it.
+  const char* written = getenv("CMDLINE");
+  std::string commandLine = written != nullptr ? written : "";
+  unsetenv("CMDLINE");
   if (argc < 2) return zcmd::RunInteractive();
   std::string first = argv[1];
   if (first.size() >= 2 && first[0] == '/' && (first[1] == 'c' || first[1] == 'C')) {
@@ -14,6 +22,11 @@ int main(int argc, char** argv) {
       if (!line.empty()) line += ' ';
       line += argv[i];
     }
+    std::string tail;
+    if (written != nullptr &&
+        zcmd::TailAsWritten(commandLine, std::vector<std::string>(argv + 1, argv + argc), tail) &&
+        tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'c' || tail[1] == 'C'))
+      line = tail.substr(2);
     return zcmd::RunCommandLine(line);
   }
   zcmd::Err("Usage: zcmd [/c command line]\n");

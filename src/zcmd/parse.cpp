@@ -34,6 +34,33 @@ std::string TrimRight(const std::string& s) {
 
 std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
 
+static int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool DecodeEscape(const std::string& s, size_t& i, std::string& out) {
+  if (s[i] != '^' || i + 2 >= s.size()) return false;
+  int high = HexValue(s[i + 1]);
+  int low = HexValue(s[i + 2]);
+  if (high < 0 || low < 0) return false;
+  out.push_back(static_cast<char>(high * 16 + low));
+  i += 3;
+  return true;
+}
+
+std::string UnquotedName(const std::string& s) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return s;
+  std::string inner = s.substr(1, s.size() - 2);
+  std::string out;
+  size_t i = 0;
+  while (i < inner.size())
+    if (!DecodeEscape(inner, i, out)) out.push_back(inner[i++]);
+  return out;
+}
+
 static std::vector<std::string> Split(const std::string& tail, bool keepQuotes) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -46,6 +73,8 @@ static std::vector<std::string> Split(const std::string& tail, bool keepQuotes) 
       if (tail[i] == '"') {
         quoted = !quoted;
         if (keepQuotes) word.push_back('"');
+      } else if (quoted && !keepQuotes && DecodeEscape(tail, i, word)) {
+        continue;
       } else {
         word.push_back(tail[i]);
       }
@@ -75,7 +104,7 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
                             size_t shift) {
   std::string out;
   size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && out.size() <= kMaxLineLength) {
     char c = line[i];
     if (c != '%') {
       out.push_back(c);
@@ -101,6 +130,7 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
       }
     }
   }
+  if (out.size() > kMaxLineLength) out.resize(kMaxLineLength + 1);
   return out;
 }
 
@@ -149,10 +179,13 @@ bool ParsePipeline(const std::string& line, std::vector<Segment>& segments) {
     std::string name;
     bool nameQuoted = false;
     while (i < line.size() && (nameQuoted || (!IsBlank(line[i]) && !IsOperator(line[i])))) {
-      if (line[i] == '"')
+      if (line[i] == '"') {
         nameQuoted = !nameQuoted;
-      else
+      } else if (nameQuoted && DecodeEscape(line, i, name)) {
+        continue;
+      } else {
         name.push_back(line[i]);
+      }
       ++i;
     }
     if (name.empty()) return false;
@@ -172,9 +205,10 @@ CommandWord FirstWord(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   if (i < text.size() && text[i] == '"') {
+    cw.quoted = true;
     size_t close = text.find('"', i + 1);
     if (close == std::string::npos) close = text.size();
-    cw.word = text.substr(i + 1, close - i - 1);
+    cw.word = UnquotedName(text.substr(i, close - i) + '"');
     cw.end = close < text.size() ? close + 1 : close;
     return cw;
   }
@@ -183,6 +217,14 @@ CommandWord FirstWord(const std::string& text) {
   cw.word = text.substr(start, i - start);
   cw.end = i;
   return cw;
+}
+
+bool TailAsWritten(const std::string& commandLine, const std::vector<std::string>& args,
+                   std::string& tail) {
+  std::string rest = TrimLeft(commandLine.substr(FirstWord(commandLine).end));
+  if (SplitProgramArgs(rest) != args) return false;
+  tail = rest;
+  return true;
 }
 
 }  // namespace zcmd

@@ -77,7 +77,8 @@ TEST(HandOff, ProgramButtonsWriteTmpBat) {
       {"C:\\TOOL.COM", 0, "", "C:", "cd C:\\", "TOOL.COM"},
       {"C:\\UTIL\\DISK.EXE", 1, "/s", "C:", "cd C:\\UTIL", "DISK.EXE /s"},
       {"C:\\home\\ann\\my.game.sh", 0, "", "C:", "cd C:\\home\\ann", "my.game.SH"},
-      {"C:\\home\\ann\\My Games\\run it", 0, "", "C:", "cd C:\\home\\ann\\My Games", "\"run it\""},
+      {"C:\\home\\ann\\My Games\\run it", 0, "", "C:", "cd \"C:\\home\\ann\\My Games\"",
+       "\"run it\""},
   };
   for (const Case& c : cases) {
     Shell s(

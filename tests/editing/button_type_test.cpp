@@ -345,7 +345,7 @@ TEST(ButtonType, AProgramButtonIsChosenThroughThePickers) {
 
 TEST(ButtonType, BackToShellLinesAreReadBackByTheInterpreterAsTheFolder) {
   // The shell lives in a folder whose name the interpreter would otherwise change.
-  for (const std::string folder : {"plain", "x 50% y", "ends in a blank "}) {
+  for (const std::string folder : {"plain", "x 50% y", "ends in a blank ", "a>b|c", "q\"uo^te"}) {
     SCOPED_TRACE(folder);
     harness::TempDir top;
     const std::string home = top / folder;

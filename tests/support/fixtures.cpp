@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include <algorithm>
+
 #include "core/screen_files.h"
 #include "support/harness.h"
 
@@ -63,6 +65,17 @@ std::string Settings(int colour, int fillStyle, bool stars) {
 
 ButtonRecord Slot(const std::string& screenFile, int k) {
   return DecodeRecord(reinterpret_cast<const uint8_t*>(screenFile.data()) + kRecordBytes * (k - 1));
+}
+
+std::vector<std::string> HostileNames() {
+  std::vector<std::string> names;
+  for (int b = 1; b < 256; ++b) {
+    if (b == '/') continue;
+    std::string c(1, static_cast<char>(b));
+    for (const std::string& name : {c + "q", "p" + c + "q", "p" + c})
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace fixtures

@@ -23,6 +23,10 @@ void WriteLoopBatchFiles(const std::string& dir);
 // A screen settings file body.
 std::string Settings(int colour, int fillStyle, bool stars);
 
+// Names holding each byte a Linux name may hold (all but NUL and "/") at the start, inside and
+// at the end, each name once.
+std::vector<std::string> HostileNames();
+
 // Decodes slot k (1..50) of a screen file's bytes.
 ButtonRecord Slot(const std::string& screenFile, int k);
 

@@ -29,7 +29,7 @@ struct RunResult {
 };
 
 // Runs program with args in folder dir, standard input from stdinText, extra environment
-// entries ("NAME=value") added; gives up after timeoutSec.
+// entries ("NAME=value") added; gives up after timeoutSec, ending every process it started.
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const std::string& dir, const std::vector<std::string>& env = {},
               const std::string& stdinText = "", int timeoutSec = 60);

@@ -290,10 +290,14 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   harness::Image want = HeadlessStartUp();
   ASSERT_EQ(want.width, 640);
 
-  ASSERT_TRUE(program_.Start(LAUNCHER_PATH, {dir_.path()}, dir_.path(),
-                             {"DISPLAY=" + server_.display()},
-                             {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
-                             dir_ / "stdout.txt", dir_ / "stderr.txt"));
+  // The launcher gives the chain's status, so the leak checker must pass the shell's runs too.
+  harness::WriteFile(tools_ / "lsan.supp", "leak:libdbus-1.so\n");
+  ASSERT_TRUE(program_.Start(
+      LAUNCHER_PATH, {dir_.path()}, dir_.path(),
+      {"DISPLAY=" + server_.display(),
+       "LSAN_OPTIONS=suppressions=" + (tools_ / "lsan.supp") + ":print_suppressions=0"},
+      {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, dir_ / "stdout.txt",
+      dir_ / "stderr.txt"));
   window_ = server_.FindWindow("ZORPLEX", 15000);
   ASSERT_NE(window_, 0ul) << "no window appeared; stderr: " << Err();
   // The start batch file shows the intro first: its panel in the menu background colour.

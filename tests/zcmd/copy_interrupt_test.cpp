@@ -18,52 +18,12 @@
 
 namespace {
 
-struct Result {
-  std::string out, err;
-  int exitCode = -1;
-};
+using Result = harness::RunResult;
 
-// Runs t.bat in dir in a process group of its own with standard input from inPath, and
-// sends SIGINT to the group once the batch file has written "started" and had a moment
-// to get into the copy. The question is answered from the same input.
-// Its output goes to out.log and err.log in dir.
+// Runs t.bat in dir with standard input from inPath and interrupts it once it is in its copy;
+// its output goes to out.log and err.log in dir, where a test may watch it.
 Result InterruptCopy(const std::string& dir, const std::string& inPath) {
-  std::string outPath = dir + "/out.log", errPath = dir + "/err.log";
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    signal(SIGINT, SIG_DFL);
-    execl(ZCMD_PATH, ZCMD_PATH, "/c", "t.bat", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!harness::Exists(dir + "/started") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(-pid, SIGINT);
-  int status = 0;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  Result r;
-  r.out = harness::ReadFile(outPath);
-  r.err = harness::ReadFile(errPath);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return zcmdtest::RunAndInterrupt(dir, "t.bat", inPath, dir + "/out.log", dir + "/err.log", 300);
 }
 
 bool LeftoverCopies(const std::string& dir) {

@@ -15,53 +15,15 @@
 
 namespace {
 
-struct Result {
-  std::string out, err;
-  int exitCode = -1;
-};
+using Result = harness::RunResult;
 
-// Runs zcmd /c line in its own process group, sends SIGINT to the group once the batch
-// file has had time to start its program, and answers the question from stdinText.
+// zcmd /c line interrupted once the batch file has had time to start its program; the
+// question is answered from stdinText.
 Result RunAndInterrupt(const std::string& dir, const std::string& line,
                        const std::string& stdinText) {
   harness::TempDir io;
   harness::WriteFile(io / "in", stdinText);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    int in = open((io / "in").c_str(), O_RDONLY);
-    int out = open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    signal(SIGINT, SIG_DFL);
-    execl(ZCMD_PATH, ZCMD_PATH, "/c", line.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
-  // The batch file writes "started" just before the long program.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (harness::ReadFile(dir + "/started").empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  kill(-pid, SIGINT);
-  int status = 0;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  Result r;
-  r.out = harness::ReadFile(io / "out");
-  r.err = harness::ReadFile(io / "err");
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return zcmdtest::RunAndInterrupt(dir, line, io / "in", io / "out", io / "err", 200);
 }
 
 const char kQuestion[] = "Terminate batch job (Y/N)? ";
@@ -90,6 +52,16 @@ TEST(ZcmdInterrupt, TheEndOfInputCountsAsYes) {
   Result r = RunAndInterrupt(dir.path(), "t.bat", "");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, std::string(kQuestion) + "Y\n");
+}
+
+// A command that would read for ever stops at Ctrl+C, and the question comes as after a program.
+TEST(ZcmdInterrupt, TypeOfAnEndlessFileStopsAtCtrlC) {
+  harness::TempDir dir;
+  harness::WriteFile(dir / "t.bat",
+                     "@echo off\r\necho x> started\r\ntype /dev/zero > nul\r\necho after\r\n");
+  Result r = RunAndInterrupt(dir.path(), "t.bat", "n\n");
+  EXPECT_EQ(r.out, "after\n");
+  EXPECT_EQ(r.err, std::string(kQuestion) + "N\n");
 }
 
 // A chain that keeps restarting a program which catches Ctrl+C itself and ends normally

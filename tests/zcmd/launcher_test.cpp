@@ -32,7 +32,7 @@ std::string Install(const harness::TempDir& root, const std::string& bin, bool r
                  "[ \"$1\" = start ] && exit 0\n"
                  "if [ ! -f step1 ]; then\n"
                  "  : > step1\n"
-                 "  printf '@echo off\\r\\ncls\\r\\n%s /c menu.BAT\\r\\necho back in tmp\\r\\n"
+                 "  printf '@echo off\\r\\ncls\\r\\n\"%s\" /c menu.BAT\\r\\necho back in tmp\\r\\n"
                  "zplx\\r\\n' \"$COMSPEC\" > tmp.bat\n"
                  "  printf 'tmp.bat\\r\\n' > go.bat\n"
                  "else\n"

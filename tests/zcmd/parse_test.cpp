@@ -26,6 +26,10 @@ TEST(ZcmdParse, ProgramArgumentsSplitAtBlanksAndQuotesGroup) {
        {"x;$(touch", "p)", "`id`", "'q'"},
        {"x;$(touch", "p)", "`id`", "'q'"}},
       {"\"unclosed arg", {"unclosed arg"}, {"\"unclosed arg"}},
+      // Escapes count between quotes only, and only when complete.
+      {"\"a^22b^5e\" c^22 \"^2\" \"^zz\"",
+       {"a\"b^", "c^22", "^2", "^zz"},
+       {"\"a^22b^5e\"", "c^22", "\"^2\"", "\"^zz\""}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(zcmd::SplitProgramArgs(c.tail), c.program) << c.tail;

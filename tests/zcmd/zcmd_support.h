@@ -21,4 +21,12 @@ harness::RunResult RunLine(const std::string& dir, const std::string& line,
 
 void MakeExecutable(const std::string& path, const std::string& script);
 
+// Runs zcmd /c line in dir as Ctrl+C at a terminal meets it: in a process group of its own,
+// standard input from inPath, its output written to outPath and errPath. Once the batch file
+// has written something to dir/started and settleMs more have passed, SIGINT goes to the whole
+// group; the run is given 20 s more to end, then killed (exit code -1).
+harness::RunResult RunAndInterrupt(const std::string& dir, const std::string& line,
+                                   const std::string& inPath, const std::string& outPath,
+                                   const std::string& errPath, int settleMs);
+
 }  // namespace zcmdtest

@@ -1,0 +1,16 @@
+#pragma once
+// Names written into the batch files of the chain (go.bat, tmp.bat, a batch button's file) so
+// that zcmd reads back exactly that name, whatever bytes it holds. An ordinary name is written
+// as it is. A name holding a blank, a tab, "<", ">", "|", a quote or a line-ending byte, one
+// that starts with "@" or ":", and a command name that zcmd could take for one of its own
+// commands, is put in double quotes; inside the quotes a quote, "^", CR, LF, Ctrl+Z and NUL
+// are written as "^" and two hexadecimal digits ("^22" for a quote). "%" is always doubled.
+
+#include <string>
+
+// A program or batch file name as the first word of a command line.
+std::string CommandNameWord(const std::string& name);
+// The line that changes to a DOS folder: "cd " and the folder.
+std::string CdLine(const std::string& dosFolder);
+// The line that changes to the drive of a DOS folder: its first character and ":".
+std::string DriveLine(const std::string& dosFolder);
