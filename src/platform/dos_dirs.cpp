@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/dos.h"
+#include "platform/dos_host.h"
 
 namespace {
 
@@ -57,48 +58,6 @@ DosDateTime FromTime(time_t secs, long nanos) {
 }
 
 int ErrorFor(int err, DosOp op, const std::string& host) { return DosErrorFor(err, op, host); }
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (w == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-mode_t CurrentUmask() {
-  mode_t m = umask(0);
-  umask(m);
-  return m;
-}
-
-// The file a destination name stands for: a link is followed, so the copy replaces what
-// it points to and the link stays.
-std::string FollowLinks(std::string host) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(host.c_str(), target.data(), target.size());
-    if (n < 0) return host;
-    target.resize(static_cast<size_t>(n));
-    if (!target.empty() && target[0] != '/') {
-      size_t slash = host.find_last_of('/');
-      if (slash != std::string::npos) target = host.substr(0, slash + 1) + target;
-    }
-    host = target;
-  }
-  return host;
-}
 
 std::string DosFromHost(const std::string& host) {
   std::string dos = "C:";
@@ -225,7 +184,8 @@ int BeginCopy(const std::string& dest, const std::string& modelSource, CopyTarge
   t = CopyTarget();
   std::string host;
   if (!ResolveDosName(dest, host)) return kErrPathNotFound;
-  host = FollowLinks(host);
+  // A link is followed, so the copy replaces what it points to and the link stays.
+  if (!FollowLinks(host, host)) return kErrPathNotFound;
   struct stat old;
   bool exists = stat(host.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
@@ -327,7 +287,10 @@ int FinishCopy(CopyTarget& t, const std::string& timeFrom) {
     struct timespec times[2] = {src.st_atim, src.st_mtim};
     futimens(t.fd, times);
   }
-  if (close(t.fd) != 0 && err == 0) err = errno;
+  // Flushed before it takes the destination's name, so that a power cut leaves the old file
+  // or the whole new one.
+  if (err == 0 && !Flush(t.fd)) err = errno;
+  if (!CloseWritten(t.fd) && err == 0) err = errno;
   t.fd = -1;
   if (err == 0 && rename(t.tempPath.c_str(), t.hostPath.c_str()) != 0) {
     err = errno;

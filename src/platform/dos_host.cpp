@@ -1,0 +1,115 @@
+#include "platform/dos_host.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos.h"
+
+bool FollowLinks(std::string host, std::string& target) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = host;
+      return true;
+    }
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = readlink(host.c_str(), link.data(), link.size());
+    if (n < 0) {
+      target = host;
+      return true;
+    }
+    link.resize(static_cast<size_t>(n));
+    if (!link.empty() && link[0] != '/') {
+      size_t slash = host.find_last_of('/');
+      if (slash != std::string::npos) link = host.substr(0, slash + 1) + link;
+    }
+    host = link;
+  }
+  return false;
+}
+
+mode_t CurrentUmask() {
+  mode_t m = umask(0);
+  umask(m);
+  return m;
+}
+
+namespace {
+
+constexpr int kFaultOps = 4;
+const char* const kFaultNames[kFaultOps] = {"write", "fsync", "close", "rename"};
+
+struct FaultPlan {
+  int failAt[kFaultOps] = {};
+  int seen[kFaultOps] = {};
+};
+
+FaultPlan ReadFaultPlan() {
+  FaultPlan plan;
+  const std::string spec = GetEnv("ZORPLEX_FAIL");
+  size_t pos = 0;
+  while (pos < spec.size()) {
+    size_t end = spec.find(',', pos);
+    if (end == std::string::npos) end = spec.size();
+    const std::string item = spec.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t colon = item.find(':');
+    if (colon == std::string::npos) continue;
+    for (int i = 0; i < kFaultOps; ++i)
+      if (item.compare(0, colon, kFaultNames[i]) == 0)
+        plan.failAt[i] = std::atoi(item.c_str() + colon + 1);
+  }
+  return plan;
+}
+
+}  // namespace
+
+bool Injected(FaultOp op) {
+  static FaultPlan plan = ReadFaultPlan();
+  const int i = static_cast<int>(op);
+  if (plan.failAt[i] <= 0 || ++plan.seen[i] != plan.failAt[i]) return false;
+  std::fprintf(stderr, "injected fault: %s %d\n", kFaultNames[i], plan.seen[i]);
+  errno = EIO;
+  return true;
+}
+
+bool WriteAll(int fd, const char* p, size_t n, off_t at) {
+  while (n > 0) {
+    if (Injected(FaultOp::Write)) return false;
+    ssize_t w = at < 0 ? write(fd, p, n) : pwrite(fd, p, n, at);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+    if (at >= 0) at += w;
+  }
+  return true;
+}
+
+bool Flush(int fd) {
+  if (Injected(FaultOp::Fsync)) return false;
+  int r;
+  do r = fsync(fd);
+  while (r < 0 && errno == EINTR);
+  return r == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+bool CloseWritten(int fd) {
+  if (Injected(FaultOp::Close)) {
+    close(fd);
+    errno = EIO;
+    return false;
+  }
+  return close(fd) == 0;
+}
