@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-data
   googletest libgtest-dev libbenchmark-dev
-  xvfb x11-xkb-utils xdotool libx11-dev clang-format
+  xvfb x11-xkb-utils xdotool libx11-dev clang-format clang
 )
 
 missing=()
