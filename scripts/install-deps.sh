@@ -6,10 +6,11 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
+  clang libclang-rt-dev
   libsdl2-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-data
   googletest libgtest-dev libbenchmark-dev
-  xvfb x11-xkb-utils xdotool libx11-dev clang-format clang
+  xvfb x11-xkb-utils xdotool libx11-dev clang-format
 )
 
 missing=()
