@@ -400,7 +400,9 @@ struct GlyphMask {
   bool built = false;
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // bounding box of the pixels
   std::vector<int16_t> dx, dy;
-  std::vector<int32_t> offset;  // dy * screen width + dx
+  // The pixels' places in the framebuffer counted from the bounding box's top left, so
+  // that they are added to a place on the screen even when the origin lies off it.
+  std::vector<int32_t> offset;
 };
 
 struct MaskSet {
@@ -441,7 +443,7 @@ void BuildMask(GlyphMask& m, const StrokeGlyph& glyph, double sx, double sy, int
       if (bits[static_cast<size_t>(y) * w + x]) {
         m.dx.push_back(static_cast<int16_t>(x + x1));
         m.dy.push_back(static_cast<int16_t>(y + y1));
-        m.offset.push_back((y + y1) * kW + x + x1);
+        m.offset.push_back(y * kW + x);
       }
 }
 
@@ -469,9 +471,13 @@ void DrawStrokeText(int bx, int by, int width, const std::string& text) {
     GlyphMask& m = set.glyphs[index - kFirstStrokeChar];
     if (!m.built) BuildMask(m, GlyphOf(ch), sx, sy, g.stroke->top, vertical);
     int ox = vertical ? bx : bx + pen, oy = vertical ? by + width - pen : by;
-    if (ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 && oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2) {
-      uint8_t* origin = g.fb + oy * kW + ox;
-      for (int32_t off : m.offset) origin[off] = c;
+    // Wholly inside the clip rectangle the pixels are written without tests. The empty box
+    // of a blank would pass for inside just off the screen's edge, and is left out.
+    bool inside = !m.offset.empty() && ox + m.x1 >= g.cx1 && ox + m.x2 <= g.cx2 &&
+                  oy + m.y1 >= g.cy1 && oy + m.y2 <= g.cy2;
+    if (inside) {
+      uint8_t* corner = g.fb + (oy + m.y1) * kW + ox + m.x1;
+      for (int32_t off : m.offset) corner[off] = c;
     } else {
       for (size_t i = 0; i < m.dx.size(); ++i) Plot(ox + m.dx[i], oy + m.dy[i], c);
     }
