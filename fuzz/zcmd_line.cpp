@@ -70,9 +70,12 @@ void CheckCommand(const std::string& text) {
     FUZZ_CHECK(cw.word.empty());
     return;
   }
+  // A caret in quotes may stand for another byte; text without one is checked character for
+  // character, and the grouping by blanks and quotes is checked for any text.
+  const bool plain = text.find('^') == std::string::npos;
   if (text[start] == '"') {
-    FUZZ_CHECK(cw.word.find('"') == std::string::npos);
-    FUZZ_CHECK(text.compare(start + 1, cw.word.size(), cw.word) == 0);
+    if (plain) FUZZ_CHECK(text.compare(start + 1, cw.word.size(), cw.word) == 0);
+    if (plain) FUZZ_CHECK(cw.word.find('"') == std::string::npos);
   } else {
     FUZZ_CHECK(text.substr(start, cw.end - start) == cw.word);
     FUZZ_CHECK(cw.word.find_first_of(" \t") == std::string::npos);
@@ -80,8 +83,10 @@ void CheckCommand(const std::string& text) {
   }
   const std::string rest = text.substr(cw.end);
   const std::vector<std::string> args = SplitProgramArgs(rest);
-  for (const std::string& a : args) FUZZ_CHECK(a.find('"') == std::string::npos);
-  FUZZ_CHECK(Concat(args) == Joined(rest, false));
+  if (plain) {
+    for (const std::string& a : args) FUZZ_CHECK(a.find('"') == std::string::npos);
+    FUZZ_CHECK(Concat(args) == Joined(rest, false));
+  }
   FUZZ_CHECK(Concat(SplitBatchParams(rest)) == Joined(rest, true));
 }
 
@@ -109,8 +114,10 @@ void CheckLine(const std::string& line, size_t shift) {
   for (const Segment& seg : segments) {
     FUZZ_CHECK(!seg.text.empty() && !IsBlank(seg.text[0]));
     FUZZ_CHECK(!OperatorOutsideQuotes(seg.text));
-    FUZZ_CHECK(seg.inFile.find('"') == std::string::npos);
-    FUZZ_CHECK(seg.outFile.find('"') == std::string::npos);
+    if (command.find('^') == std::string::npos) {
+      FUZZ_CHECK(seg.inFile.find('"') == std::string::npos);
+      FUZZ_CHECK(seg.outFile.find('"') == std::string::npos);
+    }
     CheckCommand(seg.text);
   }
 }
