@@ -132,7 +132,8 @@ class Gestures {
     windows_ = fixture.windows;
   }
 
-  // One gesture: a few lines of script.
+  // One gesture: a few lines of script. Every draw from the generator is its own statement or
+  // an element of a braced list, so that the script for a seed is the same with any compiler.
   std::string Next() {
     const int kind = Pick(100);
     if (kind < 20) return Click(Jitter(TargetPoint()));
@@ -141,14 +142,17 @@ class Gestures {
     if (kind < 38) return Click(Pixel({Between(430, 570), Between(50, 950)}));
     if (kind < 42) return Click({Pick(640), Pick(480)});
     if (kind < 46) return Click(Pixel(PointIn(windows_[Pick(windows_.size())])));
-    if (kind < 56) return Drag(Pixel(targets_[Pick(targets_.size())]), DropPoint());
-    if (kind < 61) return Drag(Pixel(handles_[Pick(handles_.size())]), DropPoint());
+    if (kind < 61) {
+      const Point from =
+          Pixel(kind < 56 ? targets_[Pick(targets_.size())] : handles_[Pick(handles_.size())]);
+      return Drag(from, DropPoint());
+    }
     if (kind < 75) return Typed();
     if (kind < 85) return Code();
     if (kind < 93) return Extended();
     if (kind < 96) return "wait " + std::to_string(Between(10, 2000)) + "\n";
     if (kind < 99) return HeldPress();
-    return "move " + std::to_string(Pick(640)) + " " + std::to_string(Pick(480)) + "\n";
+    return Move({Pick(640), Pick(480)});
   }
 
  private:
@@ -206,7 +210,8 @@ class Gestures {
     return "ext " + std::to_string(scan) + "\n";
   }
   std::string HeldPress() {
-    return Move(Jitter(TargetPoint())) + "press\nwait 50\n" + Typed() + "wait 50\nrelease\n";
+    const std::string press = Move(Jitter(TargetPoint())) + "press\nwait 50\n";
+    return press + Typed() + "wait 50\nrelease\n";
   }
 
   std::mt19937 random_;
