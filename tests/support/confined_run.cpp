@@ -84,7 +84,21 @@ bool Confine(const std::string& dir) {
 
 }  // namespace
 
-bool CanConfine() { return LandlockAbi() >= 1; }
+bool CanConfine() {
+  // Tried once in a child of its own: a kernel may offer Landlock and a container still refuse
+  // a process to restrict itself.
+  static const bool can = [] {
+    if (LandlockAbi() < 1) return false;
+    TempDir probe;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) _exit(Confine(probe.path()) ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }();
+  return can;
+}
 
 RunResult RunConfined(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::vector<std::string>& env, int timeoutSec) {

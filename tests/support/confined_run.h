@@ -11,12 +11,13 @@
 
 namespace harness {
 
-// Whether the kernel offers the confinement (Landlock).
+// Whether the confinement (the kernel's Landlock) can be had here.
 bool CanConfine();
 
-// Runs program in dir as Run does (no standard input). Files may be changed only beneath dir;
-// files may be read anywhere but below /proc, /sys and /dev, where only what the sanitizers
-// read of the program's own /proc entry is allowed. Folders may be listed anywhere.
+// Runs program in dir as Run does (no standard input); needs CanConfine. Files may be changed
+// only beneath dir; files may be read anywhere but below /proc, /sys and /dev, where only what
+// the sanitizers read of the program's own /proc entry is allowed. Folders may be listed
+// anywhere.
 RunResult RunConfined(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::vector<std::string>& env, int timeoutSec);
 
