@@ -53,7 +53,38 @@ bool IconFileExists(const std::string& name) {
   return FileExists(name, faHidden);
 }
 
+namespace {
+
+int BlockWidth(const uint8_t* b) { return (b[0] | b[1] << 8) + 1; }
+int BlockHeight(const uint8_t* b) { return (b[2] | b[3] << 8) + 1; }
+
+}  // namespace
+
+size_t IconBlockSize(const uint8_t* bytes, size_t size) {
+  if (size < 4) return 0;
+  const int w = BlockWidth(bytes), h = BlockHeight(bytes);
+  if (w > kScreenWidthPx || h > kScreenHeightPx) return 0;
+  return 4 + static_cast<size_t>(w) * static_cast<size_t>(h);
+}
+
 int DecodeIconFile(const uint8_t* bytes, size_t size, ImageBlock& block) {
+  // The interior's pixel size follows the rounding of its corners to pixels, so moving a
+  // button can make it a pixel wider or taller than the block its icon was saved from. Such
+  // a file, a whole block of its own, is fitted in: its rows and columns where they reach,
+  // its last ones repeated beyond.
+  const size_t own = IconBlockSize(bytes, size);
+  const size_t interior = IconBlockSize(block.data(), block.size());
+  if (own != 0 && own == size && interior == block.size() &&
+      !std::equal(bytes, bytes + 4, block.begin())) {
+    const int fw = BlockWidth(bytes), fh = BlockHeight(bytes);
+    const int w = BlockWidth(block.data()), h = BlockHeight(block.data());
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* from = bytes + 4 + static_cast<size_t>(std::min(y, fh - 1)) * fw;
+      uint8_t* to = block.data() + 4 + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x) to[x] = from[std::min(x, fw - 1)];
+    }
+    return 0;
+  }
   if (size < block.size()) return kErrReadPastEnd;
   // The header stays the interior's own: a file made for another size cannot make the
   // block claim more pixels than it holds.
@@ -65,6 +96,10 @@ void LoadIcon(ButtonRecord& r) {
   if (!IconFileExists(r.IconName)) return;
   CaptureIcon(r);
   ImageBlock& block = *r.IconImage;
-  const std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size());
+  // The whole file, or enough of it to tell that it is longer than both the block and the
+  // block its own header names: a byte more than each.
+  std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size() + 1);
+  const size_t own = IconBlockSize(bytes.data(), bytes.size());
+  if (bytes.size() > block.size() && own >= bytes.size()) bytes = ReadFileHead(r.IconName, own + 1);
   if (int err = DecodeIconFile(bytes.data(), bytes.size(), block); err != 0) RunError(err);
 }

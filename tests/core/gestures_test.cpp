@@ -346,3 +346,61 @@ TEST(Gestures, ADropIsJudgedWhereTheMouseButtonWasReleased) {
     EXPECT_EQ(p.Slot(3).TypeKey, "deletebutton") << c.what;
   }
 }
+
+// The corners of a button are rounded to pixels one by one, so the same size in units spans a
+// pixel more or less depending on where the button stands. An icon saved at one place must
+// still load after the button is dragged to another: every later start depends on it.
+TEST(Gestures, AButtonWithAnIconDraggedToWhereItsInteriorIsAPixelLargerOrSmallerStillLoads) {
+  const int width = 151, height = 41;
+  auto columns = [&](int x) { return Sx(x + width) - Sx(x) - 1; };
+  auto rows = [&](int y) { return Sy(y + height) - Sy(y) - 1; };
+  struct Case {
+    const char* what;
+    int dColumns, dRows;  // how much larger the interior is after the drag
+  } cases[] = {
+      {"a row taller", 0, 1},
+      {"a column wider", 1, 0},
+      {"a row shorter", 0, -1},
+  };
+  for (const Case& c : cases) {
+    // A place to start from, in units, and a pointer pixel to drag the button's corner to,
+    // where the interior has the size the case wants.
+    int x1 = 200, y1 = 300, toX = -1, toY = -1;
+    for (int x = 200; x < 230 && toX < 0; ++x)
+      for (int px = Sx(300); px < Sx(400) && toX < 0; ++px)
+        if (columns(Vx(px)) == columns(x) + c.dColumns) x1 = x, toX = px;
+    for (int y = 300; y < 330 && toY < 0; ++y)
+      for (int py = Sy(500); py < Sy(600) && toY < 0; ++py)
+        if (rows(Vy(py)) == rows(y) + c.dRows) y1 = y, toY = py;
+    ASSERT_GE(toX, 0) << c.what;
+    ASSERT_GE(toY, 0) << c.what;
+    ButtonRecord b = Button("noaction", x1, y1, x1 + width, y1 + height, "", 7, 0);
+    b.IconName = "pic.icn";
+    Program p(WithStandard({b}));
+    // The icon as saved where the button stands: each row in a colour of its own.
+    const int w = columns(x1), h = rows(y1);
+    std::string icon = {static_cast<char>((w - 1) & 255), static_cast<char>((w - 1) >> 8),
+                        static_cast<char>(h - 1), 0};
+    for (int y = 0; y < h; ++y) icon += std::string(static_cast<size_t>(w), char(1 + y % 14));
+    harness::WriteFile(p.dir / "pic.icn", icon);
+    const int gx = Sx(x1 + 75), gy = Sy(y1 + 30);
+    ASSERT_EQ(p.Run(Drag(gx, gy, {{gx + 10, gy}, {toX, toY}})).exitCode, 98) << c.what;
+    const ButtonRecord moved = p.Slot(6);
+    ASSERT_EQ(columns(moved.X1), w + c.dColumns) << c.what;
+    ASSERT_EQ(rows(moved.Y1), h + c.dRows) << c.what;
+    EXPECT_EQ(harness::ReadFile(p.dir / "pic.icn"), icon) << c.what << ": moving leaves the file";
+
+    auto r = p.Run("snap s.png\n");
+    ASSERT_EQ(r.exitCode, 98) << c.what << ": the next start loads\n" << r.out << r.err;
+    // The picture at the new place, its last row and column repeated where the interior grew;
+    // the change box is drawn over its upper right corner.
+    const harness::Image img = harness::LoadPng(p.dir / "s.png");
+    const int left = Sx(moved.X1) + 1, top = Sy(moved.Y1) + 1;
+    int wrong = 0;
+    for (int y = 0; y < h + c.dRows; ++y)
+      for (int x = 0; x < w + c.dColumns; ++x)
+        if (left + x < Sx(moved.X2 - 20) || top + y > Sy(moved.Y1 + 20))
+          wrong += img.at(left + x, top + y) != harness::Colour(1 + std::min(y, h - 1) % 14);
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+}

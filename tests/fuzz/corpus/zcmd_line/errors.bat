@@ -1,0 +1,4 @@
+echo a | | b
+echo >
+< in
+"unclosed quote > x

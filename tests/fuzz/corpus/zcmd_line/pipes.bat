@@ -1,0 +1,4 @@
+echo %1 | sort > out.txt
+type < in.txt >> "log file.txt"
+:end
+goto end

@@ -1,0 +1,147 @@
+#include "support/confined_run.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace harness {
+
+namespace {
+
+// The kernel's Landlock interface, declared here so that the tests build with older headers.
+#ifndef SYS_landlock_create_ruleset
+#define SYS_landlock_create_ruleset 444
+#define SYS_landlock_add_rule 445
+#define SYS_landlock_restrict_self 446
+#endif
+constexpr uint32_t kLandlockVersion = 1;  // LANDLOCK_CREATE_RULESET_VERSION
+constexpr int kRulePathBeneath = 1;       // LANDLOCK_RULE_PATH_BENEATH
+constexpr uint64_t kReadFile = uint64_t{1} << 2;
+
+struct RulesetAttr {
+  uint64_t handledAccessFs;
+};
+struct PathBeneathAttr {
+  uint64_t allowedAccess;
+  int32_t parentFd;
+} __attribute__((packed));
+
+// Every right that changes the file system: writing and truncating files, making and
+// removing entries, and linking or renaming across folders.
+uint64_t ChangeRights(long abi) {
+  uint64_t rights = 0;
+  for (int bit : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12}) rights |= uint64_t{1} << bit;
+  if (abi >= 2) rights |= uint64_t{1} << 13;
+  if (abi >= 3) rights |= uint64_t{1} << 14;
+  return rights;
+}
+
+long LandlockAbi() { return syscall(SYS_landlock_create_ruleset, nullptr, 0, kLandlockVersion); }
+
+bool Allow(int ruleset, const std::string& path, uint64_t rights) {
+  PathBeneathAttr beneath{rights, open(path.c_str(), O_PATH | O_CLOEXEC)};
+  if (beneath.parentFd < 0) return false;
+  bool ok = syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &beneath, 0) == 0;
+  close(beneath.parentFd);
+  return ok;
+}
+
+bool Confine(const std::string& dir) {
+  const long abi = LandlockAbi();
+  if (abi < 1) return false;
+  RulesetAttr attr{ChangeRights(abi) | kReadFile};
+  const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0));
+  if (ruleset < 0) return false;
+  bool ok = Allow(ruleset, dir, attr.handledAccessFs);
+  // Reading is allowed beneath every entry of the root but the kernel's file systems.
+  if (DIR* root = opendir("/")) {
+    while (struct dirent* e = readdir(root)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == ".." || name == "proc" || name == "sys" || name == "dev") continue;
+      Allow(ruleset, "/" + name, kReadFile);
+    }
+    closedir(root);
+  }
+  for (const char* own : {"/proc/self/maps", "/proc/self/environ", "/proc/self/cmdline",
+                          "/proc/self/status", "/proc/self/stat", "/dev/null", "/dev/urandom"})
+    Allow(ruleset, own, kReadFile);
+  ok = ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+       syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+  close(ruleset);
+  return ok;
+}
+
+}  // namespace
+
+bool CanConfine() {
+  // Tried once in a child of its own: a kernel may offer Landlock and a container still refuse
+  // a process to restrict itself.
+  static const bool can = [] {
+    if (LandlockAbi() < 1) return false;
+    TempDir probe;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) _exit(Confine(probe.path()) ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }();
+  return can;
+}
+
+RunResult RunConfined(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& dir, const std::vector<std::string>& env, int timeoutSec) {
+  TempDir io;
+  const std::string outPath = io / "stdout", errPath = io / "stderr";
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const auto& e : env) putenv(strdup(e.c_str()));
+    if (!Confine(dir)) {
+      std::fprintf(stderr, "confined run: the confinement could not be set up\n");
+      _exit(126);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  RunResult res;
+  res.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  res.out = ReadFile(outPath);
+  res.err = ReadFile(errPath);
+  return res;
+}
+
+}  // namespace harness
