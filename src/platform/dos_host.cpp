@@ -51,12 +51,12 @@ struct FaultPlan {
 
 FaultPlan ReadFaultPlan() {
   FaultPlan plan;
-  const std::string spec = GetEnv("ZORPLEX_FAIL");
+  const std::string wanted = GetEnv("ZORPLEX_FAIL");
   size_t pos = 0;
-  while (pos < spec.size()) {
-    size_t end = spec.find(',', pos);
-    if (end == std::string::npos) end = spec.size();
-    const std::string item = spec.substr(pos, end - pos);
+  while (pos < wanted.size()) {
+    size_t end = wanted.find(',', pos);
+    if (end == std::string::npos) end = wanted.size();
+    const std::string item = wanted.substr(pos, end - pos);
     pos = end + 1;
     const size_t colon = item.find(':');
     if (colon == std::string::npos) continue;

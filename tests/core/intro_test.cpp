@@ -89,8 +89,9 @@ TEST(Intro, TitleInTheMenuColoursThenWipedAndTheRunEnds) {
     EXPECT_LT(square.colour + square.other, square.all / 50);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
-        if (x < Sx(45) || x > Sx(955) || y < Sy(45) || y > Sy(955))
+        if (x < Sx(45) || x > Sx(955) || y < Sy(45) || y > Sy(955)) {
           ASSERT_EQ(wiped.at(x, y), title.at(x, y)) << x << "," << y;
+        }
     // Sparkles on every step down to v = 300, ever fewer below.
     int outer = LitInRing(wiped, 300, 450), middle = LitInRing(wiped, 150, 300),
         inner = LitInRing(wiped, 0, 150);

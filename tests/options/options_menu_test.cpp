@@ -195,7 +195,9 @@ TEST(OptionsMenu, CleanupLaysTheButtonsOutInRows) {
       EXPECT_EQ(b.TextY - b.Y1, before.TextY - before.Y1);
     }
     for (size_t k = 1; k <= c.slots.size(); ++k)
-      if (c.slots[k - 1].TypeKey.empty()) EXPECT_EQ(p.Slot(static_cast<int>(k)).TypeKey, "") << k;
+      if (c.slots[k - 1].TypeKey.empty()) {
+        EXPECT_EQ(p.Slot(static_cast<int>(k)).TypeKey, "") << k;
+      }
   }
 }
 

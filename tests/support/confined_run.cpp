@@ -2,18 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
-#include <thread>
 
 namespace harness {
 
@@ -102,46 +97,11 @@ bool CanConfine() {
 
 RunResult RunConfined(const std::string& program, const std::vector<std::string>& args,
                       const std::string& dir, const std::vector<std::string>& env, int timeoutSec) {
-  TempDir io;
-  const std::string outPath = io / "stdout", errPath = io / "stderr";
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    for (const auto& e : env) putenv(strdup(e.c_str()));
-    if (!Confine(dir)) {
-      std::fprintf(stderr, "confined run: the confinement could not be set up\n");
-      _exit(126);
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
-  for (;;) {
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  RunResult res;
-  res.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  res.out = ReadFile(outPath);
-  res.err = ReadFile(errPath);
-  return res;
+  return Run(program, args, dir, env, "", timeoutSec, [&dir] {
+    if (Confine(dir)) return true;
+    std::fprintf(stderr, "confined run: the confinement could not be set up\n");
+    return false;
+  });
 }
 
 }  // namespace harness

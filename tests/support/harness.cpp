@@ -34,7 +34,7 @@ TempDir::~TempDir() {
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const std::string& dir, const std::vector<std::string>& env,
-              const std::string& stdinText, int timeoutSec) {
+              const std::string& stdinText, int timeoutSec, const std::function<bool()>& inChild) {
   TempDir io;
   std::string inPath = io / "stdin", outPath = io / "stdout", errPath = io / "stderr";
   WriteFile(inPath, stdinText);
@@ -51,6 +51,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     dup2(err, 2);
     if (chdir(dir.c_str()) != 0) _exit(127);
     for (const auto& e : env) putenv(strdup(e.c_str()));
+    if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

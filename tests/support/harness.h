@@ -3,6 +3,7 @@
 // a script of input, and reading back the PNG snapshots and files it writes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,12 @@ struct RunResult {
 
 // Runs program with args in folder dir, standard input from stdinText, extra environment
 // entries ("NAME=value") added; gives up after timeoutSec, ending every process it started.
+// inChild, when given, runs in the child just before the program starts; when it returns false
+// the program is not started and the run ends with exit code 126.
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const std::string& dir, const std::vector<std::string>& env = {},
-              const std::string& stdinText = "", int timeoutSec = 60);
+              const std::string& stdinText = "", int timeoutSec = 60,
+              const std::function<bool()>& inChild = {});
 
 // Runs zorplex1 in dir with the input script (written to dir/input.script).
 RunResult RunZorplex(const std::string& dir, const std::string& script,
