@@ -10,7 +10,8 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-data
   googletest libgtest-dev libbenchmark-dev
-  xvfb x11-xkb-utils xdotool libx11-dev clang-format desktop-file-utils
+  libglib2.0-dev librsvg2-dev dosbox
+  xvfb x11-xkb-utils xdotool libx11-dev clang-format desktop-file-utils strace openbox
 )
 
 missing=()
