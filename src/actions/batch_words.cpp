@@ -87,6 +87,10 @@ std::string CommandNameWord(const std::string& name) {
   return Word(name, NeedsQuotes(name) || LooksInternal(name) || LooksLikeDrive(name));
 }
 
+std::string ArgumentWord(const std::string& argument) {
+  return Word(argument, NeedsQuotes(argument));
+}
+
 std::string CdLine(const std::string& dosFolder) {
   return "cd " + Word(dosFolder, NeedsQuotes(dosFolder));
 }

@@ -10,6 +10,8 @@
 
 // A program or batch file name as the first word of a command line.
 std::string CommandNameWord(const std::string& name);
+// A program's argument, which zcmd passes on as one argument of exactly these bytes.
+std::string ArgumentWord(const std::string& argument);
 // The line that changes to a DOS folder: "cd " and the folder.
 std::string CdLine(const std::string& dosFolder);
 // The line that changes to the drive of a DOS folder: its first character and ":".

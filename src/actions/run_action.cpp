@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "actions/app_launch.h"
 #include "actions/batch_words.h"
 #include "actions/program_launch.h"
 #include "core/screen_files.h"
@@ -12,6 +13,7 @@
 #include "options/options_menu.h"
 #include "platform/dos.h"
 #include "platform/input.h"
+#include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
@@ -56,6 +58,10 @@ void RunAction(const ButtonRecord& r) {
     ShowDirectoryScreen(r);
   } else if (key == kNextPageKey) {
     ShowNextPage(r);
+  } else if (key == kAppsKey) {
+    ShowApplicationsScreen(r);
+  } else if (key == kAppKey) {
+    StartApplication(r);
   } else if (key == "deletebutton") {
     ShowDeleteHint();
   } else {
@@ -96,6 +102,7 @@ void SwitchScreen(const std::string& target) {
   ClearTable();
   PutStandardButtons();
   LoadScreen(CurrentScreen);
+  PutFirstStartButton();
 }
 
 std::string CommandParameters(const ButtonRecord& r) {

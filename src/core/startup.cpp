@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/text_mode.h"
+#include "screengen/applications_screen.h"
 #include "ui/draw.h"
 
 namespace {
@@ -59,6 +60,7 @@ void StartUp() {
     if (!lines.empty() && !lines[0].empty()) CurrentScreen = lines[0];
   }
   LoadScreen(CurrentScreen);
+  PutFirstStartButton();
   LoadProgramSettings();
   RedrawScreen();
 }

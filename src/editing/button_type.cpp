@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "platform/dos.h"
 #include "platform/input.h"
+#include "screengen/applications_screen.h"
 #include "ui/file_pickers.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
@@ -30,6 +31,7 @@ enum Kind {
   kOptionsButton,
   kDriveButton,
   kWindowButton,
+  kApplications,
   kHelp,
   kCancel,
 };
@@ -38,7 +40,7 @@ constexpr const char* kKinds[] = {
     "DOS Batch",    "New Screen",      "No Action",      "Show file",    "Edit file",
     "New Button",   "Program",         "Delete Button",  "Help Button",  "Quit Button",
     "First screen", "Previous screen", "Options button", "Drive button", "Window button",
-    "Help...",      "Cancel",
+    "Applications", "Help...",         "Cancel",
 };
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 
@@ -175,6 +177,10 @@ bool CarryOut(ButtonRecord& r, int kind) {
     case kDriveButton:
       MakeDriveButton(r);
       return true;
+    case kApplications:
+      r.TypeKey = kAppsKey;
+      r.FileName.clear();
+      return true;
     default:
       return false;
   }
@@ -223,6 +229,7 @@ void ButtonTypeHelp() {
       "Previous screen - takes you to the previous screen of buttons",
       "Options button - makes the options menu appear",
       "Drive button - takes you to a screen of directory buttons",
+      "Applications - takes you to the desktop`s applications",
       "Press a button...",
   };
   constexpr int n = static_cast<int>(std::size(kLines)) - 1;

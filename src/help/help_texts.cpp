@@ -97,7 +97,7 @@ const std::array<HelpTopic, 14> kHelpTopics = {{
        "quit. It then writes a batch file, telling dos what to do next, and", "quits."}}},
     {"Support", {"ZORPLEX v3.5 (TM)", {}}},
 }};
-const std::array<HelpTopic, 15> kButtonTypeTopics = {{
+const std::array<HelpTopic, kButtonTypeTopicCount> kButtonTypeTopics = {{
     {"DOS Batch",
      {"Dos batch buttons:",
       {"Dos batch buttons run dos batch files. Click on the button, and its",
@@ -194,4 +194,14 @@ const std::array<HelpTopic, 15> kButtonTypeTopics = {{
       {"A button that shows a screen of program buttons for a specified",
        "directory. Click on the button and its directory`s program buttons", "appear.",
        "The button`s filename is the directory that it displays."}}},
+    {"Applications",
+     {"Applications buttons:",
+      {"Applications buttons show the applications of your desktop as",
+       "buttons, sorted by category, each with its own icon. Click on a",
+       "category to see its applications, and on an application to start it.",
+       "A program that needs no terminal starts beside ZORPLEX, which stays",
+       "on its screen; one that needs a terminal runs as a program button`s",
+       "program does and returns you to ZORPLEX when it ends.",
+       "The button`s filename is empty for the screen of categories, or the",
+       "name of one category, such as Game or Office."}}},
 }};

@@ -17,7 +17,7 @@ struct HelpTopic {
 
 constexpr int kHelpTopicCount = 14;
 constexpr int kButtonTypesTopic = 3;
-constexpr int kButtonTypeTopicCount = 15;
+constexpr int kButtonTypeTopicCount = 16;
 
 extern const char* const kHelpMenuTitle;
 extern const char* const kButtonTypeMenuTitle;

@@ -50,6 +50,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    // No desktop entries or icons of the machine reach a test unless it gives its own.
+    setenv("XDG_DATA_HOME", "/nonexistent/zorplex-test-data", 1);
+    setenv("XDG_DATA_DIRS", "/nonexistent/zorplex-test-data-dirs", 1);
     for (const auto& e : env) putenv(strdup(e.c_str()));
     if (inChild && !inChild()) _exit(126);
     std::vector<char*> argv;

@@ -1,0 +1,81 @@
+#include "actions/app_launch.h"
+
+#include "actions/batch_words.h"
+#include "actions/run_action.h"
+#include "core/strings.h"
+#include "platform/desktop_apps.h"
+#include "platform/dos.h"
+#include "platform/input.h"
+#include "screengen/applications_screen.h"
+#include "ui/draw.h"
+#include "ui/panels.h"
+
+namespace {
+
+void ShowFailure(const std::string& what, const std::string& reason) {
+  SavedViewport vp = EnterWholeScreen();
+  MessageLines[0] = Truncated(ShownAppText(what), 255);
+  MessageLines[1] = Truncated(ShownAppText(reason), 255);
+  MessageLines[2] = "";
+  MessageLines[3] = "Press a button...";
+  MessageBox(-1, -1, 3, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+  WaitRelease();
+  WaitClickOrKey();
+  RestoreViewport(vp);
+}
+
+// The DOS name of a host path: drive C: is the host's root.
+std::string DosName(const std::string& hostPath) {
+  std::string name = "C:" + hostPath;
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+[[noreturn]] void RunInTerminal(const std::vector<std::string>& words, const std::string& dir) {
+  std::vector<std::string> lines = {"@echo off", "cls"};
+  const std::string here = GetCurDir();
+  if (!dir.empty()) {
+    lines.push_back(DriveLine(DosName(dir)));
+    lines.push_back(CdLine(DosName(dir)));
+  }
+  std::string command = CommandNameWord(DosName(words[0]));
+  for (size_t i = 1; i < words.size(); ++i) command += " " + ArgumentWord(words[i]);
+  lines.push_back(command);
+  if (!dir.empty()) {
+    lines.push_back(DriveLine(here));
+    lines.push_back(CdLine(here));
+  }
+  lines.push_back("zplx");
+  WriteFileReplacing("tmp.bat", JoinDosLines(lines));
+  HandOff({"tmp.bat"});
+}
+
+}  // namespace
+
+void StartApplication(const ButtonRecord& r) {
+  DesktopApp app;
+  if (!FindDesktopApp(r.FileName, app)) {
+    ShowFailure("Cannot start " + r.Text,
+                "The application " + r.FileName + " is no longer on the desktop.");
+    return;
+  }
+  const std::string what = "Cannot start " + app.name;
+  if (!app.terminal) {
+    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty()) ShowFailure(what, reason);
+    return;
+  }
+  std::vector<std::string> words;
+  std::string dir, reason;
+  if (!DesktopAppCommand(app.id, words, dir, reason)) {
+    ShowFailure(what, reason);
+    return;
+  }
+  // The interpreter reads "\" as a separator of names, so such a host name cannot reach it.
+  for (const std::string& name : {words[0], dir})
+    if (name.find('\\') != std::string::npos) {
+      ShowFailure(what, "The name " + name + " holds a backslash.");
+      return;
+    }
+  RunInTerminal(words, dir);
+}

@@ -1,0 +1,173 @@
+#include "platform/desktop_apps.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace {
+
+template <typename T>
+struct Unref {
+  void operator()(T* p) const { g_object_unref(p); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, Unref<T>>;
+
+std::string Str(const char* s) { return s ? s : ""; }
+
+// A string GLib allocated, freed here.
+std::string Owned(char* s) {
+  std::string out = Str(s);
+  g_free(s);
+  return out;
+}
+
+std::vector<std::string> SplitList(const char* list) {
+  std::vector<std::string> items;
+  std::string item;
+  for (const char* c = list; c && *c; ++c) {
+    if (*c == ';') {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item.push_back(*c);
+    }
+  }
+  if (!item.empty()) items.push_back(item);
+  return items;
+}
+
+DesktopApp Describe(GDesktopAppInfo* info) {
+  GAppInfo* app = G_APP_INFO(info);
+  DesktopApp d;
+  d.id = Str(g_app_info_get_id(app));
+  d.name = Str(g_app_info_get_name(app));
+  d.icon = Owned(g_desktop_app_info_get_string(info, "Icon"));
+  d.file = Str(g_desktop_app_info_get_filename(info));
+  d.categories = SplitList(g_desktop_app_info_get_categories(info));
+  d.terminal = g_desktop_app_info_get_boolean(info, "Terminal");
+  return d;
+}
+
+// GIO loads no entry that is Hidden or whose TryExec is missing; should_show adds NoDisplay
+// and the desktops the entry is for.
+GDesktopAppInfo* ShownEntry(const std::string& id) {
+  GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str());
+  if (info && !g_app_info_should_show(G_APP_INFO(info))) {
+    g_object_unref(info);
+    return nullptr;
+  }
+  return info;
+}
+
+std::string ErrorText(GError* error) {
+  std::string text = error ? Str(error->message) : "unknown error";
+  if (error) g_error_free(error);
+  return text;
+}
+
+bool IsFileCode(char c) { return c == 'f' || c == 'F' || c == 'u' || c == 'U'; }
+
+// The Exec arguments with the field codes of a start without files expanded.
+std::vector<std::string> ExpandFieldCodes(char** argv, const DesktopApp& app) {
+  std::vector<std::string> out;
+  for (char** a = argv; *a; ++a) {
+    const std::string arg = *a;
+    if (arg.size() == 2 && arg[0] == '%' && IsFileCode(arg[1])) continue;
+    if (arg == "%i") {
+      if (!app.icon.empty()) {
+        out.push_back("--icon");
+        out.push_back(app.icon);
+      }
+      continue;
+    }
+    std::string expanded;
+    for (size_t i = 0; i < arg.size(); ++i) {
+      if (arg[i] != '%' || i + 1 == arg.size()) {
+        expanded.push_back(arg[i]);
+        continue;
+      }
+      const char code = arg[++i];
+      if (code == '%') expanded.push_back('%');
+      if (code == 'c') expanded += app.name;
+      if (code == 'k') expanded += app.file;
+      // Every other code (the file lists, the deprecated ones) stands for nothing here.
+    }
+    out.push_back(expanded);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<DesktopApp> ListDesktopApps() {
+  std::vector<DesktopApp> apps;
+  GList* all = g_app_info_get_all();
+  for (GList* l = all; l; l = l->next) {
+    GAppInfo* app = G_APP_INFO(l->data);
+    if (G_IS_DESKTOP_APP_INFO(app) && g_app_info_should_show(app))
+      apps.push_back(Describe(G_DESKTOP_APP_INFO(app)));
+  }
+  g_list_free_full(all, g_object_unref);
+  return apps;
+}
+
+bool DesktopHasApps() {
+  GList* all = g_app_info_get_all();
+  bool any = false;
+  for (GList* l = all; l && !any; l = l->next)
+    any = G_IS_DESKTOP_APP_INFO(l->data) && g_app_info_should_show(G_APP_INFO(l->data));
+  g_list_free_full(all, g_object_unref);
+  return any;
+}
+
+bool FindDesktopApp(const std::string& id, DesktopApp& app) {
+  GPtr<GDesktopAppInfo> info(ShownEntry(id));
+  if (!info) return false;
+  app = Describe(info.get());
+  return true;
+}
+
+std::string LaunchDesktopApp(const std::string& id) {
+  GPtr<GDesktopAppInfo> info(ShownEntry(id));
+  if (!info) return "The application " + id + " is no longer on the desktop.";
+  GPtr<GAppLaunchContext> context(g_app_launch_context_new());
+  GError* error = nullptr;
+  // GIO starts the program in a process of its own that this one never waits for.
+  if (!g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
+    return ErrorText(error);
+  return "";
+}
+
+bool DesktopAppCommand(const std::string& id, std::vector<std::string>& words, std::string& dir,
+                       std::string& reason) {
+  GPtr<GDesktopAppInfo> info(ShownEntry(id));
+  if (!info) {
+    reason = "The application " + id + " is no longer on the desktop.";
+    return false;
+  }
+  const DesktopApp app = Describe(info.get());
+  const char* exec = g_app_info_get_commandline(G_APP_INFO(info.get()));
+  int argc = 0;
+  char** argv = nullptr;
+  GError* error = nullptr;
+  if (!exec || !g_shell_parse_argv(exec, &argc, &argv, &error)) {
+    reason = "Its command cannot be read: " + ErrorText(error);
+    return false;
+  }
+  words = ExpandFieldCodes(argv, app);
+  g_strfreev(argv);
+  if (words.empty()) {
+    reason = "Its command is empty.";
+    return false;
+  }
+  std::string program = Owned(g_find_program_in_path(words[0].c_str()));
+  if (program.empty()) {
+    reason = "The program " + words[0] + " is not found.";
+    return false;
+  }
+  words[0] = program;
+  dir = Owned(g_desktop_app_info_get_string(info.get(), "Path"));
+  return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The desktop's applications: the entries a desktop menu shows, read, localized and started
+// through GIO's desktop entry support, from XDG_DATA_HOME and XDG_DATA_DIRS.
+
+#include <string>
+#include <vector>
+
+struct DesktopApp {
+  std::string id;    // the desktop file id, such as "org.example.Editor.desktop"
+  std::string name;  // the Name for the user's language, in UTF-8
+  std::string icon;  // the Icon key: a theme icon name or an absolute file path; may be empty
+  std::string file;  // the host path of the desktop file
+  std::vector<std::string> categories;
+  bool terminal = false;
+};
+
+// The entries a desktop menu would show (NoDisplay, Hidden, OnlyShowIn and NotShowIn against
+// XDG_CURRENT_DESKTOP and TryExec honoured), in no particular order.
+std::vector<DesktopApp> ListDesktopApps();
+// Whether there is at least one such entry.
+bool DesktopHasApps();
+// The entry with that id as the desktop shows it now; false when there is none.
+bool FindDesktopApp(const std::string& id, DesktopApp& app);
+// Starts the entry's program on its own, with no files, and returns at once: "" when it
+// started, else the reason it did not.
+std::string LaunchDesktopApp(const std::string& id);
+// The entry's program and its arguments for a start without files, field codes expanded, the
+// program found on PATH (its host path); false with the reason when it cannot be started.
+// dir is the entry's working folder (host path), empty when it names none.
+bool DesktopAppCommand(const std::string& id, std::vector<std::string>& words, std::string& dir,
+                       std::string& reason);

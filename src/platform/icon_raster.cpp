@@ -1,0 +1,221 @@
+#include "platform/icon_raster.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "platform/graph.h"
+
+namespace {
+
+// Straight (not premultiplied) RGBA, 4 bytes a pixel.
+struct Rgba {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const std::string t = tail;
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// The fitted size of a w x h picture.
+void Fit(double w, double h, int maxWidth, int maxHeight, int& fw, int& fh) {
+  if (w <= 0 || h <= 0) w = h = 1;
+  const double scale = std::min(maxWidth / w, maxHeight / h);
+  fw = std::clamp(static_cast<int>(w * scale + 0.5), 1, maxWidth);
+  fh = std::clamp(static_cast<int>(h * scale + 0.5), 1, maxHeight);
+}
+
+bool ReadPng(const std::string& path, Rgba& out, std::string& reason) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    reason = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  if (out.width > 4096 || out.height > 4096) {
+    png_image_free(&image);
+    reason = "the picture is too large";
+    return false;
+  }
+  out.bytes.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) {
+    reason = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+// Area-averaged scaling, weighted by coverage so that transparent pixels give no colour.
+Rgba Scale(const Rgba& src, int w, int h) {
+  Rgba dst;
+  dst.width = w;
+  dst.height = h;
+  dst.bytes.assign(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y) {
+    const int sy0 = y * src.height / h, sy1 = std::max(sy0 + 1, (y + 1) * src.height / h);
+    for (int x = 0; x < w; ++x) {
+      const int sx0 = x * src.width / w, sx1 = std::max(sx0 + 1, (x + 1) * src.width / w);
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int sy = sy0; sy < sy1; ++sy)
+        for (int sx = sx0; sx < sx1; ++sx) {
+          const uint8_t* p = &src.bytes[(static_cast<size_t>(sy) * src.width + sx) * 4];
+          const double alpha = p[3] / 255.0;
+          r += p[0] * alpha;
+          g += p[1] * alpha;
+          b += p[2] * alpha;
+          a += alpha;
+        }
+      const int n = (sy1 - sy0) * (sx1 - sx0);
+      uint8_t* q = &dst.bytes[(static_cast<size_t>(y) * w + x) * 4];
+      if (a > 0) {
+        q[0] = static_cast<uint8_t>(r / a + 0.5);
+        q[1] = static_cast<uint8_t>(g / a + 0.5);
+        q[2] = static_cast<uint8_t>(b / a + 0.5);
+      }
+      q[3] = static_cast<uint8_t>(a / n * 255 + 0.5);
+    }
+  }
+  return dst;
+}
+
+bool ReadSvg(const std::string& path, int maxWidth, int maxHeight, Rgba& out, std::string& reason) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  if (!handle) {
+    reason = error ? error->message : "unreadable SVG";
+    if (error) g_error_free(error);
+    return false;
+  }
+  double w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    gboolean hasViewBox = FALSE;
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
+                                         &viewBox);
+    w = hasViewBox ? viewBox.width : 1;
+    h = hasViewBox ? viewBox.height : 1;
+  }
+  int fw, fh;
+  Fit(w, h, maxWidth, maxHeight, fw, fh);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fw, fh);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport = {0, 0, static_cast<double>(fw), static_cast<double>(fh)};
+  const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  if (!ok) {
+    reason = error ? error->message : "the SVG cannot be drawn";
+    if (error) g_error_free(error);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  // Cairo keeps premultiplied ARGB in native-endian words.
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  out.width = fw;
+  out.height = fh;
+  out.bytes.resize(static_cast<size_t>(fw) * fh * 4);
+  for (int y = 0; y < fh; ++y)
+    for (int x = 0; x < fw; ++x) {
+      const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+      const unsigned a = p >> 24;
+      uint8_t* q = &out.bytes[(static_cast<size_t>(y) * fw + x) * 4];
+      for (int c = 0; c < 3; ++c) {
+        const unsigned v = (p >> (16 - 8 * c)) & 0xFF;
+        q[c] = a ? static_cast<uint8_t>(std::min(255u, (v * 255 + a / 2) / a)) : 0;
+      }
+      q[3] = static_cast<uint8_t>(a);
+    }
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+int Nearest(const std::array<double, 3>& c, const std::array<std::array<double, 3>, 16>& pal) {
+  int best = 0;
+  double bestDistance = 1e18;
+  for (int i = 0; i < 16; ++i) {
+    const double dr = c[0] - pal[i][0], dg = c[1] - pal[i][1], db = c[2] - pal[i][2];
+    // Weighted as the eye weighs the three primaries.
+    const double d = 0.30 * dr * dr + 0.59 * dg * dg + 0.11 * db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// Floyd-Steinberg over the picture mixed with the face; wholly transparent pixels are the face
+// itself and take no part in the diffusion, so no speckles appear around the shape.
+IconPicture Dither(const Rgba& img, int faceColour) {
+  std::array<std::array<double, 3>, 16> pal;
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = PaletteRgb(i);
+    pal[i] = {double(rgb >> 16 & 0xFF), double(rgb >> 8 & 0xFF), double(rgb & 0xFF)};
+  }
+  const std::array<double, 3> face = pal[faceColour & 15];
+  const int w = img.width, h = img.height;
+  std::vector<std::array<double, 3>> work(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < work.size(); ++i) {
+    const double a = img.bytes[i * 4 + 3] / 255.0;
+    for (int c = 0; c < 3; ++c) work[i][c] = img.bytes[i * 4 + c] * a + face[c] * (1 - a);
+  }
+  IconPicture out;
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(work.size(), static_cast<uint8_t>(faceColour & 15));
+  auto opaque = [&](int x, int y) {
+    return x >= 0 && x < w && y < h && img.bytes[(static_cast<size_t>(y) * w + x) * 4 + 3] != 0;
+  };
+  auto spread = [&](int x, int y, const std::array<double, 3>& err, double weight) {
+    if (!opaque(x, y)) return;
+    for (int c = 0; c < 3; ++c) work[static_cast<size_t>(y) * w + x][c] += err[c] * weight;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!opaque(x, y)) continue;
+      std::array<double, 3>& c = work[static_cast<size_t>(y) * w + x];
+      for (double& v : c) v = std::clamp(v, 0.0, 255.0);
+      const int index = Nearest(c, pal);
+      out.pixels[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(index);
+      const std::array<double, 3> err = {c[0] - pal[index][0], c[1] - pal[index][1],
+                                         c[2] - pal[index][2]};
+      spread(x + 1, y, err, 7.0 / 16);
+      spread(x - 1, y + 1, err, 3.0 / 16);
+      spread(x, y + 1, err, 5.0 / 16);
+      spread(x + 1, y + 1, err, 1.0 / 16);
+    }
+  return out;
+}
+
+}  // namespace
+
+bool RasterIcon(const std::string& hostPath, int maxWidth, int maxHeight, int faceColour,
+                IconPicture& picture, std::string& reason) {
+  if (maxWidth < 1 || maxHeight < 1) {
+    reason = "no room for a picture";
+    return false;
+  }
+  Rgba img;
+  if (EndsWith(hostPath, ".svg") || EndsWith(hostPath, ".svgz")) {
+    if (!ReadSvg(hostPath, maxWidth, maxHeight, img, reason)) return false;
+  } else {
+    if (!ReadPng(hostPath, img, reason)) return false;
+    int fw, fh;
+    Fit(img.width, img.height, maxWidth, maxHeight, fw, fh);
+    if (fw != img.width || fh != img.height) img = Scale(img, fw, fh);
+  }
+  picture = Dither(img, faceColour);
+  return true;
+}

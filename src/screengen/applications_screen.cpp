@@ -1,0 +1,331 @@
+#include "screengen/applications_screen.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <vector>
+
+#include "core/screen_files.h"
+#include "core/strings.h"
+#include "editing/icon_images.h"
+#include "platform/cp850.h"
+#include "platform/desktop_apps.h"
+#include "platform/dos.h"
+#include "platform/icon_raster.h"
+#include "platform/icon_theme.h"
+
+namespace {
+
+struct Category {
+  const char* key;
+  const char* label;
+  const char* icon;
+};
+
+// The main categories of the desktop menu in the order they are shown, and the last one for
+// what is in none of them.
+constexpr Category kCategories[] = {
+    {"AudioVideo", "Sound & Video", "applications-multimedia"},
+    {"Development", "Programming", "applications-development"},
+    {"Education", "Education", "applications-science"},
+    {"Game", "Games", "applications-games"},
+    {"Graphics", "Graphics", "applications-graphics"},
+    {"Network", "Internet", "applications-internet"},
+    {"Office", "Office", "applications-office"},
+    {"Science", "Science", "applications-science"},
+    {"Settings", "Settings", "preferences-desktop"},
+    {"System", "System Tools", "applications-system"},
+    {"Utility", "Accessories", "applications-utilities"},
+    {"Other", "Other", "applications-other"},
+};
+constexpr size_t kCategoryCount = std::size(kCategories);
+constexpr size_t kOther = kCategoryCount - 1;
+
+constexpr int kFirstSlot = 7;
+constexpr int kLastVisibleSlot = 48;
+constexpr int kCategoryColour = 14;
+constexpr int kAppColour = 10;
+
+bool InCategory(const DesktopApp& app, size_t category) {
+  if (category != kOther) {
+    for (const std::string& c : app.categories)
+      if (c == kCategories[category].key) return true;
+    return false;
+  }
+  for (size_t k = 0; k < kOther; ++k)
+    if (InCategory(app, k)) return false;
+  return true;
+}
+
+// The category a button's FileName names; kCategoryCount for the screen of categories (and
+// for a name that is none of them, which shows that screen too).
+size_t CategoryOf(const std::string& name) {
+  for (size_t k = 0; k < kCategoryCount; ++k)
+    if (name == kCategories[k].key) return k;
+  return kCategoryCount;
+}
+
+std::string Lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+void PlaceInGrid(ButtonRecord& r, int slot) {
+  const int column = (slot - 1) % 6, row = (slot - 1) / 6;
+  r.X1 = static_cast<int16_t>(160 * column + 20);
+  r.X2 = static_cast<int16_t>(r.X1 + 120);
+  r.Y1 = static_cast<int16_t>(100 * row + 200);
+  r.Y2 = static_cast<int16_t>(r.Y1 + 50);
+  r.TextX = static_cast<int16_t>(r.X1 + 5);
+  r.TextY = static_cast<int16_t>(r.Y1 + 15);
+}
+
+ButtonRecord& GridButton(int slot, const std::string& text, int colour, const char* typeKey,
+                         const std::string& fileName) {
+  ButtonRecord& r = ScreenTable[slot];
+  ClearRecord(r);
+  PlaceInGrid(r, slot);
+  r.Text = Truncated(text, kTextMax);
+  r.Font = 2;
+  r.TextSize = 4;
+  r.Orientation = 0;
+  r.ButtonColor = static_cast<uint8_t>(colour);
+  r.TextColor = 0;
+  r.TypeKey = typeKey;
+  r.FileName = Truncated(fileName, kFileNameMax);
+  return r;
+}
+
+void PutFirstScreenButton() {
+  ButtonRecord& r = ScreenTable[6];
+  ClearRecord(r);
+  r.X1 = 650;
+  r.Y1 = 150;
+  r.X2 = 750;
+  r.Y2 = 200;
+  r.TextX = 655;
+  r.TextY = 160;
+  r.Text = "1st screen";
+  r.Font = 2;
+  r.TextSize = 4;
+  r.ButtonColor = 15;
+  r.TypeKey = "screen";
+  r.FileName = "startup.dat";
+}
+
+// --- The icon files made from the desktop's icons -------------------------------------------
+
+uint64_t Hash(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Six letters and digits: the name of the icon file and its stamp fits the 15 characters of
+// an icon name with the folder and ".icn".
+std::string CacheBase(const std::string& key, int salt) {
+  uint64_t h = Hash(key + "#" + std::to_string(salt));
+  std::string name;
+  for (int i = 0; i < 6; ++i, h /= 36)
+    name.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[h % 36]);
+  return std::string(kAppIconFolder) + "\\" + name;
+}
+
+// What the icon file was made from. An icon file is made again when any of it changes: the
+// entry's file, the icon's file, the button's size or colour.
+std::string StampText(const std::string& key, const std::string& entryFile,
+                      const std::string& iconFile, int w, int h, int colour) {
+  return key + "\n" + HostFileStamp(entryFile) + "\n" + iconFile + "\n" + HostFileStamp(iconFile) +
+         "\n" + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(colour) + "\n";
+}
+
+// The icon file recorded in a stamp made for the same key, size and colour.
+std::string RecordedIconFile(const std::string& stamp) {
+  size_t a = stamp.find('\n');
+  if (a == std::string::npos) return "";
+  size_t b = stamp.find('\n', a + 1);
+  if (b == std::string::npos) return "";
+  size_t c = stamp.find('\n', b + 1);
+  return c == std::string::npos ? "" : stamp.substr(b + 1, c - b - 1);
+}
+
+std::string ReadStamp(const std::string& name) {
+  if (!FileExists(name)) return "";
+  std::vector<uint8_t> bytes = ReadFileHead(name, 4096);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The interior's image: the face colour with the picture at its left, centred from top to
+// bottom. The picture's width in pixels, 0 when there is none.
+int MakeIconBlock(const std::string& iconFile, int w, int h, int colour, ImageBlock& block) {
+  IconPicture picture;
+  std::string reason;
+  const int room = std::max(1, h - 2);
+  if (!RasterIcon(iconFile, room, room, colour, picture, reason)) return 0;
+  block.assign(4 + static_cast<size_t>(w) * h, static_cast<uint8_t>(colour));
+  block[0] = static_cast<uint8_t>((w - 1) & 0xFF);
+  block[1] = static_cast<uint8_t>((w - 1) >> 8);
+  block[2] = static_cast<uint8_t>((h - 1) & 0xFF);
+  block[3] = static_cast<uint8_t>((h - 1) >> 8);
+  const int left = 2, top = (h - picture.height) / 2;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width && left + x < w; ++x)
+      block[4 + static_cast<size_t>(top + y) * w + left + x] =
+          picture.pixels[static_cast<size_t>(y) * picture.width + x];
+  return picture.width;
+}
+
+// Gives the button the icon of the named icon (an entry's Icon key), from the cache when the
+// icon file there was made from what the entry and the icon are now. used holds the cache
+// names of the screen's buttons so far, so that no two share a file.
+void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryFile,
+              const std::string& icon, std::set<std::string>& used) {
+  if (icon.empty()) return;
+  int x1, y1, x2, y2;
+  IconInterior(r, x1, y1, x2, y2);
+  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  if (w < 4 || h < 4) return;
+  std::string base;
+  for (int salt = 0; base.empty() || used.count(base); ++salt) base = CacheBase(key, salt);
+  used.insert(base);
+  const std::string iconName = base + ".icn", stampName = base + ".stm";
+
+  const std::string stamp = ReadStamp(stampName);
+  std::string iconFile = RecordedIconFile(stamp);
+  bool fresh = !stamp.empty() &&
+               stamp == StampText(key, entryFile, iconFile, w, h, r.ButtonColor) &&
+               (iconFile.empty() || IconFileExists(iconName));
+  if (!fresh) {
+    iconFile = FindIconFile(icon, h - 2);
+    ImageBlock block;
+    int width = iconFile.empty() ? 0 : MakeIconBlock(iconFile, w, h, r.ButtonColor, block);
+    if (width == 0) iconFile.clear();
+    if (!DirectoryExists(kAppIconFolder)) MakeDir(kAppIconFolder);
+    // The stamp comes after the icon, so that it never stands for an icon not yet written.
+    if (width > 0 && TryWriteFileReplacing(iconName, std::string(block.begin(), block.end())))
+      return;
+    if (TryWriteFileReplacing(stampName,
+                              StampText(key, entryFile, iconFile, w, h, r.ButtonColor)) != 0)
+      return;
+  }
+  if (iconFile.empty()) return;
+  r.IconName = iconName;
+  // The label starts beside the picture, which is at most as wide as the interior is high.
+  r.TextX = static_cast<int16_t>(r.X1 + (h + 2) * 1000 / kScreenWidthPx + 5);
+}
+
+// --- The screens ----------------------------------------------------------------------------
+
+void BeginScreen() {
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  CurrentScreen = "tmp.dat";
+  FreeIcons();
+  ClearTable();
+  PutStandardButtons();
+  PutFirstScreenButton();
+}
+
+void EndScreen() {
+  // Saved now, as a generated screen is, so that the chain comes back to it.
+  SaveScreen(CurrentScreen);
+  LoadIcons();
+}
+
+void BuildCategories(const std::vector<DesktopApp>& apps) {
+  BeginScreen();
+  std::set<std::string> used;
+  int slot = kFirstSlot;
+  for (size_t k = 0; k < kCategoryCount; ++k) {
+    if (std::none_of(apps.begin(), apps.end(),
+                     [k](const DesktopApp& a) { return InCategory(a, k); }))
+      continue;
+    ButtonRecord& r =
+        GridButton(slot++, kCategories[k].label, kCategoryColour, kAppsKey, kCategories[k].key);
+    GiveIcon(r, std::string("category:") + kCategories[k].key, "", kCategories[k].icon, used);
+  }
+  EndScreen();
+}
+
+size_t FirstNumber(const std::string& text) {
+  size_t n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
+void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t first) {
+  std::vector<const DesktopApp*> apps;
+  for (const DesktopApp& a : all)
+    if (InCategory(a, category)) apps.push_back(&a);
+  std::sort(apps.begin(), apps.end(), [](const DesktopApp* a, const DesktopApp* b) {
+    const std::string la = Lower(a->name), lb = Lower(b->name);
+    return la != lb ? la < lb : a->id < b->id;
+  });
+  BeginScreen();
+  GridButton(kFirstSlot, "Categories", kCategoryColour, kAppsKey, "");
+  const size_t visible = kLastVisibleSlot - kFirstSlot;  // after the button back
+  const bool paged = apps.size() > visible;
+  const size_t room = paged ? visible - 1 : visible;
+  if (first >= apps.size()) first = 0;
+  std::set<std::string> used;
+  int slot = kFirstSlot + 1;
+  for (size_t i = first; i < apps.size() && i < first + room; ++i) {
+    const DesktopApp& a = *apps[i];
+    // An id that does not fit the field would name another entry: such an entry gets no
+    // button.
+    if (a.id.size() > kFileNameMax) continue;
+    ButtonRecord& r =
+        GridButton(slot++, Truncated(ShownAppText(a.name), kTextMax), kAppColour, kAppKey, a.id);
+    GiveIcon(r, "app:" + a.id, a.file, a.icon, used);
+  }
+  if (paged) {
+    const size_t next = first + room < apps.size() ? first + room : 0;
+    ButtonRecord& more =
+        GridButton(kLastVisibleSlot, "More..", 15, kAppsKey, kCategories[category].key);
+    more.Params = std::to_string(next);
+  }
+  EndScreen();
+}
+
+}  // namespace
+
+std::string ShownAppText(const std::string& utf8) {
+  std::vector<char32_t> chars;
+  if (!DecodeUtf8(utf8, chars)) return utf8;
+  std::string shown;
+  for (char32_t c : chars) {
+    int b = UnicodeToCp850(c);
+    shown += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return shown;
+}
+
+void PutFirstStartButton() {
+  if (CurrentScreen != "startup.dat" || FileExists("startup.dat")) return;
+  const int slot = FirstFreeSlot();
+  if (slot == 0 || !DesktopHasApps()) return;
+  ButtonRecord& r = ScreenTable[slot];
+  ClearRecord(r);
+  r.X1 = 400;
+  r.Y1 = 400;
+  r.X2 = 600;
+  r.Y2 = 500;
+  r.TextX = 415;
+  r.TextY = 435;
+  r.Text = "Applications";
+  r.Font = 2;
+  r.TextSize = 5;
+  r.ButtonColor = 11;
+  r.TextColor = 0;
+  r.TypeKey = kAppsKey;
+}
+
+void ShowApplicationsScreen(const ButtonRecord& button) {
+  const std::vector<DesktopApp> apps = ListDesktopApps();
+  const size_t category = CategoryOf(button.FileName);
+  if (category == kCategoryCount)
+    BuildCategories(apps);
+  else
+    BuildCategory(apps, category, FirstNumber(button.Params));
+}

@@ -1,0 +1,168 @@
+// Screens of the desktop's applications on desktops made for the test, through the real
+// program: which entries get buttons in which slots, the icons painted on their faces and kept
+// in the data folder, paging, and what a click on an application does.
+
+#include "screengen/applications_screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editing/editing_support.h"
+#include "support/desktop_fixture.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+using desktop_fixture::Desktop;
+using desktop_fixture::Rgba;
+using editing_test::ClickV;
+using editing_test::WithStandard;
+using fixtures::Button;
+
+namespace {
+
+constexpr Rgba kRed = {0xAA, 0, 0, 255};
+constexpr Rgba kGreen = {0, 0xAA, 0, 255};
+constexpr Rgba kBlue = {0, 0, 0xAA, 255};
+constexpr Rgba kMagenta = {0xAA, 0, 0xAA, 255};
+constexpr Rgba kClear = {0, 0, 0, 0};
+
+// A square icon of the colour with its left third and its top row transparent.
+Rgba WithClearLeft(Rgba c, int x, int y, int size) { return x < size / 3 || y == 0 ? kClear : c; }
+
+// The test's desktop: entries a menu shows and entries it hides, in three main categories
+// and none, with icons as PNG at several sizes, as SVG only, with transparency, and missing.
+struct Fixture {
+  harness::TempDir root;
+  Desktop desk{root.path()};
+  std::string marker = root / "started";
+  std::string termMarker = root / "terminal-ran";
+
+  Fixture() {
+    desk.Entry("editor.desktop",
+               "Name=Editor\nName[de]=Schreiber\nIcon=editor\nCategories=Utility;Development;\n"
+               "Exec=/bin/sh -c \"echo started >> " +
+                   marker + "\" %F\n");
+    // Shadowed by the user's entry of the same id.
+    desk.Entry("editor.desktop", "Name=Old Editor\nExec=/bin/true\nCategories=Office;\n", true);
+    desk.Entry("chess.desktop", "Name=Chess\nIcon=chess\nCategories=Game;\nExec=/bin/true\n");
+    desk.Entry("nodisplay.desktop",
+               "Name=Nodisplay\nNoDisplay=true\nCategories=Game;\nExec=true\n");
+    desk.Entry("hidden.desktop", "Name=Hidden\nHidden=true\nCategories=Game;\nExec=true\n");
+    desk.Entry("elsewhere.desktop",
+               "Name=Elsewhere\nOnlyShowIn=OtherDesk;\nCategories=Game;\nExec=true\n");
+    desk.Entry("notshown.desktop",
+               "Name=Notshown\nNotShowIn=TestDesk;\nCategories=Game;\nExec=true\n");
+    desk.Entry("tryexec.desktop",
+               "Name=Tryexec\nTryExec=/nonexistent/zorplex-prog\n"
+               "Categories=Game;\nExec=true\n");
+    desk.Entry("desktool.desktop",
+               "Name=Desk Tool\nOnlyShowIn=TestDesk;\nCategories=Utility;\nExec=/bin/true\n"
+               "Icon=no-such-icon\n");
+    desk.Entry("term.desktop",
+               "Name=Term Tool\nTerminal=true\nCategories=Development;\n"
+               "Exec=/bin/sh -c \"echo ran %c >> " +
+                   termMarker + "\" %U\n");
+    desk.Entry("plain.desktop", "Name=Plain\nExec=/bin/true\nIcon=" + (root / "plain.png") + "\n",
+               true);
+
+    // The 22-pixel icon is the one for the buttons' interior: the others have other colours.
+    desktop_fixture::WriteSolidPng(desk.Icon("16x16/apps", "editor", ".png"), 16, 16, kRed);
+    desktop_fixture::WriteRgbaPng(desk.Icon("22x22/apps", "editor", ".png"), 22, 22,
+                                  [](int x, int y) { return WithClearLeft(kGreen, x, y, 22); });
+    desktop_fixture::WriteSolidPng(desk.Icon("48x48/apps", "editor", ".png"), 48, 48, kBlue);
+    harness::WriteFile(desk.Icon("scalable/apps", "chess", ".svg"),
+                       "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+                       "<circle cx='24' cy='24' r='12' fill='#aa0000'/></svg>");
+    desktop_fixture::WriteSolidPng(desk.Icon("22x22/categories", "applications-games", ".png"), 22,
+                                   22, kMagenta);
+    desktop_fixture::WriteRgbaPng(root / "plain.png", 40, 20,
+                                  [](int x, int) { return x < 20 ? kBlue : kClear; });
+  }
+};
+
+// A data folder whose first screen has a button of the kind at (300, 500)-(500, 600).
+struct Shell {
+  editing_test::Program p;
+  explicit Shell(const std::string& category = "")
+      : p(WithStandard({Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, category)})) {}
+  harness::RunResult Run(const Fixture& f, const std::string& script) {
+    std::error_code ec;
+    fs::remove(p.dir / "input.script.run", ec);
+    const std::string path = p.dir / "input.script";
+    harness::WriteFile(path, script);
+    std::vector<std::string> env = f.desk.Env();
+    env.push_back("ZORPLEX_SCRIPT=" + path);
+    return harness::Run(ZORPLEX1_PATH, {}, p.dir.path(), env);
+  }
+};
+const std::string kOpen = ClickV(400, 550);
+
+std::string ClickSlot(int s) {
+  return ClickV(160 * ((s - 1) % 6) + 20 + 60, 100 * ((s - 1) / 6) + 200 + 40);
+}
+
+struct Expected {
+  int slot;
+  std::string text, typeKey, fileName;
+  bool icon;
+};
+
+void ExpectSlots(const std::string& screen, const std::vector<Expected>& want, int lastSlot) {
+  for (const Expected& e : want) {
+    SCOPED_TRACE("slot " + std::to_string(e.slot) + " " + e.text);
+    ButtonRecord b = fixtures::Slot(screen, e.slot);
+    EXPECT_EQ(b.Text, e.text);
+    EXPECT_EQ(b.TypeKey, e.typeKey);
+    EXPECT_EQ(b.FileName, e.fileName);
+    EXPECT_EQ(!b.IconName.empty(), e.icon) << b.IconName;
+    const int c = (e.slot - 1) % 6, r = (e.slot - 1) / 6;
+    EXPECT_EQ((std::vector<int>{b.X1, b.Y1, b.X2, b.Y2}),
+              (std::vector<int>{160 * c + 20, 100 * r + 200, 160 * c + 140, 100 * r + 250}));
+  }
+  EXPECT_EQ(fixtures::Slot(screen, lastSlot + 1).TypeKey, "") << "nothing after slot " << lastSlot;
+}
+
+// The colour numbers on the face of slot s, inside its bevel, counted.
+std::map<int, int> FaceColours(const harness::Image& img, int s, int x1 = 0, int x2 = 120) {
+  const int vx = 160 * ((s - 1) % 6) + 20, vy = 100 * ((s - 1) / 6) + 200;
+  std::map<int, int> n;
+  for (int y = harness::Sy(vy) + 3; y <= harness::Sy(vy + 50) - 3; ++y)
+    for (int x = harness::Sx(vx + x1) + 3; x <= harness::Sx(vx + x2) - 3; ++x)
+      ++n[harness::ColourIndex(img.at(x, y))];
+  return n;
+}
+
+}  // namespace
+
+TEST(ApplicationsScreen, CategoriesHoldingApplicationsGetButtonsInTheListsOrder) {
+  Fixture f;
+  Shell s;
+  const std::string snap = "/tmp/apps_snaps/categories.png";
+  auto r = s.Run(f, kOpen + "snap " + snap + "\n");
+  ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+  EXPECT_EQ(s.p.File("lastscrn.tmp"), "startup.dat\r\n");
+  const std::string screen = s.p.File("tmp.dat");
+  ASSERT_EQ(screen.size(), kRecordBytes * kSlotCount);
+  ButtonRecord first = fixtures::Slot(screen, 6);
+  EXPECT_EQ(first.Text, "1st screen");
+  EXPECT_EQ(first.FileName, "startup.dat");
+  ExpectSlots(screen,
+              {{7, "Programming", kAppsKey, "Development", false},
+               {8, "Games", kAppsKey, "Game", true},
+               {9, "Accessories", kAppsKey, "Utility", false},
+               {10, "Other", kAppsKey, "Other", false}},
+              10);
+  // The category's icon is on the face, the label beside it.
+  harness::Image img = harness::LoadPng(snap);
+  // 21 x 21 pixels of the magenta icon at the left of the interior, none where no icon is.
+  auto games = FaceColours(img, 8, 0, 40);
+  EXPECT_GE(games[5], 18 * 18);
+  EXPECT_EQ(FaceColours(img, 7, 0, 40)[5], 0);
+}
