@@ -48,7 +48,7 @@ TEST(DialogChain, AProgramButtonChosenWithThePickersRunsItsProgramAndTheShellCom
   harness::TempDir data;
   MakeDataFolder(data);
   const std::string make = ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) +
-                           MenuItem(17, 7) + picker_test::ChooseDirectory(tree.Dos("bin")) +
+                           MenuItem(18, 7) + picker_test::ChooseDirectory(tree.Dos("bin")) +
                            picker_test::ChooseFile(tree.Dos("bin"), "greet") + MenuItem(3, 2) +
                            "key one two\nwait 20\ncode 13\nwait 60\n" + ChangeMenuItem(item::kDone);
   auto r = RunChain(data, make + ClickV(450, 650) + "---\n" + kQuit);
@@ -69,7 +69,7 @@ TEST(DialogChain, ADosBatchButtonRunsTheCommandTypedIntoItsNewBatchFile) {
   // In the editor: a press on the text starts editing at line 1; three lines down is the
   // empty line between the two remarks. Esc asks "Save ?", whose "Yes" lies at (190, 275).
   const std::string make =
-      ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + MenuItem(17, 1) +
+      ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + MenuItem(18, 1) +
       "key games\nwait 20\ncode 13\nwait 60\n" + ClickV(400, 400) + "ext 80\next 80\next 80\n" +
       "key echo Made by the dialog\nwait 20\ncode 27\nwait 60\n" + ClickV(190, 275) +
       ClickV(120, 120) + MenuItem(3, 1) + ChangeMenuItem(item::kDone);

@@ -37,7 +37,7 @@ ButtonRecord Target() {
   return r;
 }
 
-std::string Kind(int i) { return MenuItem(17, i); }
+std::string Kind(int i) { return MenuItem(18, i); }
 std::string Key(const std::string& text) { return "key " + text + "\nwait 20\n"; }
 // The prompt takes typing up to its 92nd cell; Home lets the text grow on from the front.
 std::string LongEntry(char c, size_t n) {
@@ -68,6 +68,7 @@ enum KindItem {
   kOptionsButton,
   kDriveButton,
   kWindowButton,
+  kApplications,
   kHelp,
   kCancel,
 };
@@ -127,6 +128,7 @@ TEST(ButtonType, EachKindStoresItsTypeKeyFileNameAndParameters) {
        Kind(kDriveButton) + "ext 75\nwait 20\n" + Key("e"), "drivebutton", "E"},
       {"Drive button, a click does not answer", Kind(kDriveButton) + ClickV(500, 500) + Key("x"),
        "drivebutton", "X"},
+      {"Applications", Kind(kApplications), "appsbutton", ""},
       {"Cancel", Kind(kCancel), "showfile", "target.txt"},
       {"a click on no item shows the menu again",
        ClickV(500, 140) + ClickV(100, 500) + Kind(kNoAction), "noaction", "noaction"},
@@ -282,7 +284,7 @@ TEST(ButtonType, PreviousScreenTakesTheScreenRecordedInTheLastScreenFile) {
   }
 }
 
-TEST(ButtonType, TheHelpBoxNamesFourteenKinds) {
+TEST(ButtonType, TheHelpBoxNamesFifteenKinds) {
   Dialog d;
   const std::string help = d.p.Snap("help.png"), kinds = d.p.Snap("kinds.png");
   auto r = d.Run(Snap(kinds) + Kind(kHelp) + Snap(help) + "key q\nwait 60\n" + Kind(kCancel));
@@ -292,7 +294,7 @@ TEST(ButtonType, TheHelpBoxNamesFourteenKinds) {
       {"What kind of button is it ?", "DOS Batch", "New Screen", "No Action", "Show file",
        "Edit file", "New Button", "Program", "Delete Button", "Help Button", "Quit Button",
        "First screen", "Previous screen", "Options button", "Drive button", "Window button",
-       "Help...", "Cancel"}));
+       "Applications", "Help...", "Cancel"}));
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(help),
       {"What kind of button is it ? - Help", "DOS Batch - runs a batch file",
@@ -303,7 +305,8 @@ TEST(ButtonType, TheHelpBoxNamesFourteenKinds) {
        "Program - runs a program", "First screen - takes you to the first screen of buttons",
        "Previous screen - takes you to the previous screen of buttons",
        "Options button - makes the options menu appear",
-       "Drive button - takes you to a screen of directory buttons", "Press a button..."}));
+       "Drive button - takes you to a screen of directory buttons",
+       "Applications - takes you to the desktop`s applications", "Press a button..."}));
 }
 
 TEST(ButtonType, TheDriveButtonAsksForALetter) {

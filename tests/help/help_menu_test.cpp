@@ -249,6 +249,17 @@ const Page kButtonTypePages[] = {
      {"Directory buttons:", "A button that shows a screen of program buttons for a specified",
       "directory. Click on the button and its directory`s program buttons", "appear.",
       "The button`s filename is the directory that it displays."}},
+    {16,
+     "Applications",
+     10,
+     {"Applications buttons:", "Applications buttons show the applications of your desktop as",
+      "buttons, sorted by category, each with its own icon. Click on a",
+      "category to see its applications, and on an application to start it.",
+      "A program that needs no terminal starts beside ZORPLEX, which stays",
+      "on its screen; one that needs a terminal runs as a program button`s",
+      "program does and returns you to ZORPLEX when it ends.",
+      "The button`s filename is empty for the screen of categories, or the",
+      "name of one category, such as Game or Office."}},
 };
 
 const std::vector<std::string> kHelpMenu = {"Help for ZORPLEX:",
@@ -283,6 +294,7 @@ const std::vector<std::string> kButtonTypeMenu = {"Select a button type for more
                                                   "Options button",
                                                   "Drive button",
                                                   "Directory button",
+                                                  "Applications",
                                                   "Done"};
 
 // The message lines a page fills: its own, an empty line and the closing line.
@@ -295,9 +307,9 @@ std::vector<std::string> BoxLines(const Page& p) {
 
 // The help button of the standard buttons, away from its change box.
 const std::string kHelpButton = ClickV(540, 175);
-// Item i of the centred help menu (15 lines below the title) and of the button type menu (16).
+// Item i of the centred help menu (15 lines below the title) and of the button type menu (17).
 std::string HelpItem(int i) { return ClickV(500, 160 + 40 * i + 60); }
-std::string TypeItem(int i) { return ClickV(500, 140 + 40 * i + 60); }
+std::string TypeItem(int i) { return ClickV(500, 120 + 40 * i + 60); }
 // A click beside every item of both menus, which also closes a page.
 const std::string kAside = ClickV(30, 970);
 
@@ -350,7 +362,7 @@ TEST(HelpMenus, AMissShowsTheMenuAgainAKeyClosesAPageAndDoneLeadsBack) {
   ASSERT_STREQ(support.menuText, "Support");
   auto r = p.Run(kHelpButton + kAside + "snap " + p.Snap("miss.png") + "\n" +
                  // The button type menu: a miss, then Done, which leads to the help menu...
-                 HelpItem(3) + kAside + "snap " + p.Snap("typesmiss.png") + "\n" + TypeItem(16) +
+                 HelpItem(3) + kAside + "snap " + p.Snap("typesmiss.png") + "\n" + TypeItem(17) +
                  "snap " + p.Snap("back.png") + "\n" +
                  // ...whose item 14 then opens its page, closed by a key.
                  HelpItem(14) + "snap " + p.Snap("support.png") + "\nkey x\nwait 60\n" + "snap " +

@@ -166,3 +166,83 @@ TEST(ApplicationsScreen, CategoriesHoldingApplicationsGetButtonsInTheListsOrder)
   EXPECT_GE(games[5], 18 * 18);
   EXPECT_EQ(FaceColours(img, 7, 0, 40)[5], 0);
 }
+
+TEST(ApplicationsScreen, ACategoryShowsItsApplicationsSortedByTheirNamesWithTheirIcons) {
+  Fixture f;
+  struct Case {
+    std::string category;
+    std::vector<Expected> apps;
+  } cases[] = {
+      // The localized name; the user's entry hides the system's one of the same id.
+      {"Development",
+       {{8, "Schreiber", kAppKey, "editor.desktop", true},
+        {9, "Term Tool", kAppKey, "term.desktop", false}}},
+      // Only for this desktop; an icon the theme lacks; the system's folder.
+      {"Utility",
+       {{8, "Desk Tool", kAppKey, "desktool.desktop", false},
+        {9, "Schreiber", kAppKey, "editor.desktop", true}}},
+      // NoDisplay, Hidden, OnlyShowIn and NotShowIn of another desktop, a missing TryExec:
+      // none of them is shown.
+      {"Game", {{8, "Chess", kAppKey, "chess.desktop", true}}},
+      {"Other", {{8, "Plain", kAppKey, "plain.desktop", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    Shell s(c.category);
+    auto r = s.Run(f, kOpen);
+    ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+    const std::string screen = s.p.File("tmp.dat");
+    std::vector<Expected> want = {{7, "Categories", kAppsKey, "", false}};
+    want.insert(want.end(), c.apps.begin(), c.apps.end());
+    ExpectSlots(screen, want, 7 + static_cast<int>(c.apps.size()));
+    EXPECT_EQ(fixtures::Slot(screen, 8).ButtonColor, 10);
+  }
+}
+
+// The faces: the 22-pixel PNG of the three sizes, transparent where it is; the SVG drawn; an
+// icon of another aspect fitted in; the button's colour wherever the icon is clear.
+TEST(ApplicationsScreen, IconsArePaintedInThePaletteOverTheButtonsColour) {
+  Fixture f;
+  struct Case {
+    std::string category;
+    int colour, least;  // the icon's colour number and its fewest pixels
+    std::vector<int> absent;
+    int strays;  // pixels of other colours: the dithered edge of a smoothed shape
+  } cases[] = {
+      // Green, two thirds of 22 columns; neither the red 16- nor the blue 48-pixel one.
+      {"Development", 2, 14 * 19, {4, 1}, 0},
+      // The SVG's red disc, 10 pixels across; its smoothed edge mixes red and green.
+      {"Game", 4, 60, {}, 40},
+      // The left half of a 40 x 20 picture fitted into 21 x 21 pixels.
+      {"Other", 1, 10 * 9, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    Shell s(c.category);
+    const std::string snap = "/tmp/apps_snaps/" + c.category + ".png";
+    auto r = s.Run(f, kOpen + "snap " + snap + "\n");
+    ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+    harness::Image img = harness::LoadPng(snap);
+    auto icon = FaceColours(img, 8, 0, 40);
+    EXPECT_GE(icon[c.colour], c.least);
+    for (int a : c.absent) EXPECT_EQ(icon[a], 0) << "colour " << a;
+    // The face's own colour is all that is left of the icon's area besides the label.
+    int other = 0;
+    for (auto [colour, n] : icon)
+      if (colour != c.colour && colour != 10 && colour != 0) other += n;
+    EXPECT_LE(other, c.strays) << "stray colours";
+    EXPECT_GE(icon[10], 30) << "the button's colour around the icon";
+    // The interior's leftmost column, clear in every icon, is the button's colour.
+    const int x = harness::Sx(180) + 2;
+    for (int y = harness::Sy(300) + 3; y <= harness::Sy(350) - 3; ++y)
+      EXPECT_EQ(harness::ColourIndex(img.at(x, y)), 10) << y;
+    // The icon file is an ordinary one for the interior's block.
+    ButtonRecord b = fixtures::Slot(s.p.File("tmp.dat"), 8);
+    std::string bytes = s.p.File(b.IconName.substr(0, 4) + "/" + b.IconName.substr(5));
+    const int w = harness::Sx(300) - 1 - (harness::Sx(180) + 1) + 1;
+    const int h = harness::Sy(350) - 1 - (harness::Sy(300) + 1) + 1;
+    EXPECT_EQ(bytes.size(), 4u + static_cast<size_t>(w) * h) << b.IconName;
+    EXPECT_EQ(b.IconName.rfind("apps\\", 0), 0u);
+    EXPECT_LE(b.IconName.size(), kIconNameMax);
+  }
+}

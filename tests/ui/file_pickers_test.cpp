@@ -40,7 +40,7 @@ ButtonRecord Target() {
 
 // From the screen to the drive list of a program button.
 std::string ToDriveList() {
-  return ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + MenuItem(17, 7);
+  return ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + MenuItem(18, 7);
 }
 // The parameter menu's "None", then the change menu's "Done".
 const std::string kNoParamsDone = MenuItem(3, 1) + ChangeMenuItem(item::kDone);
