@@ -169,5 +169,9 @@ bool DesktopAppCommand(const std::string& id, std::vector<std::string>& words, s
   }
   words[0] = program;
   dir = Owned(g_desktop_app_info_get_string(info.get(), "Path"));
+  if (!dir.empty() && !g_file_test(dir.c_str(), G_FILE_TEST_IS_DIR)) {
+    reason = "The folder " + dir + " does not exist.";
+    return false;
+  }
   return true;
 }

@@ -91,7 +91,10 @@ struct Fixture {
 struct Shell {
   editing_test::Program p;
   explicit Shell(const std::string& category = "")
-      : p(WithStandard({Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, category)})) {}
+      : p(WithStandard({Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, category)})) {
+    // No stars, which are drawn anew at every redraw: two pictures of a screen are the same.
+    harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(13, 10, false));
+  }
   harness::RunResult Run(const Fixture& f, const std::string& script) {
     std::error_code ec;
     fs::remove(p.dir / "input.script.run", ec);
@@ -103,6 +106,8 @@ struct Shell {
   }
 };
 const std::string kOpen = ClickV(400, 550);
+// A snapshot with the pointer out of the way, so that two of the same screen are the same.
+std::string SnapAside(const std::string& path) { return "move 2 478\nsnap " + path + "\n"; }
 
 std::string ClickSlot(int s) {
   return ClickV(160 * ((s - 1) % 6) + 20 + 60, 100 * ((s - 1) / 6) + 200 + 40);
@@ -244,5 +249,194 @@ TEST(ApplicationsScreen, IconsArePaintedInThePaletteOverTheButtonsColour) {
     EXPECT_EQ(bytes.size(), 4u + static_cast<size_t>(w) * h) << b.IconName;
     EXPECT_EQ(b.IconName.rfind("apps\\", 0), 0u);
     EXPECT_LE(b.IconName.size(), kIconNameMax);
+  }
+}
+
+namespace {
+
+struct FileState {
+  ino_t inode = 0;
+  int64_t mtime = 0;
+  bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+TEST(ApplicationsScreen, AnIconFileIsMadeAgainOnlyWhenTheEntryOrTheIconChanges) {
+  Fixture f;
+  Shell s("Development");
+  auto open = [&](const std::string& snap) {
+    auto r = s.Run(f, kOpen + "snap " + snap + "\n");
+    EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+    ButtonRecord b = fixtures::Slot(s.p.File("tmp.dat"), 8);
+    EXPECT_EQ(b.Text, "Schreiber");
+    return s.p.dir / ("apps/" + b.IconName.substr(5));
+  };
+  const std::string icon = open(s.p.Snap("1.png"));
+  const FileState made = StateOf(icon);
+  ASSERT_NE(made.inode, 0u);
+  EXPECT_EQ(open(s.p.Snap("2.png")), icon);
+  EXPECT_EQ(StateOf(icon), made) << "an icon file still good is not written again";
+
+  // A new picture under the same name: the icon on the face is the new one.
+  desktop_fixture::WriteSolidPng(f.desk.Icon("22x22/apps", "editor", ".png"), 22, 22, kBlue);
+  EXPECT_EQ(open(s.p.Snap("3.png")), icon);
+  const FileState remade = StateOf(icon);
+  EXPECT_NE(remade, made);
+  auto face = FaceColours(harness::LoadPng(s.p.Snap("3.png")), 8, 0, 40);
+  EXPECT_GE(face[1], 19 * 19);
+  EXPECT_EQ(face[2], 0);
+
+  // A changed entry: made again, though its picture is the same.
+  harness::WriteFile(f.desk.EntryPath("editor.desktop"),
+                     harness::ReadFile(f.desk.EntryPath("editor.desktop")) + "Comment=new\n");
+  open(s.p.Snap("4.png"));
+  EXPECT_NE(StateOf(icon), remade);
+}
+
+TEST(ApplicationsScreen, ACategoryTooBigForOneScreenIsPagedWithMore) {
+  Fixture f;
+  for (int i = 1; i <= 45; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "App %02d", i);
+    f.desk.Entry("office" + std::to_string(i) + ".desktop",
+                 std::string("Name=") + name + "\nCategories=Office;\nExec=/bin/true\n");
+  }
+  Shell s("Office");
+  auto r =
+      s.Run(f, kOpen + SnapAside(s.p.Snap("1.png")) + ClickSlot(48) + SnapAside(s.p.Snap("2.png")) +
+                   ClickSlot(48) + SnapAside(s.p.Snap("3.png")) + ClickSlot(7));
+  ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+  // Recorded in the screen file after each page by the run itself; the last click went back
+  // to the categories, so the pages are checked from what the run showed and saved last.
+  const std::string screen = s.p.File("tmp.dat");
+  EXPECT_EQ(fixtures::Slot(screen, 9).Text, "Office") << "back on the screen of categories";
+
+  Shell page("Office");
+  auto r1 = page.Run(f, kOpen);
+  ASSERT_EQ(r1.exitCode, 98) << r1.err;
+  std::string one = page.p.File("tmp.dat");
+  std::vector<Expected> want = {{7, "Categories", kAppsKey, "", false}};
+  for (int i = 1; i <= 40; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "App %02d", i);
+    want.push_back({7 + i, name, kAppKey, "office" + std::to_string(i) + ".desktop", false});
+  }
+  want.push_back({48, "More..", kAppsKey, "Office", false});
+  ExpectSlots(one, want, 48);
+  EXPECT_EQ(fixtures::Slot(one, 48).Params, "40");
+
+  auto r2 = page.Run(f, kOpen + ClickSlot(48));
+  ASSERT_EQ(r2.exitCode, 98) << r2.err;
+  std::string two = page.p.File("tmp.dat");
+  want = {{7, "Categories", kAppsKey, "", false}};
+  for (int i = 41; i <= 45; ++i)
+    want.push_back({i - 33, "App " + std::to_string(i), kAppKey,
+                    "office" + std::to_string(i) + ".desktop", false});
+  ExpectSlots(two, want, 12);
+  ButtonRecord more = fixtures::Slot(two, 48);
+  EXPECT_EQ(more.Text, "More..");
+  EXPECT_EQ(more.Params, "0") << "the last page leads to the first";
+  // The snapshots of the first run show the same pages.
+  EXPECT_NE(harness::LoadPng(s.p.Snap("1.png")).rgb, harness::LoadPng(s.p.Snap("2.png")).rgb);
+  EXPECT_EQ(harness::LoadPng(s.p.Snap("1.png")).rgb, harness::LoadPng(s.p.Snap("3.png")).rgb);
+}
+
+TEST(ApplicationsScreen, AnApplicationWithoutATerminalStartsWhileTheShellGoesOn) {
+  Fixture f;
+  Shell s("Development");
+  const std::string before = s.p.Snap("before.png"), after = s.p.Snap("after.png");
+  auto r = s.Run(f, kOpen + SnapAside(before) + ClickSlot(8) + "wait 200\n" + SnapAside(after));
+  // The run went on to the end of its script: no hand-off.
+  ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+  EXPECT_EQ(s.p.File("go.bat"), "");
+  EXPECT_FALSE(harness::Exists(s.p.dir / "tmp.bat"));
+  EXPECT_EQ(harness::LoadPng(before).rgb, harness::LoadPng(after).rgb)
+      << "the shell stays on its screen";
+  std::string started;
+  for (int i = 0; i < 100 && started.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started = harness::ReadFile(f.marker);
+  }
+  EXPECT_EQ(started, "started\n");
+}
+
+TEST(ApplicationsScreen, AVanishedEntryOrAProgramThatCannotStartIsReported) {
+  Fixture f;
+  // GIO shows no entry whose program is missing; one whose working folder is missing cannot
+  // be started.
+  f.desk.Entry("missing.desktop", "Name=Missing\nExec=/nonexistent/zorplex-prog\n");
+  f.desk.Entry("broken.desktop", "Name=Broken\nExec=/bin/true\nPath=/nonexistent/zorplex-dir\n");
+  f.desk.Entry(
+      "brokenterm.desktop",
+      "Name=Broken Term\nTerminal=true\nExec=/bin/true %f\nPath=/nonexistent/zorplex-dir\n");
+  struct Case {
+    std::string id, text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"gone.desktop",
+       "Gone",
+       {"Cannot start Gone", "The application gone.desktop is no longer on the desktop."}},
+      {"nodisplay.desktop",
+       "Hidden",
+       {"Cannot start Hidden", "The application nodisplay.desktop is no longer on the desktop."}},
+      {"missing.desktop",
+       "Missing",
+       {"Cannot start Missing", "The application missing.desktop is no longer on the desktop."}},
+      // GIO's own words, its curved quotes shown as "?".
+      {"broken.desktop",
+       "Broken",
+       {"Cannot start Broken",
+        "Failed to change to directory ?/nonexistent/zorplex-dir? (No such file or directory)"}},
+      {"brokenterm.desktop",
+       "Broken Term",
+       {"Cannot start Broken Term", "The folder /nonexistent/zorplex-dir does not exist."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    editing_test::Program p(
+        WithStandard({Button(kAppKey, 300, 500, 500, 600, c.text, 10, 0, c.id)}));
+    const std::string script = p.dir / "input.script", box = p.Snap("box.png");
+    harness::WriteFile(script, kOpen + "snap " + box + "\n" + ClickV(500, 900) + "snap " +
+                                   p.Snap("after.png") + "\n");
+    std::vector<std::string> env = f.desk.Env();
+    env.push_back("ZORPLEX_SCRIPT=" + script);
+    auto r = harness::Run(ZORPLEX1_PATH, {}, p.dir.path(), env);
+    EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+    EXPECT_EQ(p.File("go.bat"), "");
+    std::vector<std::string> lines = c.lines;
+    lines.push_back("");
+    lines.push_back("Press a button...");
+    EXPECT_TRUE(editing_test::ShowsMessageBox(harness::LoadPng(box), lines));
+  }
+}
+
+// A new user's first start: the first screen, which has no file yet, gets the button when the
+// desktop lists applications.
+TEST(ApplicationsScreen, TheFirstStartPutsAnApplicationsButtonOnTheFirstScreen) {
+  Fixture f;
+  harness::TempDir empty;
+  Desktop none(empty.path());
+  for (bool apps : {true, false}) {
+    SCOPED_TRACE(apps ? "a desktop with applications" : "a desktop without");
+    harness::TempDir data;
+    fixtures::WriteLoopBatchFiles(data.path());
+    const std::string script = data / "input.script", snap = data / "first.png";
+    harness::WriteFile(script, "snap " + snap + "\n" + ClickV(500, 450));
+    std::vector<std::string> env = apps ? f.desk.Env() : none.Env();
+    env.push_back("ZORPLEX_SCRIPT=" + script);
+    auto r = harness::Run(ZORPLEX1_PATH, {}, data.path(), env);
+    EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+    // The button leads to the screen of categories.
+    EXPECT_EQ(harness::Exists(data / "tmp.dat"), apps);
+    if (apps) EXPECT_EQ(fixtures::Slot(harness::ReadFile(data / "tmp.dat"), 7).Text, "Programming");
+    const harness::Image img = harness::LoadPng(snap);
+    EXPECT_EQ(harness::ColourIndex(img.at(harness::Sx(500), harness::Sy(420))) == 11, apps)
+        << "the button's face";
   }
 }
