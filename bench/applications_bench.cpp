@@ -1,0 +1,192 @@
+// Opening the screens of the desktop's applications against the screen generator on a folder
+// of 40 files: the screen of categories and a category of 40 applications with icons, with
+// the icon cache empty (first open) and full (later opens). Both in the running shell (the
+// open alone) and as whole runs of the shell (start, click, screen drawn), as the chain has
+// them: every click on a category is a new run.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/rendering.h"
+#include "core/screen_files.h"
+#include "screengen/applications_screen.h"
+#include "screengen/screen_generator.h"
+#include "support/desktop_fixture.h"
+#include "support/fixtures.h"
+#include "support/harness.h"
+#include "support/headless.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 40 applications in one category, each with its own icon: 30 as PNG at three sizes, 10 as
+// SVG only, with transparency; and a folder of 40 files.
+struct Desk {
+  harness::TempDir root;
+  desktop_fixture::Desktop desk{root.path()};
+  harness::TempDir data, folder;
+  Desk() {
+    for (int i = 0; i < 40; ++i) {
+      const std::string n = std::to_string(i);
+      desk.Entry("app" + n + ".desktop", "Name=Application " + n + "\nIcon=app" + n +
+                                             "\nCategories=Office;\nExec=/bin/true\n");
+      const uint8_t c = static_cast<uint8_t>(i * 6);
+      if (i < 30) {
+        for (int size : {16, 22, 48})
+          desktop_fixture::WriteRgbaPng(
+              desk.Icon(std::to_string(size) + "x" + std::to_string(size) + "/apps", "app" + n,
+                        ".png"),
+              size, size, [c, size](int x, int y) {
+                const bool in = (x - size / 2) * (x - size / 2) + (y - size / 2) * (y - size / 2) <
+                                size * size / 5;
+                return desktop_fixture::Rgba{c, static_cast<uint8_t>(255 - c), 128,
+                                             static_cast<uint8_t>(in ? 255 : 0)};
+              });
+      } else {
+        harness::WriteFile(desk.Icon("scalable/apps", "app" + n, ".svg"),
+                           "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+                           "<rect x='4' y='4' width='40' height='40' rx='8' fill='#3060c0'/>"
+                           "<circle cx='24' cy='24' r='10' fill='#f0d020'/></svg>");
+      }
+      harness::WriteFile(folder / ("file" + n + ".txt"), "x");
+    }
+    for (int i = 0; i < 5; ++i)
+      desk.Entry("game" + std::to_string(i) + ".desktop",
+                 "Name=Game\nCategories=Game;\nExec=/bin/true\n");
+    desktop_fixture::WriteSolidPng(desk.Icon("22x22/categories", "applications-office", ".png"), 22,
+                                   22, {200, 100, 0, 255});
+    fixtures::WriteLoopBatchFiles(data.path());
+    harness::WriteFile(data / "startup.da2", fixtures::Settings(13, 10, false));
+  }
+  void Screen(const ButtonRecord& b) const {
+    harness::WriteFile(data / "startup.dat", fixtures::ScreenFile(fixtures::StandardButtons()));
+    std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+    slots.push_back(b);
+    harness::WriteFile(data / "startup.dat", fixtures::ScreenFile(slots));
+  }
+  void EmptyCache() const { fs::remove_all(data / "apps"); }
+};
+
+Desk& TheDesk() {
+  static Desk d;
+  return d;
+}
+
+ButtonRecord AppsButton(const std::string& category) {
+  return fixtures::Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, category);
+}
+ButtonRecord FolderButton() {
+  return fixtures::Button("directorybutton", 300, 500, 500, 600, "Folder", 14, 0,
+                          harness::DosPathOf(TheDesk().folder.path()));
+}
+
+// --- In the running shell ---------------------------------------------------------------------
+
+// The process sees only the test's desktop; set before GIO first reads the environment.
+void EnterDesk() {
+  static bool entered = [] {
+    Desk& d = TheDesk();
+    for (const std::string& e : d.desk.Env()) putenv(strdup(e.c_str()));
+    if (chdir(d.data.path().c_str()) != 0) std::abort();
+    harness::StartHeadlessGraphics();
+    return true;
+  }();
+  (void)entered;
+}
+
+void Open(benchmark::State& state, const ButtonRecord& b, bool emptyCache) {
+  EnterDesk();
+  for (auto _ : state) {
+    if (emptyCache) {
+      state.PauseTiming();
+      TheDesk().EmptyCache();
+      state.ResumeTiming();
+    }
+    if (b.TypeKey == kAppsKey)
+      ShowApplicationsScreen(b);
+    else
+      ShowDirectoryScreen(b);
+    RedrawScreen();
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_OpenGeneratorFolderOf40(benchmark::State& s) { Open(s, FolderButton(), false); }
+void BM_OpenCategoriesFirst(benchmark::State& s) { Open(s, AppsButton(""), true); }
+void BM_OpenCategoriesLater(benchmark::State& s) { Open(s, AppsButton(""), false); }
+void BM_OpenCategoryOf40First(benchmark::State& s) { Open(s, AppsButton("Office"), true); }
+void BM_OpenCategoryOf40Later(benchmark::State& s) { Open(s, AppsButton("Office"), false); }
+BENCHMARK(BM_OpenGeneratorFolderOf40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCategoriesFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCategoriesLater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCategoryOf40First)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCategoryOf40Later)->Unit(benchmark::kMillisecond);
+
+// --- Whole runs of the shell ------------------------------------------------------------------
+
+int Spawn(const std::string& dir, const std::vector<std::string>& env) {
+  std::vector<std::string> store;
+  for (char** e = environ; *e; ++e) store.push_back(*e);
+  store.insert(store.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(ZORPLEX1_PATH), nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  const std::string cwd = fs::current_path().string();
+  if (chdir(dir.c_str()) != 0) return -1;
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp.data());
+  if (chdir(cwd.c_str()) != 0) return -1;
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Run(benchmark::State& state, const ButtonRecord& b, bool emptyCache, bool click = true) {
+  const Desk& d = TheDesk();
+  d.Screen(b);
+  const std::string script = d.root / "run.script";
+  harness::WriteFile(script, click ? harness::ClickAt(400, 550) + "wait 60\n" : "");
+  std::vector<std::string> env = d.desk.Env();
+  env.push_back("ZORPLEX_SCRIPT=" + script);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(script + ".run");
+    fs::remove(d.data / "lastscrn.tmp");
+    if (emptyCache) d.EmptyCache();
+    state.ResumeTiming();
+    if (Spawn(d.data.path(), env) != 98) state.SkipWithError("the run failed");
+  }
+}
+
+void BM_RunStartOnly(benchmark::State& s) { Run(s, FolderButton(), false, false); }
+void BM_RunGeneratorFolderOf40(benchmark::State& s) { Run(s, FolderButton(), false); }
+void BM_RunCategoriesFirst(benchmark::State& s) { Run(s, AppsButton(""), true); }
+void BM_RunCategoriesLater(benchmark::State& s) { Run(s, AppsButton(""), false); }
+void BM_RunCategoryOf40First(benchmark::State& s) { Run(s, AppsButton("Office"), true); }
+void BM_RunCategoryOf40Later(benchmark::State& s) { Run(s, AppsButton("Office"), false); }
+BENCHMARK(BM_RunStartOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunGeneratorFolderOf40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunCategoriesFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunCategoriesLater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunCategoryOf40First)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunCategoryOf40Later)->Unit(benchmark::kMillisecond);
+
+}  // namespace
