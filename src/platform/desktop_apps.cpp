@@ -2,6 +2,7 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -50,16 +51,13 @@ DesktopApp Describe(GDesktopAppInfo* info) {
   return d;
 }
 
-// GIO loads no entry that is Hidden or whose TryExec is missing; should_show adds NoDisplay
-// and the desktops the entry is for.
-GDesktopAppInfo* ShownEntry(const std::string& id) {
-  GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str());
-  if (info && !g_app_info_should_show(G_APP_INFO(info))) {
-    g_object_unref(info);
-    return nullptr;
-  }
-  return info;
-}
+// GIO loads no entry that is Hidden (deleted) or whose TryExec or program is missing. One the
+// menu does not list (NoDisplay, another desktop's) still starts from a button that names it.
+GDesktopAppInfo* Entry(const std::string& id) { return g_desktop_app_info_new(id.c_str()); }
+
+// In the child: a session of its own, so that the application lives on when the terminal of
+// the chain closes or Ctrl+C reaches the chain.
+void NewSession(gpointer) { setsid(); }
 
 std::string ErrorText(GError* error) {
   std::string text = error ? Str(error->message) : "unknown error";
@@ -123,26 +121,29 @@ bool DesktopHasApps() {
 }
 
 bool FindDesktopApp(const std::string& id, DesktopApp& app) {
-  GPtr<GDesktopAppInfo> info(ShownEntry(id));
+  GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) return false;
   app = Describe(info.get());
   return true;
 }
 
 std::string LaunchDesktopApp(const std::string& id) {
-  GPtr<GDesktopAppInfo> info(ShownEntry(id));
+  GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) return "The application " + id + " is no longer on the desktop.";
   GPtr<GAppLaunchContext> context(g_app_launch_context_new());
   GError* error = nullptr;
-  // GIO starts the program in a process of its own that this one never waits for.
-  if (!g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
+  // GIO starts the program in a process of its own that this one never waits for (GLib's
+  // spawn without a child watch leaves no process behind to be reaped).
+  if (!g_desktop_app_info_launch_uris_as_manager(info.get(), nullptr, context.get(),
+                                                 G_SPAWN_SEARCH_PATH, NewSession, nullptr, nullptr,
+                                                 nullptr, &error))
     return ErrorText(error);
   return "";
 }
 
 bool DesktopAppCommand(const std::string& id, std::vector<std::string>& words, std::string& dir,
                        std::string& reason) {
-  GPtr<GDesktopAppInfo> info(ShownEntry(id));
+  GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) {
     reason = "The application " + id + " is no longer on the desktop.";
     return false;

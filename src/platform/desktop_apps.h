@@ -19,7 +19,8 @@ struct DesktopApp {
 std::vector<DesktopApp> ListDesktopApps();
 // Whether there is at least one such entry.
 bool DesktopHasApps();
-// The entry with that id as the desktop shows it now; false when there is none.
+// The entry with that id as it is now, listed or not; false when there is none (or it is
+// Hidden, or its program is missing).
 bool FindDesktopApp(const std::string& id, DesktopApp& app);
 // Starts the entry's program on its own, with no files, and returns at once: "" when it
 // started, else the reason it did not.

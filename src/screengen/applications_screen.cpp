@@ -135,10 +135,13 @@ std::string CacheBase(const std::string& key, int salt) {
 
 // What the icon file was made from. An icon file is made again when any of it changes: the
 // entry's file, the icon's file, the button's size or colour.
+// The icon file itself counts too: resizing the button saves it anew at the new size.
 std::string StampText(const std::string& key, const std::string& entryFile,
-                      const std::string& iconFile, int w, int h, int colour) {
+                      const std::string& iconFile, const std::string& iconName, int w, int h,
+                      int colour) {
   return key + "\n" + HostFileStamp(entryFile) + "\n" + iconFile + "\n" + HostFileStamp(iconFile) +
-         "\n" + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(colour) + "\n";
+         "\n" + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(colour) + "\n" +
+         HostFileStamp(HostPath(iconName)) + "\n";
 }
 
 // The icon file recorded in a stamp made for the same key, size and colour.
@@ -194,9 +197,9 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
 
   const std::string stamp = ReadStamp(stampName);
   std::string iconFile = RecordedIconFile(stamp);
-  bool fresh = !stamp.empty() &&
-               stamp == StampText(key, entryFile, iconFile, w, h, r.ButtonColor) &&
-               (iconFile.empty() || IconFileExists(iconName));
+  const bool fresh = !stamp.empty() &&
+                     stamp == StampText(key, entryFile, iconFile, iconName, w, h, r.ButtonColor) &&
+                     (iconFile.empty() || IconFileExists(iconName));
   if (!fresh) {
     iconFile = FindIconFile(icon, h - 2);
     ImageBlock block;
@@ -206,8 +209,9 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
     // The stamp comes after the icon, so that it never stands for an icon not yet written.
     if (width > 0 && TryWriteFileReplacing(iconName, std::string(block.begin(), block.end())))
       return;
-    if (TryWriteFileReplacing(stampName,
-                              StampText(key, entryFile, iconFile, w, h, r.ButtonColor)) != 0)
+    if (width == 0 && IconFileExists(iconName)) RemoveFile(iconName);
+    if (TryWriteFileReplacing(
+            stampName, StampText(key, entryFile, iconFile, iconName, w, h, r.ButtonColor)) != 0)
       return;
   }
   if (iconFile.empty()) return;

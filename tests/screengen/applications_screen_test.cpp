@@ -52,8 +52,10 @@ struct Fixture {
     // Shadowed by the user's entry of the same id.
     desk.Entry("editor.desktop", "Name=Old Editor\nExec=/bin/true\nCategories=Office;\n", true);
     desk.Entry("chess.desktop", "Name=Chess\nIcon=chess\nCategories=Game;\nExec=/bin/true\n");
-    desk.Entry("nodisplay.desktop",
-               "Name=Nodisplay\nNoDisplay=true\nCategories=Game;\nExec=true\n");
+    desk.Entry(
+        "nodisplay.desktop",
+        "Name=Nodisplay\nNoDisplay=true\nCategories=Game;\nExec=/bin/sh -c \"echo unlisted >> " +
+            marker + "\"\n");
     desk.Entry("hidden.desktop", "Name=Hidden\nHidden=true\nCategories=Game;\nExec=true\n");
     desk.Entry("elsewhere.desktop",
                "Name=Elsewhere\nOnlyShowIn=OtherDesk;\nCategories=Game;\nExec=true\n");
@@ -366,6 +368,25 @@ TEST(ApplicationsScreen, AnApplicationWithoutATerminalStartsWhileTheShellGoesOn)
   EXPECT_EQ(started, "started\n");
 }
 
+// Not listed is not unstartable: a button made for an entry the menu does not show starts it.
+TEST(ApplicationsScreen, AnEntryTheMenuDoesNotListStillStartsFromItsButton) {
+  Fixture f;
+  editing_test::Program p(
+      WithStandard({Button(kAppKey, 300, 500, 500, 600, "Unlisted", 10, 0, "nodisplay.desktop")}));
+  const std::string script = p.dir / "input.script";
+  harness::WriteFile(script, kOpen);
+  std::vector<std::string> env = f.desk.Env();
+  env.push_back("ZORPLEX_SCRIPT=" + script);
+  auto r = harness::Run(ZORPLEX1_PATH, {}, p.dir.path(), env);
+  EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  std::string started;
+  for (int i = 0; i < 100 && started.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    started = harness::ReadFile(f.marker);
+  }
+  EXPECT_EQ(started, "unlisted\n");
+}
+
 TEST(ApplicationsScreen, AVanishedEntryOrAProgramThatCannotStartIsReported) {
   Fixture f;
   // GIO shows no entry whose program is missing; one whose working folder is missing cannot
@@ -382,9 +403,10 @@ TEST(ApplicationsScreen, AVanishedEntryOrAProgramThatCannotStartIsReported) {
       {"gone.desktop",
        "Gone",
        {"Cannot start Gone", "The application gone.desktop is no longer on the desktop."}},
-      {"nodisplay.desktop",
+      // Hidden=true is how a user deletes an entry.
+      {"hidden.desktop",
        "Hidden",
-       {"Cannot start Hidden", "The application nodisplay.desktop is no longer on the desktop."}},
+       {"Cannot start Hidden", "The application hidden.desktop is no longer on the desktop."}},
       {"missing.desktop",
        "Missing",
        {"Cannot start Missing", "The application missing.desktop is no longer on the desktop."}},
