@@ -1,6 +1,7 @@
 #include "platform/icon_raster.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
 
@@ -88,41 +89,89 @@ Rgba Scale(const Rgba& src, int w, int h) {
   return dst;
 }
 
+// librsvg, with cairo and the text libraries it needs, adds about 15 ms to the start of every
+// run of the shell when linked; loaded when the first SVG is drawn, it costs that only in the
+// runs that make icon files. The handle is never closed: the library stays for the run.
+struct Svg {
+  decltype(&rsvg_handle_new_from_file) newFromFile = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) sizeInPixels = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_dimensions) dimensions = nullptr;
+  decltype(&rsvg_handle_render_document) render = nullptr;
+  decltype(&cairo_image_surface_create) surfaceCreate = nullptr;
+  decltype(&cairo_create) create = nullptr;
+  decltype(&cairo_destroy) destroy = nullptr;
+  decltype(&cairo_surface_flush) flush = nullptr;
+  decltype(&cairo_image_surface_get_data) data = nullptr;
+  decltype(&cairo_image_surface_get_stride) stride = nullptr;
+  decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
+  bool loaded = false;
+};
+
+template <typename F>
+bool Resolve(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(dlsym(lib, name));
+  return f != nullptr;
+}
+
+const Svg& SvgLibrary() {
+  static const Svg svg = [] {
+    Svg s;
+    void* lib = dlopen("librsvg-2.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return s;
+    s.loaded = Resolve(lib, "rsvg_handle_new_from_file", s.newFromFile) &&
+               Resolve(lib, "rsvg_handle_get_intrinsic_size_in_pixels", s.sizeInPixels) &&
+               Resolve(lib, "rsvg_handle_get_intrinsic_dimensions", s.dimensions) &&
+               Resolve(lib, "rsvg_handle_render_document", s.render) &&
+               Resolve(lib, "cairo_image_surface_create", s.surfaceCreate) &&
+               Resolve(lib, "cairo_create", s.create) && Resolve(lib, "cairo_destroy", s.destroy) &&
+               Resolve(lib, "cairo_surface_flush", s.flush) &&
+               Resolve(lib, "cairo_image_surface_get_data", s.data) &&
+               Resolve(lib, "cairo_image_surface_get_stride", s.stride) &&
+               Resolve(lib, "cairo_surface_destroy", s.surfaceDestroy);
+    return s;
+  }();
+  return svg;
+}
+
 bool ReadSvg(const std::string& path, int maxWidth, int maxHeight, Rgba& out, std::string& reason) {
+  const Svg& svg = SvgLibrary();
+  if (!svg.loaded) {
+    reason = "SVG pictures need librsvg, which cannot be loaded";
+    return false;
+  }
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  RsvgHandle* handle = svg.newFromFile(path.c_str(), &error);
   if (!handle) {
     reason = error ? error->message : "unreadable SVG";
     if (error) g_error_free(error);
     return false;
   }
   double w = 0, h = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+  if (!svg.sizeInPixels(handle, &w, &h)) {
     gboolean hasViewBox = FALSE;
     RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
-                                         &viewBox);
+    svg.dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
     w = hasViewBox ? viewBox.width : 1;
     h = hasViewBox ? viewBox.height : 1;
   }
   int fw, fh;
   Fit(w, h, maxWidth, maxHeight, fw, fh);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fw, fh);
-  cairo_t* cr = cairo_create(surface);
+  cairo_surface_t* surface = svg.surfaceCreate(CAIRO_FORMAT_ARGB32, fw, fh);
+  cairo_t* cr = svg.create(surface);
   const RsvgRectangle viewport = {0, 0, static_cast<double>(fw), static_cast<double>(fh)};
-  const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-  cairo_destroy(cr);
+  const bool ok = svg.render(handle, cr, &viewport, &error);
+  svg.destroy(cr);
   g_object_unref(handle);
   if (!ok) {
     reason = error ? error->message : "the SVG cannot be drawn";
     if (error) g_error_free(error);
-    cairo_surface_destroy(surface);
+    svg.surfaceDestroy(surface);
     return false;
   }
-  cairo_surface_flush(surface);
+  svg.flush(surface);
   // Cairo keeps premultiplied ARGB in native-endian words.
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = svg.data(surface);
+  const int stride = svg.stride(surface);
   out.width = fw;
   out.height = fh;
   out.bytes.resize(static_cast<size_t>(fw) * fh * 4);
@@ -137,7 +186,7 @@ bool ReadSvg(const std::string& path, int maxWidth, int maxHeight, Rgba& out, st
       }
       q[3] = static_cast<uint8_t>(a);
     }
-  cairo_surface_destroy(surface);
+  svg.surfaceDestroy(surface);
   return true;
 }
 

@@ -456,7 +456,9 @@ TEST(ApplicationsScreen, TheFirstStartPutsAnApplicationsButtonOnTheFirstScreen) 
     EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
     // The button leads to the screen of categories.
     EXPECT_EQ(harness::Exists(data / "tmp.dat"), apps);
-    if (apps) EXPECT_EQ(fixtures::Slot(harness::ReadFile(data / "tmp.dat"), 7).Text, "Programming");
+    if (apps) {
+      EXPECT_EQ(fixtures::Slot(harness::ReadFile(data / "tmp.dat"), 7).Text, "Programming");
+    }
     const harness::Image img = harness::LoadPng(snap);
     EXPECT_EQ(harness::ColourIndex(img.at(harness::Sx(500), harness::Sy(420))) == 11, apps)
         << "the button's face";
