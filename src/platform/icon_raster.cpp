@@ -42,7 +42,7 @@ bool ReadPng(const std::string& path, Rgba& out, std::string& reason) {
   image.format = PNG_FORMAT_RGBA;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
-  if (out.width > 4096 || out.height > 4096) {
+  if (out.width > 1024 || out.height > 1024) {
     png_image_free(&image);
     reason = "the picture is too large";
     return false;
