@@ -16,6 +16,7 @@
 
 #include "core/rendering.h"
 #include "core/screen_files.h"
+#include "platform/desktop_apps.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "support/desktop_fixture.h"
@@ -188,5 +189,16 @@ BENCHMARK(BM_RunCategoriesFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunCategoriesLater)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunCategoryOf40First)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunCategoryOf40Later)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The part of an open that reads the desktop's entries through GIO.
+void BM_ListDesktopApps(benchmark::State& state) {
+  EnterDesk();
+  for (auto _ : state) benchmark::DoNotOptimize(ListDesktopApps().size());
+}
+BENCHMARK(BM_ListDesktopApps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

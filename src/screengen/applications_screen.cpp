@@ -130,18 +130,18 @@ std::string CacheBase(const std::string& key, int salt) {
   std::string name;
   for (int i = 0; i < 6; ++i, h /= 36)
     name.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[h % 36]);
-  return std::string(kAppIconFolder) + "\\" + name;
+  return name;
 }
 
 // What the icon file was made from. An icon file is made again when any of it changes: the
 // entry's file, the icon's file, the button's size or colour.
 // The icon file itself counts too: resizing the button saves it anew at the new size.
 std::string StampText(const std::string& key, const std::string& entryFile,
-                      const std::string& iconFile, const std::string& iconName, int w, int h,
+                      const std::string& iconFile, const std::string& iconHost, int w, int h,
                       int colour) {
   return key + "\n" + HostFileStamp(entryFile) + "\n" + iconFile + "\n" + HostFileStamp(iconFile) +
          "\n" + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(colour) + "\n" +
-         HostFileStamp(HostPath(iconName)) + "\n";
+         HostFileStamp(iconHost) + "\n";
 }
 
 // The icon file recorded in a stamp made for the same key, size and colour.
@@ -152,12 +152,6 @@ std::string RecordedIconFile(const std::string& stamp) {
   if (b == std::string::npos) return "";
   size_t c = stamp.find('\n', b + 1);
   return c == std::string::npos ? "" : stamp.substr(b + 1, c - b - 1);
-}
-
-std::string ReadStamp(const std::string& name) {
-  if (!FileExists(name)) return "";
-  std::vector<uint8_t> bytes = ReadFileHead(name, 4096);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 // The interior's image: the face colour with the picture at its left, centred from top to
@@ -180,42 +174,67 @@ int MakeIconBlock(const std::string& iconFile, int w, int h, int colour, ImageBl
   return picture.width;
 }
 
+// The slot's image from the icon file's bytes, as loading the screen would give it; none when
+// the bytes do not make one.
+void TakeImage(ButtonRecord& r, const uint8_t* bytes, size_t size) {
+  CaptureIcon(r);
+  if (DecodeIconFile(bytes, size, *r.IconImage) != 0) FreeIcon(r);
+}
+
+// The folders of the cache: its DOS name for the buttons, its host path for reading its files
+// without looking each name up again.
+struct Cache {
+  std::string hostDir;
+  std::set<std::string> used;  // the names given on this screen, so that no two share a file
+};
+
+Cache OpenCache() {
+  if (!DirectoryExists(kAppIconFolder)) MakeDir(kAppIconFolder);
+  return {HostPath(kAppIconFolder), {}};
+}
+
 // Gives the button the icon of the named icon (an entry's Icon key), from the cache when the
-// icon file there was made from what the entry and the icon are now. used holds the cache
-// names of the screen's buttons so far, so that no two share a file.
+// icon file there was made from what the entry and the icon are now.
 void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryFile,
-              const std::string& icon, std::set<std::string>& used) {
-  if (icon.empty()) return;
+              const std::string& icon, Cache& cache) {
+  if (icon.empty() || cache.hostDir.empty()) return;
   int x1, y1, x2, y2;
   IconInterior(r, x1, y1, x2, y2);
   const int w = x2 - x1 + 1, h = y2 - y1 + 1;
   if (w < 4 || h < 4) return;
   std::string base;
-  for (int salt = 0; base.empty() || used.count(base); ++salt) base = CacheBase(key, salt);
-  used.insert(base);
-  const std::string iconName = base + ".icn", stampName = base + ".stm";
+  for (int salt = 0; base.empty() || cache.used.count(base); ++salt) base = CacheBase(key, salt);
+  cache.used.insert(base);
+  const std::string iconName = std::string(kAppIconFolder) + "\\" + base + ".icn";
+  const std::string iconHost = cache.hostDir + "/" + base + ".icn";
+  const std::string stampHost = cache.hostDir + "/" + base + ".stm";
 
-  const std::string stamp = ReadStamp(stampName);
+  // A stamp that cannot be read is as good as none: the icon file is made again.
+  const std::string stamp = ReadHostText(stampHost, 4096);
   std::string iconFile = RecordedIconFile(stamp);
-  const bool fresh = !stamp.empty() &&
-                     stamp == StampText(key, entryFile, iconFile, iconName, w, h, r.ButtonColor) &&
-                     (iconFile.empty() || IconFileExists(iconName));
-  if (!fresh) {
+  if (!stamp.empty() &&
+      stamp == StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) {
+    if (iconFile.empty()) return;
+    const std::string bytes = ReadHostText(iconHost, 4 + static_cast<size_t>(w) * h + 1);
+    r.IconName = iconName;
+    TakeImage(r, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  } else {
     iconFile = FindIconFile(icon, h - 2);
     ImageBlock block;
-    int width = iconFile.empty() ? 0 : MakeIconBlock(iconFile, w, h, r.ButtonColor, block);
+    const int width = iconFile.empty() ? 0 : MakeIconBlock(iconFile, w, h, r.ButtonColor, block);
     if (width == 0) iconFile.clear();
-    if (!DirectoryExists(kAppIconFolder)) MakeDir(kAppIconFolder);
     // The stamp comes after the icon, so that it never stands for an icon not yet written.
     if (width > 0 && TryWriteFileReplacing(iconName, std::string(block.begin(), block.end())))
       return;
     if (width == 0 && IconFileExists(iconName)) RemoveFile(iconName);
-    if (TryWriteFileReplacing(
-            stampName, StampText(key, entryFile, iconFile, iconName, w, h, r.ButtonColor)) != 0)
+    if (TryWriteFileReplacing(std::string(kAppIconFolder) + "\\" + base + ".stm",
+                              StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) !=
+            0 ||
+        width == 0)
       return;
+    r.IconName = iconName;
+    TakeImage(r, block.data(), block.size());
   }
-  if (iconFile.empty()) return;
-  r.IconName = iconName;
   // The label starts beside the picture, which is at most as wide as the interior is high.
   r.TextX = static_cast<int16_t>(r.X1 + (h + 2) * 1000 / kScreenWidthPx + 5);
 }
@@ -231,15 +250,15 @@ void BeginScreen() {
   PutFirstScreenButton();
 }
 
+// The icons are already in their slots.
 void EndScreen() {
   // Saved now, as a generated screen is, so that the chain comes back to it.
   SaveScreen(CurrentScreen);
-  LoadIcons();
 }
 
 void BuildCategories(const std::vector<DesktopApp>& apps) {
   BeginScreen();
-  std::set<std::string> used;
+  Cache cache = OpenCache();
   int slot = kFirstSlot;
   for (size_t k = 0; k < kCategoryCount; ++k) {
     if (std::none_of(apps.begin(), apps.end(),
@@ -247,7 +266,7 @@ void BuildCategories(const std::vector<DesktopApp>& apps) {
       continue;
     ButtonRecord& r =
         GridButton(slot++, kCategories[k].label, kCategoryColour, kAppsKey, kCategories[k].key);
-    GiveIcon(r, std::string("category:") + kCategories[k].key, "", kCategories[k].icon, used);
+    GiveIcon(r, std::string("category:") + kCategories[k].key, "", kCategories[k].icon, cache);
   }
   EndScreen();
 }
@@ -272,7 +291,7 @@ void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t f
   const bool paged = apps.size() > visible;
   const size_t room = paged ? visible - 1 : visible;
   if (first >= apps.size()) first = 0;
-  std::set<std::string> used;
+  Cache cache = OpenCache();
   int slot = kFirstSlot + 1;
   for (size_t i = first; i < apps.size() && i < first + room; ++i) {
     const DesktopApp& a = *apps[i];
@@ -281,7 +300,7 @@ void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t f
     if (a.id.size() > kFileNameMax) continue;
     ButtonRecord& r =
         GridButton(slot++, Truncated(ShownAppText(a.name), kTextMax), kAppColour, kAppKey, a.id);
-    GiveIcon(r, "app:" + a.id, a.file, a.icon, used);
+    GiveIcon(r, "app:" + a.id, a.file, a.icon, cache);
   }
   if (paged) {
     const size_t next = first + room < apps.size() ? first + room : 0;
