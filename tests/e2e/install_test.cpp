@@ -85,6 +85,9 @@ TEST(Install, TheReadmeCommandPutsZorplexOnThePathOfNewTerminals) {
     harness::RunResult t =
         NewTerminal(home.path(), c.shell, c.shellOption, "command -v zorplex; zorplex --version");
     EXPECT_EQ(t.out, bin + "/zorplex\nzorplex (ZORPLEX for Linux) " ZORPLEX_VERSION "\n") << t.err;
+    // The first-run message says to enter "ZORPLEX": typed so, it is the same command.
+    t = NewTerminal(home.path(), c.shell, c.shellOption, "command -v ZORPLEX; ZORPLEX --version");
+    EXPECT_EQ(t.out, bin + "/ZORPLEX\nzorplex (ZORPLEX for Linux) " ZORPLEX_VERSION "\n") << t.err;
     // A shell started from that one does not get the folder twice.
     t = NewTerminal(home.path(), c.shell, c.shellOption,
                     c.shell + " " + c.shellOption + " -c 'echo \"$PATH\"'");
@@ -178,6 +181,10 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
     std::string entry = harness::ReadFile(entryPath);
     EXPECT_EQ(ExecProgram(entry), c.prefix + "/bin/zorplex") << entry;
     EXPECT_EQ(access((installed + "/bin/zorplex").c_str(), X_OK), 0);
+    // ZORPLEX beside it runs the same program, also once staged files have moved.
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(installed + "/bin/ZORPLEX", ec), "zorplex") << ec.message();
+    EXPECT_EQ(access((installed + "/bin/ZORPLEX").c_str(), X_OK), 0);
     EXPECT_NE(entry.find("\nTerminal=true\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=zorplex\n"), std::string::npos) << entry;
     harness::RunResult v = harness::Run("/usr/bin/desktop-file-validate", {entryPath}, root.path());
