@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/cp850.h"
 #include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/window_place.h"
 
 namespace {
 
@@ -106,13 +109,20 @@ const uint8_t* BlankFramebuffer() {
 
 class WindowBackend final : public InputBackend {
  public:
-  explicit WindowBackend(SDL_Window* window)
+  // placeFile names the file that keeps the window's place for the next run, or is empty;
+  // place is where and how the window was opened.
+  WindowBackend(SDL_Window* window, std::string placeFile, const WindowPlace& place)
       : window_(window),
         x11Fd_(X11ConnectionFd(window)),
-        shown_(kScreenWidthPx * kScreenHeightPx, 0) {}
+        shown_(kScreenWidthPx * kScreenHeightPx, 0),
+        fullscreen_(place.fullscreen),
+        placeFile_(std::move(placeFile)),
+        windowed_(place),
+        opened_(place) {}
 
   ~WindowBackend() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    KeepPlace();
     SDL_DestroyWindow(window_);
     // Not SDL_Quit: that unloads the D-Bus library with memory still held for it, which
     // leak checkers then report against the program.
@@ -386,9 +396,35 @@ class WindowBackend final : public InputBackend {
     }
   }
 
+  // Where the window stands and how large it is while it does not fill the screen.
+  void NoteWindowedPlace() {
+    if (fullscreen_) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    // A window manager puts a new window's frame where it was asked to put the window, so
+    // the place kept is that of the frame: the next window then stands where this one did.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+      windowed_.x -= left;
+      windowed_.y -= top;
+    }
+  }
+
+  // The next run's window opens as this one is left: the size it had as a window, and full
+  // screen or not. The file is written only when that changed.
+  void KeepPlace() {
+    if (placeFile_.empty()) return;
+    NoteWindowedPlace();
+    WindowPlace place = windowed_;
+    place.fullscreen = fullscreen_;
+    if (FormatWindowPlace(place) != FormatWindowPlace(opened_)) SaveWindowPlace(placeFile_, place);
+  }
+
   void ToggleFullscreen() {
+    NoteWindowedPlace();
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UnmarkTransientForRoot(window_);
     wholeFrame_ = true;
   }
 
@@ -582,7 +618,10 @@ class WindowBackend final : public InputBackend {
   Uint32 surfaceFormat_ = 0;
   int scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   bool fullscreen_ = false;
-  int idlePolls_ = 0;  // polls in a row that found nothing and waited in vain
+  std::string placeFile_;
+  WindowPlace windowed_;  // the window's place when it last did not fill the screen
+  WindowPlace opened_;    // the place the window was opened in
+  int idlePolls_ = 0;     // polls in a row that found nothing and waited in vain
 
   uint32_t down_ = 0;           // buttons held, bit n for SDL button n
   uint32_t pressedUnseen_ = 0;  // pressed since the last poll reported the buttons
@@ -601,22 +640,77 @@ class WindowBackend final : public InputBackend {
 
 namespace {
 
-// Makes the window once SDL's video has started; stops video again when that fails.
-std::unique_ptr<InputBackend> OpenWindow() {
+// The file in the data folder (the current one at start) that keeps the window's place.
+constexpr const char* kWindowPlaceFile = "window.cfg";
+
+std::string WindowPlacePath() {
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return {};
+  std::string dir = cwd;
+  return dir + (dir.back() == '/' ? "" : "/") + kWindowPlaceFile;
+}
+
+// True when the rectangle lies wholly on one of the displays.
+bool OnADisplay(int x, int y, int w, int h) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0 && x >= b.x && y >= b.y && x + w <= b.x + b.w &&
+        y + h <= b.y + b.h)
+      return true;
+  }
+  return false;
+}
+
+// Makes the window once SDL's video has started; stops video again when that fails. A new
+// window takes the largest whole scale of the screen that fits, centred; with placeFile
+// given, the window comes back as the last run left it, as far as the displays allow.
+std::unique_ptr<InputBackend> OpenWindow(const std::string& placeFile) {
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (haveUsable)
     scale = std::max(1, std::min(usable.w / kScreenWidthPx, usable.h / kScreenHeightPx));
-  SDL_Window* window =
-      SDL_CreateWindow("ZORPLEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
+  WindowPlace place;
+  place.width = kScreenWidthPx * scale;
+  place.height = kScreenHeightPx * scale;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  WindowPlace kept;
+  if (!placeFile.empty() && LoadWindowPlace(placeFile, kept)) {
+    place.fullscreen = kept.fullscreen;
+    place.width = kept.width;
+    place.height = kept.height;
+    if (haveUsable) {
+      place.width = std::min(place.width, std::max(usable.w, kScreenWidthPx));
+      place.height = std::min(place.height, std::max(usable.h, kScreenHeightPx));
+    }
+    if (OnADisplay(kept.x, kept.y, place.width, place.height)) {
+      x = kept.x;
+      y = kept.y;
+    }
+  }
+  // Made hidden and shown once its marks are right: a window manager reads them when the
+  // window first shows.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                 (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow("ZORPLEX", x, y, place.width, place.height, flags);
   if (window == nullptr) {
     StopVideo();
     return nullptr;
   }
+  UnmarkTransientForRoot(window);
   SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
+  SDL_ShowWindow(window);
   SDL_ShowCursor(SDL_DISABLE);
-  return std::make_unique<WindowBackend>(window);
+  if (!place.fullscreen) {
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+  } else if (x != SDL_WINDOWPOS_CENTERED) {
+    place.x = x;
+    place.y = y;
+  } else if (haveUsable) {  // where leaving full screen puts it
+    place.x = usable.x + (usable.w - place.width) / 2;
+    place.y = usable.y + (usable.h - place.height) / 2;
+  }
+  return std::make_unique<WindowBackend>(window, placeFile, place);
 }
 
 void SetWindowHints() {
@@ -633,12 +727,12 @@ void SetWindowHints() {
 std::unique_ptr<InputBackend> OpenWindowBackend() {
   SetWindowHints();
   if (!StartVideo()) return nullptr;
-  return OpenWindow();
+  return OpenWindow(WindowPlacePath());
 }
 
 std::unique_ptr<InputBackend> OpenWindowBackendOnDriver(const char* driver) {
   SetWindowHints();
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  return OpenWindow();
+  return OpenWindow({});
 }

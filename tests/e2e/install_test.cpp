@@ -115,6 +115,31 @@ TEST(Install, NothingIsAddedWhenTheBinFolderIsOnThePathAlready) {
   EXPECT_FALSE(harness::Exists(home / ".profile"));
 }
 
+// The open command's build: the programs alone, configured without GoogleTest or Google
+// Benchmark (as on a machine that has only the shell's packages), yet with all that
+// installing needs.
+TEST(Install, TheProgramsAloneAreBuiltWithoutTheTestTools) {
+  harness::TempDir dir;
+  std::string build = dir / "build";
+  harness::RunResult r = harness::Run(
+      "/usr/bin/cmake",
+      {"-S", ZORPLEX_SOURCE_DIR, "-B", build, "-DZORPLEX_TESTS=OFF",
+       "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"},
+      dir.path(), {}, "", 120);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("ZORPLEX_TESTS"), std::string::npos) << r.err;
+  r = harness::Run("/usr/bin/cmake", {"--build", build, "--target", "help"}, dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (const char* target : {"zorplex1", "zcmd", "zorplex", "zorplex_icons", "install"})
+    EXPECT_NE(r.out.find("... " + std::string(target) + "\n"), std::string::npos)
+        << target << " missing from:\n"
+        << r.out;
+  for (const char* target : {"zorplex_tests", "zorplex_bench", "minimal_sdl"})
+    EXPECT_EQ(r.out.find("... " + std::string(target) + "\n"), std::string::npos)
+        << target << " is built:\n"
+        << r.out;
+}
+
 // The text of the Exec key's one quoted word, undone as a desktop reads it.
 std::string ExecProgram(const std::string& entry) {
   size_t at = entry.find("\nExec=");
