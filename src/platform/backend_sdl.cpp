@@ -109,16 +109,17 @@ const uint8_t* BlankFramebuffer() {
 
 class WindowBackend final : public InputBackend {
  public:
-  // placeFile names the file that keeps the window's place for the next run, or is empty;
-  // place is where and how the window was opened.
-  WindowBackend(SDL_Window* window, std::string placeFile, const WindowPlace& place)
+  // placeFile names the file that keeps the window's place for the next run, or is empty,
+  // and held is what it holds now; place is where and how the window was opened.
+  WindowBackend(SDL_Window* window, std::string placeFile, std::string held,
+                const WindowPlace& place)
       : window_(window),
         x11Fd_(X11ConnectionFd(window)),
         shown_(kScreenWidthPx * kScreenHeightPx, 0),
         fullscreen_(place.fullscreen),
         placeFile_(std::move(placeFile)),
-        windowed_(place),
-        opened_(place) {}
+        placeHeld_(std::move(held)),
+        windowed_(place) {}
 
   ~WindowBackend() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
@@ -417,7 +418,7 @@ class WindowBackend final : public InputBackend {
     NoteWindowedPlace();
     WindowPlace place = windowed_;
     place.fullscreen = fullscreen_;
-    if (FormatWindowPlace(place) != FormatWindowPlace(opened_)) SaveWindowPlace(placeFile_, place);
+    if (FormatWindowPlace(place) != placeHeld_) SaveWindowPlace(placeFile_, place);
   }
 
   void ToggleFullscreen() {
@@ -618,10 +619,7 @@ class WindowBackend final : public InputBackend {
   Uint32 surfaceFormat_ = 0;
   int scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   bool fullscreen_ = false;
-  std::string placeFile_;
-  WindowPlace windowed_;  // the window's place when it last did not fill the screen
-  WindowPlace opened_;    // the place the window was opened in
-  int idlePolls_ = 0;     // polls in a row that found nothing and waited in vain
+  int idlePolls_ = 0;  // polls in a row that found nothing and waited in vain
 
   uint32_t down_ = 0;           // buttons held, bit n for SDL button n
   uint32_t pressedUnseen_ = 0;  // pressed since the last poll reported the buttons
@@ -629,6 +627,10 @@ class WindowBackend final : public InputBackend {
   SDL_Event deferred_{};
   bool hasDeferred_ = false;
   bool suppressText_ = false;  // the key just handled must not also arrive as text
+
+  std::string placeFile_;
+  std::string placeHeld_;  // what the file held when the window opened
+  WindowPlace windowed_;   // the window's place when it last did not fill the screen
 
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;
@@ -675,7 +677,9 @@ std::unique_ptr<InputBackend> OpenWindow(const std::string& placeFile) {
   place.height = kScreenHeightPx * scale;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   WindowPlace kept;
+  std::string held;
   if (!placeFile.empty() && LoadWindowPlace(placeFile, kept)) {
+    held = FormatWindowPlace(kept);
     place.fullscreen = kept.fullscreen;
     place.width = kept.width;
     place.height = kept.height;
@@ -701,16 +705,15 @@ std::unique_ptr<InputBackend> OpenWindow(const std::string& placeFile) {
   SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
   SDL_ShowWindow(window);
   SDL_ShowCursor(SDL_DISABLE);
-  if (!place.fullscreen) {
-    SDL_GetWindowPosition(window, &place.x, &place.y);
-  } else if (x != SDL_WINDOWPOS_CENTERED) {
+  // A window that opens full screen is kept where leaving full screen puts it.
+  if (x != SDL_WINDOWPOS_CENTERED) {
     place.x = x;
     place.y = y;
-  } else if (haveUsable) {  // where leaving full screen puts it
+  } else if (haveUsable) {
     place.x = usable.x + (usable.w - place.width) / 2;
     place.y = usable.y + (usable.h - place.height) / 2;
   }
-  return std::make_unique<WindowBackend>(window, placeFile, place);
+  return std::make_unique<WindowBackend>(window, placeFile, held, place);
 }
 
 void SetWindowHints() {
