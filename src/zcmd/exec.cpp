@@ -10,7 +10,7 @@
 
 #include "platform/dos.h"
 #include "zcmd/console.h"
-#include "zcmd/dos_programs.h"
+#include "zcmd/dosbox.h"
 
 namespace zcmd {
 

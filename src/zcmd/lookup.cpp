@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
-#include "zcmd/dos_programs.h"
+#include "zcmd/dosbox.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {

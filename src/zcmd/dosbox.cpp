@@ -1,4 +1,4 @@
-#include "zcmd/dos_programs.h"
+#include "zcmd/dosbox.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
