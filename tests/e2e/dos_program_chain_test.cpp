@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
+#include "support/dos_program.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
-#include "zcmd/dosbox_support.h"
 
 using fixtures::Button;
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "zcmd/dosbox_support.h"
+#include "support/dos_program.h"
 #include "zcmd/zcmd_support.h"
 
 namespace {

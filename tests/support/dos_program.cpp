@@ -1,4 +1,4 @@
-#include "zcmd/dosbox_support.h"
+#include "support/dos_program.h"
 
 #include <unistd.h>
 
