@@ -307,15 +307,28 @@ int FindNext(SearchRec& rec) {
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool FileExists(const std::string& name, uint8_t attr) {
-  if (HasWildcards(name)) return false;
+bool FileExists(const std::string& name) {
+  // A name stored in a button names one file whatever its letters: one starting with "." is
+  // only left out of listings, and "*" or "?" stand for themselves when the file has them.
+  std::string host;
+  if (!ResolveDosName(name, host)) return false;
+  if (HasWildcards(name)) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
   SearchRec rec;
-  if (FindFirst(name, static_cast<uint8_t>(attr & faHidden), rec) != 0) return false;
+  if (FindFirst(name, faHidden, rec) != 0) return false;
   // A search reports whatever is not a folder; reading a pipe or a device as a file would
   // hang or never end.
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDeviceFile(const std::string& name) {
   std::string host;
   struct stat st;
-  return ResolveDosName(name, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!ResolveDosName(name, host) || stat(host.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 std::string GetCurDir() {
