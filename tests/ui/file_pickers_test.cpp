@@ -116,6 +116,8 @@ TEST(FilePickers, ADriveThatDoesNotExistListsNothing) {
 }
 
 TEST(FilePickers, TheDirectoryListStartsAtTheRootAndPagesThroughIt) {
+  // The root lists only the way to the tree, whatever else is made there meanwhile.
+  PickerTree tree;
   Program p(WithStandard({Target()}));
   auto pages = picker_test::DirectoryPages("C:");
   ASSERT_GE(pages.size(), 1u);
