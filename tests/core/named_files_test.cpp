@@ -74,7 +74,7 @@ TEST(NamedFiles, AScreenNamedWithATwoKeepsItsButtonsAcrossSavesAndStarts) {
   harness::WriteFile(p.dir / "lastscrn.tmp", "menu2\r\n");
   const std::string shot = p.Snap("menu2.png");
   r = p.Run("snap " + shot + "\n" + kSave);
-  EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
   EXPECT_EQ(p.File("menu2"), screen);
   EXPECT_EQ(p.File("menu22"), fixtures::Settings(4, 1, false));
   EXPECT_GT(PixelsOf(harness::LoadPng(shot), 4, 0, 300, 200, 500), 1000) << "the red background";
