@@ -396,6 +396,7 @@ TEST(GeneratedScreen, ALongPathGivesEveryEntryItsButtonAlsoAfterARestart) {
   fs::create_directories(tree / (name + "/sub"));
   MakeFile(tree / (name + "/f.txt"), "hello\r\n");
   MakeFile(tree / (name + "/sub/inner.txt"), "inner\r\n");
+  MakeFile(tree / (name + "/run.bat"), "@echo off\r\n");
   const std::string top = harness::DosPathOf(tree.path());
   const std::string dos = top + "\\" + name;
   ASSERT_GT(dos.size() + 4, kFileNameMax) << "the path must be too long for a button";
@@ -413,10 +414,18 @@ TEST(GeneratedScreen, ALongPathGivesEveryEntryItsButtonAlsoAfterARestart) {
   std::string screen = p.File("tmp.dat");
   ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, top});
   ExpectEntry(fixtures::Slot(screen, 8), {8, "f.txt", "editfile", 7, "f.txt"});
-  ExpectEntry(fixtures::Slot(screen, 9), {9, "sub", "directorybutton", 14, "sub"});
+  ExpectEntry(fixtures::Slot(screen, 9), {9, "run.bat", "program", 10, "run.bat"});
+  ExpectEntry(fixtures::Slot(screen, 10), {10, "sub", "directorybutton", 14, "sub"});
 
+  // The program runs in its folder.
   StartOnGeneratedScreen(p);
   r = p.Run(ClickSlot(9));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(p.File("tmp.bat").find("\r\ncd " + dos + "\r\n"), std::string::npos)
+      << p.File("tmp.bat");
+
+  StartOnGeneratedScreen(p);
+  r = p.Run(ClickSlot(10));
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\\sub\r\n");
   screen = p.File("tmp.dat");
