@@ -78,7 +78,8 @@ void EventLoop() {
       } else {
         DosPrompt();
       }
-    } else
+    } else {
       HandleMousePress();
+    }
   }
 }
