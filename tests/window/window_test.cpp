@@ -307,6 +307,12 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   std::string why;
   // The intro takes its seven seconds before the shell's window opens.
   ASSERT_TRUE(WaitForFrame(want, p, why, 30000)) << why;
+  // The user makes the window smaller before the click.
+  server_.Tool({x11::kXdotool, "windowsize", std::to_string(window_), "1200", "900"});
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  int wx, wy, w, h;
+  ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+  ASSERT_EQ(w, 1200);
   int qx = p.x + Sx(400) * p.scale, qy = p.y + Sy(450) * p.scale;
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});
@@ -323,6 +329,13 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   ASSERT_NE(window_, 0ul) << "the window did not come back; stderr: " << Err();
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   EXPECT_EQ(harness::ReadFile(dir_ / "lastscrn.tmp"), "startup.dat\r\n");
+  // It came back in the size it was left in.
+  int bx, by, bw, bh;
+  ASSERT_TRUE(server_.Geometry(window_, bx, by, bw, bh));
+  EXPECT_EQ(bw, 1200);
+  EXPECT_EQ(bh, 900);
+  EXPECT_EQ(bx, wx);
+  EXPECT_EQ(by, wy);
 
   // Closing the window ends the chain and the launcher with status 0.
   ASSERT_TRUE(server_.RequestClose(window_));
@@ -419,7 +432,9 @@ TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
     SCOPED_TRACE(c.what);
     x11::Server server;
     ASSERT_TRUE(server.Start()) << server.error();
-    if (c.windowManagerFirst) ASSERT_TRUE(server.StartWindowManager()) << server.error();
+    if (c.windowManagerFirst) {
+      ASSERT_TRUE(server.StartWindowManager()) << server.error();
+    }
     x11::Child program;
     ASSERT_TRUE(program.Start(ZORPLEX1_PATH, c.args, dir_.path(),
                               {"DISPLAY=" + server.display(), "LSAN_OPTIONS=detect_leaks=0"},
@@ -435,7 +450,9 @@ TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
       server.Tool({x11::kXdotool, "key", "alt+Return"});
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    if (!c.windowManagerFirst) ASSERT_TRUE(server.StartWindowManager()) << server.error();
+    if (!c.windowManagerFirst) {
+      ASSERT_TRUE(server.StartWindowManager()) << server.error();
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (server.Property(window, "WM_STATE").find("window state: Normal") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
