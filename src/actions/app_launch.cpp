@@ -3,10 +3,10 @@
 #include "actions/batch_words.h"
 #include "actions/run_action.h"
 #include "core/strings.h"
+#include "platform/cp850.h"
 #include "platform/desktop_apps.h"
 #include "platform/dos.h"
 #include "platform/input.h"
-#include "screengen/applications_screen.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 void ShowFailure(const std::string& what, const std::string& reason) {
   SavedViewport vp = EnterWholeScreen();
-  MessageLines[0] = Truncated(ShownAppText(what), 255);
-  MessageLines[1] = Truncated(ShownAppText(reason), 255);
+  MessageLines[0] = Truncated(HostNameToCp850(what), 255);
+  MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
   MessageLines[2] = "";
   MessageLines[3] = "Press a button...";
   MessageBox(-1, -1, 3, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);

@@ -299,7 +299,7 @@ void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t f
     // button.
     if (a.id.size() > kFileNameMax) continue;
     ButtonRecord& r =
-        GridButton(slot++, Truncated(ShownAppText(a.name), kTextMax), kAppColour, kAppKey, a.id);
+        GridButton(slot++, Truncated(HostNameToCp850(a.name), kTextMax), kAppColour, kAppKey, a.id);
     GiveIcon(r, "app:" + a.id, a.file, a.icon, cache);
   }
   if (paged) {
@@ -312,17 +312,6 @@ void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t f
 }
 
 }  // namespace
-
-std::string ShownAppText(const std::string& utf8) {
-  std::vector<char32_t> chars;
-  if (!DecodeUtf8(utf8, chars)) return utf8;
-  std::string shown;
-  for (char32_t c : chars) {
-    int b = UnicodeToCp850(c);
-    shown += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return shown;
-}
 
 void PutFirstStartButton() {
   if (CurrentScreen != "startup.dat" || FileExists("startup.dat")) return;

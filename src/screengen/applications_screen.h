@@ -16,8 +16,6 @@ constexpr const char* kAppKey = "appbutton";
 constexpr const char* kAppIconFolder = "apps";
 
 void ShowApplicationsScreen(const ButtonRecord& button);
-// UTF-8 text as the screen shows it, in code page 850 ("?" for what the code page lacks).
-std::string ShownAppText(const std::string& utf8);
 // On the first screen before it has a file of its own (a new user's first start), a button
 // that opens the screen of categories, when the desktop lists any application.
 void PutFirstStartButton();
