@@ -54,9 +54,13 @@ struct Child {
         if (fd != keepFd) close(fd);
       if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
       for (const auto& name : unset) unsetenv(name.c_str());
-      // No desktop entries or icons of the machine reach a test unless it gives its own.
-      setenv("XDG_DATA_HOME", "/nonexistent/zorplex-test-data", 1);
-      setenv("XDG_DATA_DIRS", "/nonexistent/zorplex-test-data-dirs", 1);
+      // No desktop entries or icons of the machine reach our programs in a test unless it gives
+      // its own; the window manager keeps the folders it finds its theme in.
+      if (program.find("zorplex") != std::string::npos ||
+          program.find("zcmd") != std::string::npos) {
+        setenv("XDG_DATA_HOME", "/nonexistent/zorplex-test-data", 1);
+        setenv("XDG_DATA_DIRS", "/nonexistent/zorplex-test-data-dirs", 1);
+      }
       for (const auto& e : env) putenv(strdup(e.c_str()));
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(program.c_str()));
