@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,18 +106,24 @@ void EnterDesk() {
   (void)entered;
 }
 
+void Show(const ButtonRecord& b) {
+  if (b.TypeKey == kAppsKey)
+    ShowApplicationsScreen(b);
+  else
+    ShowDirectoryScreen(b);
+}
+
 void Open(benchmark::State& state, const ButtonRecord& b, bool emptyCache) {
   EnterDesk();
+  // A later open finds the cache as the first open left it.
+  if (!emptyCache) Show(b);
   for (auto _ : state) {
     if (emptyCache) {
       state.PauseTiming();
       TheDesk().EmptyCache();
       state.ResumeTiming();
     }
-    if (b.TypeKey == kAppsKey)
-      ShowApplicationsScreen(b);
-    else
-      ShowDirectoryScreen(b);
+    Show(b);
     RedrawScreen();
     benchmark::ClobberMemory();
   }
@@ -167,14 +174,28 @@ void Run(benchmark::State& state, const ButtonRecord& b, bool emptyCache, bool c
   harness::WriteFile(script, click ? harness::ClickAt(400, 550) + "wait 60\n" : "");
   std::vector<std::string> env = d.desk.Env();
   env.push_back("ZORPLEX_SCRIPT=" + script);
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto once = [&] {
     fs::remove(script + ".run");
     fs::remove(d.data / "lastscrn.tmp");
     if (emptyCache) d.EmptyCache();
+  };
+  // A later open finds the cache as the first open left it.
+  once();
+  if (!emptyCache && Spawn(d.data.path(), env) != 98) state.SkipWithError("the run failed");
+  // The runs' own processor time, apart from the wall time that the machine's load stretches.
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  for (auto _ : state) {
+    state.PauseTiming();
+    once();
     state.ResumeTiming();
     if (Spawn(d.data.path(), env) != 98) state.SkipWithError("the run failed");
   }
+  getrusage(RUSAGE_CHILDREN, &after);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  const double cpu =
+      ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
+  state.counters["run_cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 
 void BM_RunStartOnly(benchmark::State& s) { Run(s, FolderButton(), false, false); }
