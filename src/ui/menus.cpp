@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "platform/input.h"
 #include "ui/draw.h"
+#include "ui/hold_repeat.h"
 #include "ui/panels.h"
 
 namespace {
@@ -80,20 +81,17 @@ void DrawSizeSample(int font, int size, int textColour, int faceColour) {
            "Aa");
 }
 
-// Steps the size while the mouse button stays down; the first three steps are 100 ms
-// apart so that a short press moves by one, the rest come as fast as they can be drawn.
+// Steps the size while the mouse button stays down, at the pace of every held control.
 int StepSizeWhileHeld(const SizeButton& b, int step, int font, int size, int textColour,
                       int faceColour) {
   DrawSizeButton(b, textColour, faceColour, true);
-  int k = 0;
-  while (MouseButtons() != 0 && (step > 0 ? size < 10 : size > 1)) {
+  HoldRepeat pace;
+  while ((step > 0 ? size < 10 : size > 1) && RepeatWhileHeld(pace)) {
     size += step;
     DrawSizeSample(font, size, textColour, faceColour);
-    if (k < 3) {
-      ++k;
-      Delay(100);
-    }
   }
+  // At the end of the range the button stays down as long as it is held.
+  WaitRelease();
   DrawSizeButton(b, textColour, faceColour, false);
   return size;
 }

@@ -258,8 +258,9 @@ TEST_F(MenusTest, PickTextSizeStepsWhileHeld) {
   } cases[] = {
       {"a click on +", 4, "click 48 60\nwait 200\n" + ok, 5},
       {"a click on -", 4, "click 48 84\nwait 200\n" + ok, 3},
-      {"the first three steps are 100 ms apart", 1, hold(60, 250) + ok, 4},
-      {"the rest come at once", 1, hold(60, 400) + ok, 10},
+      {"a hold steps once, then pauses", 1, hold(60, 380) + ok, 2},
+      {"after the pause, twenty steps a second", 1, hold(60, 575) + ok, 6},
+      {"held on, it reaches the end", 1, hold(60, 1000) + ok, 10},
       {"+ stops at 10", 10, hold(60, 1000) + ok, 10},
       {"- stops at 1", 10, hold(84, 1000) + ok, 1},
       {"- from 1", 1, hold(84, 1000) + ok, 1},

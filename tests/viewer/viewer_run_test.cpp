@@ -108,8 +108,8 @@ TEST_F(ViewerRun, AnEmptyFileScrollsByOneLineAndStops) {
 
 TEST_F(ViewerRun, TheDownArrowStopsExactlyAtAnOddEnd) {
   WriteFile(dir_ / "note.txt", Numbered(13));  // 10 rows: the end is top line 3
-  RunScript(kShowButton + HoldAt(kDownX, kDownY, 80) + "snap end.png\n" +
-            HoldAt(kDownX, kDownY, 40) + "snap again.png\n" + HoldAt(kUpX, kUpY, 80) +
+  RunScript(kShowButton + HoldAt(kDownX, kDownY, 600) + "snap end.png\n" +
+            HoldAt(kDownX, kDownY, 40) + "snap again.png\n" + HoldAt(kUpX, kUpY, 600) +
             "snap top.png\n" + kClose);
   EXPECT_EQ(FindTopLine(Snap("end.png"), View("note.txt"), 0, 13), 3);
   EXPECT_EQ(FindTopLine(Snap("again.png"), View("note.txt"), 0, 13), 3);
@@ -142,11 +142,31 @@ TEST_F(ViewerRun, ArrowsStepTwoLinesAndFourColumns) {
   }
 }
 
+TEST_F(ViewerRun, AClickStepsOnceAndAHoldRepeatsAtAPaceToFollow) {
+  WriteFile(dir_ / "note.txt", std::string(255, 'w') + "\r\n" + Numbered(999));
+  // A click holds the button for a moment; a press held just short of the repeat delay
+  // still steps once; held on, the arrow steps about twenty times a second.
+  RunScript(kShowButton + "click " + std::to_string(Sx(kDownX)) + " " + std::to_string(Sy(kDownY)) +
+            "\nsnap click.png\n" + HoldAt(kDownX, kDownY, 350) + "snap short.png\n" +
+            HoldAt(kDownX, kDownY, 1420) + "snap long.png\n" + "click " +
+            std::to_string(Sx(kRightX)) + " " + std::to_string(Sy(kRightY)) + "\nsnap right.png\n" +
+            kClose);
+  WindowView v = View("note.txt");
+  EXPECT_EQ(FindTopLine(Snap("click.png"), v, 0, 200), 2);
+  EXPECT_EQ(FindTopLine(Snap("short.png"), v, 0, 200), 4);
+  // At 0 ms, 400 ms and every 50 ms after: 22 steps of 2 lines, give or take one.
+  const int32_t top = FindTopLine(Snap("long.png"), v, 0, 990);
+  EXPECT_GE(top, 4 + 42) << top;
+  EXPECT_LE(top, 4 + 46) << top;
+  v.topLine = top;
+  EXPECT_EQ(FindPanColumn(Snap("right.png"), v, 0, 206), 4);
+}
+
 TEST_F(ViewerRun, PanningStopsExactlyAtBothEnds) {
   WriteFile(dir_ / "note.txt", "short\r\n" + std::string(120, 'a') + std::string(135, 'b') +
                                    std::string(45, 'c') + "\r\n");
-  RunScript(kShowButton + HoldAt(kRightX, kRightY, 100) + "snap right.png\n" +
-            HoldAt(kLeftX, kLeftY, 100) + "snap left.png\n" + kClose);
+  RunScript(kShowButton + HoldAt(kRightX, kRightY, 4000) + "snap right.png\n" +
+            HoldAt(kLeftX, kLeftY, 4000) + "snap left.png\n" + kClose);
   ViewerWindow w;
   w.x1 = 200, w.y1 = 200, w.x2 = 800, w.y2 = 800, w.lineCount = 2, w.longestLine = 255;
   const int32_t end = MaxPan(w, CharWidth());
