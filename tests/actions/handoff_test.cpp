@@ -66,6 +66,25 @@ TEST(HandOff, BatchButtonsInTheirThreeParameterModes) {
   }
 }
 
+TEST(HandOff, TheParameterPromptStopsWhereTheLineIsFull) {
+  Shell s(
+      {WithParams(Button("batch", 300, 400, 500, 500, "Games", 2, 15, "games.bat"), 2, "Level?")});
+  // Three rows of typing, each up to the end of the edit line, each put in front of the last:
+  // "games.bat " leaves 245 characters, so the last row is the one refused.
+  const std::string row = "ext 71\nkey ";
+  auto r = s.Run(harness::ClickAt(350, 450) + row + std::string(92, 'a') + "\n" + row +
+                 std::string(92, 'b') + "\n" + row + std::string(92, 'c') + "\ncode 13\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(s.File("go.bat"), "games.bat " + std::string(61, 'c') + std::string(92, 'b') +
+                                  std::string(92, 'a') + "\r\n");
+  const std::string beeps = s.File("input.script.beeps");
+  size_t refused = 0;
+  for (size_t at = beeps.find("beep 440 60\n"); at != std::string::npos;
+       at = beeps.find("beep 440 60\n", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 31u);
+}
+
 TEST(HandOff, ProgramButtonsWriteTmpBat) {
   struct Case {
     std::string file;
