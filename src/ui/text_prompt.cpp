@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kMaxLength = 255;
 constexpr int kStripRight = 965;
+constexpr int kCellWidth = 10;
+constexpr int kCellTopMargin = 5;
 
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
@@ -46,8 +48,16 @@ std::string CharAt(const Prompt& s, int i) {
   return " ";
 }
 
+// Every character stays inside its cell, so that filling the cell erases all of it and
+// nothing of it covers a neighbour. The cells are 10 units wide, narrower than some letters
+// of the font ("m", "W"): such a letter is drawn narrowed to the cell. The tallest
+// characters (brackets, accented capitals) reach a little above their top: the characters
+// stand a few units below the cell's top edge.
 void DrawCell(int i, const std::string& ch, int colour) {
-  DrawText(10 * i + 25, 400, colour, 2, 4, 0, kCenterText, kTopText, 1, 1, 1, 1, ch);
+  const int width = VirtualTextWidth(ch, 2, 4, 0, kCenterText, kTopText, 1, 1, 1, 1);
+  const int mult = width > kCellWidth ? kCellWidth : 1, div = width > kCellWidth ? width : 1;
+  DrawText(10 * i + 25, 400 + kCellTopMargin, colour, 2, 4, 0, kCenterText, kTopText, mult, div, 1,
+           1, ch);
 }
 
 void DrawEditLine(const Prompt& s) {

@@ -180,3 +180,31 @@ TEST(TextPrompt, InsSwitchesTheCursorColoursWithoutMoving) {
   EXPECT_TRUE(paperInCell) << "the b under the cursor";
   CloseGraph();
 }
+
+// Every character of the font, alone under the cursor in cell 1: its ink (the text and the
+// cursor's ink are both colour 0) stays within the cell's columns and the edit strip's rows.
+TEST(TextPrompt, EveryCharacterStaysInsideItsCell) {
+  const int left = ToScreenX(30), right = ToScreenX(40);
+  for (int c = 33; c < 256; ++c) {
+    const std::string ch(1, static_cast<char>(c));
+    harness::StartHeadlessGraphics(kEnter);
+    std::string result;
+    PromptText(result, ch, "", kText, kFace, kInk, kPaper);
+    int inkLeft = 1000, inkRight = -1, outside = 0, inkTop = 1000, inkBottom = -1;
+    for (int y = ToScreenY(390); y <= ToScreenY(455); ++y)
+      for (int x = ToScreenX(25); x <= ToScreenX(60); ++x) {
+        if (GetPixel(x, y) != kInk) continue;
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+        if (x < left || x > right || y < ToScreenY(400) || y > ToScreenY(450)) ++outside;
+      }
+    CloseGraph();
+    EXPECT_EQ(outside, 0) << "character " << c << " spans " << inkLeft << ".." << inkRight
+                          << ", its cell " << left << ".." << right << " rows " << inkTop << ".."
+                          << inkBottom << " of " << ToScreenY(400) << ".." << ToScreenY(450);
+    if (c == 'm' || c == 'w' || c == 'M' || c == 'W')
+      EXPECT_GE(inkRight - inkLeft, right - left - 3) << "character " << c << " is still wide";
+  }
+}
