@@ -43,10 +43,12 @@ struct FontSample {
   int font, size, textY, bandTop, bandBottom;
 };
 
+// Each stroked sample at the smallest size at which its name can be read on the screen;
+// at size 1 they are blots a few pixels high.
 constexpr FontSample kFontSamples[] = {
-    {"System", 0, 1, 425, 400, 450}, {"Triplex", 1, 1, 470, 450, 500},
-    {"Small", 2, 4, 525, 500, 550},  {"Sanserif", 3, 1, 570, 550, 600},
-    {"Gothic", 4, 1, 620, 600, 650},
+    {"System", 0, 1, 425, 400, 450}, {"Triplex", 1, 2, 470, 450, 500},
+    {"Small", 2, 4, 525, 500, 550},  {"Sanserif", 3, 2, 570, 550, 600},
+    {"Gothic", 4, 3, 620, 600, 650},
 };
 
 void DrawFontSample(int left, const FontSample& s, int colour) {

@@ -202,6 +202,57 @@ TEST_F(MenusTest, PickFillStyleWidthFollowsTheTitle) {
   }
 }
 
+// Each sample is drawn at a size at which its name can be read: its letters stand at least
+// as tall as those of the menus' own text ("Small" at size 4), and within its band.
+TEST_F(MenusTest, PickFontDrawsEachSampleLargeEnoughToRead) {
+  harness::TempDir dir;
+  const std::string shot = dir / "fonts.png";
+  // The face's width, as the picker measures it: every name at the user scale 1:1.
+  harness::StartHeadlessGraphics();
+  int w = VirtualTextWidth("Font?", 2, 4, 0, 0, 2, 1, 1, 1, 1) + 10;
+  for (int font = 0; font <= 4; ++font)
+    w = std::max(w,
+                 VirtualTextWidth(std::vector<std::string>{"System", "Triplex", "Small", "Sanserif",
+                                                           "Gothic"}[static_cast<size_t>(font)],
+                                  font, font == 0 ? 1 : 4, 0, 0, 1, 1, 1, 1, 1) +
+                     10);
+  CloseGraph();
+  const int faceLeft = Sx(500 - w / 2) + 2, faceRight = Sx(500 + w / 2) - 2;
+  Start("snap " + shot + "\n" + ClickV(500, 300));
+  EXPECT_EQ(PickFont("Font?", kText, kFace), -1);
+  CloseGraph();
+  const harness::Image snap = harness::LoadPng(shot);
+  ASSERT_GT(snap.width, 0);
+  struct Band {
+    const char* name;
+    int top, bottom;
+    int inkTop = 10000, inkBottom = -1, inkLeft = 10000, inkRight = -1;
+  } bands[] = {{"System", 400, 450},
+               {"Triplex", 450, 500},
+               {"Small", 500, 550},
+               {"Sanserif", 550, 600},
+               {"Gothic", 600, 650}};
+  for (Band& b : bands)
+    for (int y = Sy(b.top) + 1; y < Sy(b.bottom) - 1; ++y)
+      for (int x = faceLeft; x < faceRight; ++x) {
+        if (snap.at(x, y) != harness::Colour(kText)) continue;
+        b.inkTop = std::min(b.inkTop, y);
+        b.inkBottom = std::max(b.inkBottom, y);
+        b.inkLeft = std::min(b.inkLeft, x);
+        b.inkRight = std::max(b.inkRight, x);
+      }
+  const int menuHeight = bands[2].inkBottom - bands[2].inkTop;
+  ASSERT_GE(menuHeight, 8);
+  for (const Band& b : {bands[1], bands[3], bands[4]})
+    EXPECT_GE(b.inkBottom - b.inkTop, menuHeight)
+        << b.name << ": rows " << b.inkTop << ".." << b.inkBottom;
+  for (const Band& b : bands) {
+    EXPECT_GT(b.inkTop, Sy(b.top) + 1) << b.name << " stays inside its band";
+    EXPECT_LT(b.inkBottom, Sy(b.bottom) - 1) << b.name << " stays inside its band";
+  }
+  harness::WriteFile("/tmp/ui_fontpick.png", harness::ReadFile(shot));
+}
+
 TEST_F(MenusTest, PickFontMeasuresStrokedFontsAtTheUserScale) {
   harness::StartHeadlessGraphics();
   // With a short title the widest sample sets the width, measured at 1:1 although it is
