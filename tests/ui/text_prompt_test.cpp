@@ -204,7 +204,8 @@ TEST(TextPrompt, EveryCharacterStaysInsideItsCell) {
     EXPECT_EQ(outside, 0) << "character " << c << " spans " << inkLeft << ".." << inkRight
                           << ", its cell " << left << ".." << right << " rows " << inkTop << ".."
                           << inkBottom << " of " << ToScreenY(400) << ".." << ToScreenY(450);
-    if (c == 'm' || c == 'w' || c == 'M' || c == 'W')
+    if (c == 'm' || c == 'w' || c == 'M' || c == 'W') {
       EXPECT_GE(inkRight - inkLeft, right - left - 3) << "character " << c << " is still wide";
+    }
   }
 }

@@ -250,6 +250,69 @@ TEST_F(ViewerRun, EditingAndSavingWritesTheFile) {
   EXPECT_TRUE(SnapshotShows(Snap("saved.png"), v)) << "the text is drawn again from the file";
 }
 
+// Closing the window while the editor holds changes asks "Save ?" first; the answer
+// decides, and then the run ends as the close asked: go.bat empty, no last screen.
+TEST_F(ViewerRun, ClosingTheWindowWithUnsavedEditsAsksSaveFirst) {
+  struct Case {
+    const char* what;
+    std::string script, file;
+  } cases[] = {
+      {"Yes saves", "close\nsnap asked.png\n" + ClickAt(290, 375), "Xhello\r\nworld\r\n"},
+      {"No leaves the file", "close\nsnap asked.png\n" + ClickAt(290, 415), "hello\r\nworld\r\n"},
+      {"a second close waits for the answer too",
+       "close\nwait 20\nclose\nsnap asked.png\n" + ClickAt(290, 375), "Xhello\r\nworld\r\n"},
+      {"a close while Esc's own question is shown",
+       "code 27\nwait 20\nclose\nsnap asked.png\n" + ClickAt(290, 375), "Xhello\r\nworld\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir_ / "edit.txt", "hello\r\nworld\r\n");
+    WriteFile(dir_ / "lastscrn.tmp", "startup.dat\r\n");
+    const harness::RunResult r = harness::RunZorplex(
+        dir_.path(), kEditButton + ClickAt(400, 300) + "key X\nsnap edited.png\n" + c.script);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "edit.txt"), c.file);
+    EXPECT_EQ(ReadFile(dir_ / "go.bat"), "");
+    EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
+    // The question is the editor's own menu at (275, 275), drawn over the window as Esc
+    // draws it: its title "Save ?" stands right of the text rows.
+    const harness::Image asked = Snap("asked.png"), edited = Snap("edited.png");
+    ASSERT_GT(asked.width, 0);
+    auto inked = [](const harness::Image& img) {
+      for (int y = Sy(280); y <= Sy(310); ++y)
+        for (int x = Sx(285); x <= Sx(330); ++x)
+          if (img.at(x, y) == harness::Colour(0)) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(asked)) << "the menu's title";
+    EXPECT_FALSE(inked(edited));
+  }
+}
+
+TEST_F(ViewerRun, ClosingTheWindowWithoutPendingEditsQuitsAtOnce) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"viewing", kShowButton + "close\n"},
+      {"editing, nothing typed", kEditButton + ClickAt(400, 300) + "ext 80\nclose\n"},
+      {"editing, a letter typed and taken back",
+       kEditButton + ClickAt(400, 300) + "key X\ncode 8\nclose\n"},
+      {"editing, after a save",
+       kEditButton + ClickAt(400, 300) + "key X\ncode 27\n" + ClickAt(290, 375) + "close\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir_ / "note.txt", "hello\r\n");
+    WriteFile(dir_ / "edit.txt", "hello\r\n");
+    // The script ends with the close: a question shown instead would wait for input in vain.
+    const harness::RunResult r = harness::RunZorplex(dir_.path(), c.script);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "go.bat"), "");
+  }
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "Xhello\r\n");
+}
+
 TEST_F(ViewerRun, AnsweringNoOrMissingTheMenuLeavesTheFile) {
   const std::string text = Numbered(5);
   WriteFile(dir_ / "edit.txt", text);
