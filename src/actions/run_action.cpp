@@ -25,8 +25,10 @@ constexpr size_t kLineMax = 255;
 
 void OpenViewer(const ButtonRecord& r, bool editable) {
   SavedViewport vp = EnterWholeScreen();
+  // The edit cursor in the text's colour: it stands out wherever the text does (white would
+  // vanish on the light menu faces, the yellow one first of all).
   ViewFile(200, 200, 800, 800, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor,
-           15, r.FileName, editable);
+           ProgramSettings.MenuTextColor, r.FileName, editable);
   RestoreViewport(vp);
 }
 

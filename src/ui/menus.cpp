@@ -18,7 +18,7 @@ constexpr int kHorizontal = 0;
 int MenuLineWidth(const std::string& line) {
   return VirtualTextWidth(line, kSmallFont, kMenuSize, kHorizontal, kLeftText, kTopText, 1, 1, 1,
                           1) +
-         10;
+         kBoxTextMargins;
 }
 
 void DrawMenuLine(int x, int y, int colour, const std::string& line) {
@@ -136,9 +136,15 @@ int PickColor(int x, int y, int textColour, int faceColour, const std::string& t
   PlaceMenuBox(x, y, n, w);
   DrawPanel(x, y, x + w, y + 40 * n + 80, 0, faceColour, 10, true, false);
   DrawMenuLine(x + 5, y + 3, textColour, title);
-  // The bars leave 5 units of face around them and 5 below, inside their hit bands.
+  // The bars leave 5 units of face around them and 5 below, inside their hit bands. Each is
+  // framed in the text colour, so that the bar of the face's own colour can be seen too.
   auto fillBar = [&](int i, int colour) {
-    FillBox(x + 5, ItemTop(y, i), x + w - 5, y + 40 * i + 75, colour, kSolid);
+    const int x1 = x + 5, y1 = ItemTop(y, i), x2 = x + w - 5, y2 = y + 40 * i + 75;
+    FillBox(x1, y1, x2, y2, colour, kSolid);
+    DrawLine(x1, y1, x2, y1, textColour, 0, 1);
+    DrawLine(x2, y1, x2, y2, textColour, 0, 1);
+    DrawLine(x2, y2, x1, y2, textColour, 0, 1);
+    DrawLine(x1, y2, x1, y1, textColour, 0, 1);
   };
   for (int i = 1; i <= n; ++i) fillBar(i, i - 1);
 

@@ -84,7 +84,8 @@ void MessageBox(int x, int y, int n, int textColour, int faceColour) {
   int w = 0;
   for (int i = 0; i <= n; ++i)
     w = std::max(w,
-                 VirtualTextWidth(MessageLines[i], 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) + 10);
+                 VirtualTextWidth(MessageLines[i], 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) +
+                     kBoxTextMargins);
   if (x == -1) x = 500 - w / 2;
   if (y == -1) y = 500 - (40 * n + 80) / 2;
   DrawPanel(x, y, x + w, y + 40 * n + 80, 0, faceColour, 10, true, false);

@@ -86,12 +86,43 @@ TEST_F(MenusTest, CentredEightItemMenuHitBands) {
   }
 }
 
+// The widest line of a box keeps clear of the box's right outline, as the first letter does
+// of the left one: "Text orientation" of the change menu ends in a letter that fills its
+// advance.
+TEST_F(MenusTest, TheWidestLineKeepsClearOfTheOutline) {
+  for (const char* widest : {"Text orientation", "Edit batch file", "Show info", "mmmm"})
+    for (int left : {-1, 100, 101, 102, 103, 104}) {
+      Start(ClickV(500, 100));
+      MessageLines[0] = "Change...";
+      MessageLines[1] = "Font";
+      MessageLines[2] = widest;
+      ASSERT_EQ(ShowMenu(left, 300, 2, kText, kFace), 0);
+      // In the empty band below the title, the first dark pixels left and right of the
+      // line's middle are the outlines; in the widest item's band, the ink keeps from them.
+      const int middle = left == -1 ? Sx(500) : Sx(left + 50);
+      int outlineRight = middle, outlineLeft = middle;
+      while (GetPixel(outlineRight, ToScreenY(360)) == kFace) ++outlineRight;
+      while (GetPixel(outlineLeft, ToScreenY(360)) == kFace) --outlineLeft;
+      int inkRight = 0, inkLeft = 640;
+      for (int y = ToScreenY(420) + 1; y < ToScreenY(460) - 1; ++y)
+        for (int x = outlineLeft + 1; x < outlineRight; ++x)
+          if (GetPixel(x, y) == kText) {
+            inkRight = std::max(inkRight, x);
+            inkLeft = std::min(inkLeft, x);
+          }
+      CloseGraph();
+      EXPECT_GE(outlineRight - inkRight - 1, 2)
+          << widest << " at " << left << ": ink to " << inkRight << ", outline at " << outlineRight;
+      EXPECT_GE(inkLeft - outlineLeft - 1, 1) << widest << " at " << left;
+    }
+}
+
 TEST_F(MenusTest, CentredEightItemMenuFaceRunsFrom300To700) {
   Start(ClickV(500, 301));
   FillMenuLines(8);
   int w = 0;
   for (int i = 0; i <= 8; ++i)
-    w = std::max(w, VirtualTextWidth(MessageLines[i], 2, 4, 0, 0, 2, 1, 1, 1, 1) + 10);
+    w = std::max(w, VirtualTextWidth(MessageLines[i], 2, 4, 0, 0, 2, 1, 1, 1, 1) + 15);
   ASSERT_EQ(ShowMenu(-1, -1, 8, kText, kFace), 0);
   const int x = 500 - w / 2;
   // The raised bevel is lit above the face and shaded (colour 6 for yellow) below it.
@@ -170,12 +201,23 @@ TEST_F(MenusTest, PickColorFaceRunsFrom140To860WithOneBarPerColour) {
   EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(130) - 3), kBackground);
   EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(140) + 3), kFace);
   EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(860) + 2), 6) << "the shaded bevel below 860";
-  const int w = VirtualTextWidth("Pick a colour", 2, 4, 0, 0, 2, 1, 1, 1, 1) + 10;
+  const int w = VirtualTextWidth("Pick a colour", 2, 4, 0, 0, 2, 1, 1, 1, 1) + 15;
   const int x = 500 - w / 2;
   int first, last;
   RowSpan(ToScreenY(398), 4, first, last);
-  EXPECT_EQ(first, ToScreenX(x + 5)) << "bars span the face less 5 units a side";
-  EXPECT_EQ(last, ToScreenX(x + w - 5));
+  // Each bar is framed in the text colour: the frame spans the face less 5 units a side.
+  EXPECT_EQ(first, ToScreenX(x + 5) + 1) << "bars span the face less 5 units a side";
+  EXPECT_EQ(last, ToScreenX(x + w - 5) - 1);
+  EXPECT_EQ(GetPixel(ToScreenX(x + 5), ToScreenY(398)), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(x + w - 5), ToScreenY(398)), kText);
+  // The bar of the face's own colour (yellow, bar 15) is seen by its frame.
+  const int top15 = ToScreenY(140 + 40 * 15 + 40), bottom15 = ToScreenY(140 + 40 * 15 + 75);
+  ASSERT_EQ(kFace, 14);
+  EXPECT_EQ(GetPixel(ToScreenX(500), top15), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(500), bottom15), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(x + 5), (top15 + bottom15) / 2), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(x + w - 5), (top15 + bottom15) / 2), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(500), (top15 + bottom15) / 2), 14);
 }
 
 TEST_F(MenusTest, PickFillStyleWidthFollowsTheTitle) {

@@ -313,6 +313,43 @@ TEST_F(ViewerRun, ClosingTheWindowWithoutPendingEditsQuitsAtOnce) {
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "Xhello\r\n");
 }
 
+// The PAN label stands inside its box's face: a ring of face colour keeps it from the
+// outline, which is the colour of the text.
+TEST_F(ViewerRun, ThePanLabelStandsInsideItsBox) {
+  WriteFile(dir_ / "note.txt", "hello\r\n");
+  RunScript(kShowButton + "snap open.png\n" + kClose);
+  const harness::Image snap = Snap("open.png");
+  ASSERT_GT(snap.width, 0);
+  const int left = Sx(765) + 2, right = Sx(795) - 2, top = Sy(765) + 2, bottom = Sy(795) - 2;
+  int ink = 0, ringBroken = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const bool ring = x == left || x == right || y == top || y == bottom;
+      const uint32_t c = snap.at(x, y);
+      if (ring && c != harness::Colour(14)) ++ringBroken;
+      if (!ring && c == harness::Colour(0)) ++ink;
+    }
+  EXPECT_EQ(ringBroken, 0) << "the label reaches the outline";
+  EXPECT_GE(ink, 12) << "the label is drawn";
+}
+
+// The edit cursor is drawn in the text colour: white would vanish on the yellow face.
+TEST_F(ViewerRun, TheEditCursorStandsOutOnTheMenuFace) {
+  WriteFile(dir_ / "edit.txt", "   hello\r\n");
+  RunScript(kEditButton + ClickAt(400, 300) + "snap editing.png\ncode 27\n" + ClickAt(290, 415) +
+            kClose);
+  const harness::Image snap = Snap("editing.png");
+  ASSERT_GT(snap.width, 0);
+  // Line 1, column 1: over the first blank at x 205, from y 250 to 290.
+  int cursor = 0, white = 0;
+  for (int y = Sy(250); y <= Sy(290); ++y) {
+    cursor += snap.at(Sx(205), y) == harness::Colour(0);
+    for (int x = Sx(205); x <= Sx(780); ++x) white += snap.at(x, y) == harness::Colour(15);
+  }
+  EXPECT_GE(cursor, Sy(290) - Sy(250)) << "a line in the text colour";
+  EXPECT_EQ(white, 0);
+}
+
 TEST_F(ViewerRun, AnsweringNoOrMissingTheMenuLeavesTheFile) {
   const std::string text = Numbered(5);
   WriteFile(dir_ / "edit.txt", text);
