@@ -86,9 +86,9 @@ TEST_F(MenusTest, CentredEightItemMenuHitBands) {
   }
 }
 
-// The widest line of a box keeps clear of the box's right outline, as the first letter does
-// of the left one: "Text orientation" of the change menu ends in a letter that fills its
-// advance.
+// The widest line of a box keeps clear of the box's right outline: "Text orientation" of the
+// change menu ends in a letter that fills its advance, and 5 units left it two pixels from
+// the outline, which reads as touching it. The first letter keeps from the left outline too.
 TEST_F(MenusTest, TheWidestLineKeepsClearOfTheOutline) {
   for (const char* widest : {"Text orientation", "Edit batch file", "Show info", "mmmm"})
     for (int left : {-1, 100, 101, 102, 103, 104}) {
@@ -111,7 +111,7 @@ TEST_F(MenusTest, TheWidestLineKeepsClearOfTheOutline) {
             inkLeft = std::min(inkLeft, x);
           }
       CloseGraph();
-      EXPECT_GE(outlineRight - inkRight - 1, 2)
+      EXPECT_GE(outlineRight - inkRight - 1, 4)
           << widest << " at " << left << ": ink to " << inkRight << ", outline at " << outlineRight;
       EXPECT_GE(inkLeft - outlineLeft - 1, 1) << widest << " at " << left;
     }
