@@ -90,8 +90,8 @@ void DrawLabel(const ViewerWindow& w, ViewerControl c, int colour) {
     case ViewerControl::Pan: {
       // The word is wider than the box and would hang over its outline, where the outline's
       // colour swallows it: it stands in the middle of the face, narrowed to fit.
-      const int width = VirtualTextWidth("PAN", kTextFont, kTextSize, 0, kCenterText, kCenterText,
-                                         1, 1, 1, 1);
+      const int width =
+          VirtualTextWidth("PAN", kTextFont, kTextSize, 0, kCenterText, kCenterText, 1, 1, 1, 1);
       const int room = kPanLabelRoom;
       DrawText(w.x2 - 20, w.y2 - 20, colour, kTextFont, kTextSize, 0, kCenterText, kCenterText,
                width > room ? room : 1, width > room ? width : 1, 3, 4, "PAN");
