@@ -539,8 +539,6 @@ int FinishEditing(TextEditor& e, bool save) {
 
 void RedrawEditWindow(const TextEditor& e) { RedrawAll(e); }
 
-bool EditorHasChanges(const TextEditor& e) { return SavedLines(e) != e.loaded; }
-
 void EditText(ViewerWindow& w) {
   TextEditor e;
   if (!StartEditing(e, w)) return;

@@ -51,8 +51,6 @@ void EditKey(TextEditor& e, int key, int scanCode);
 int FinishEditing(TextEditor& e, bool save);
 // Draws every text row from the buffer, then the cursor.
 void RedrawEditWindow(const TextEditor& e);
-// Whether the buffer holds changes a save would write.
-bool EditorHasChanges(const TextEditor& e);
 
 // Extended key scan codes edit mode knows.
 constexpr int kScanHome = 71;
