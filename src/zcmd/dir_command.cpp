@@ -15,11 +15,6 @@
 
 namespace zcmd {
 
-static void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.errorLevel = 1;
-}
-
 // Lines of the terminal, or the 25 of a DOS screen when the output goes elsewhere.
 static int ScreenRows() {
   struct winsize ws = {};

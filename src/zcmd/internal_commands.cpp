@@ -21,11 +21,6 @@ extern char** environ;
 
 namespace zcmd {
 
-static void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.errorLevel = 1;
-}
-
 void EchoCommand(Interpreter& in, const std::string& text) {
   std::string word = Trim(text);
   if (word.empty()) {
