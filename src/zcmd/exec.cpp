@@ -46,6 +46,7 @@ bool RedirectStdio(const Segment& seg, SavedStdio& saved) {
       RestoreStdio(saved);
       return false;
     }
+    saved.dosText = SetDosTextOutput(RedirectionTarget(seg.outFile) != "/dev/tty");
   }
   return true;
 }
@@ -57,6 +58,7 @@ void RestoreStdio(SavedStdio& saved) {
     saved.in = -1;
   }
   if (saved.out >= 0) {
+    SetDosTextOutput(saved.dosText);
     dup2(saved.out, 1);
     close(saved.out);
     saved.out = -1;

@@ -32,11 +32,17 @@ TEST(ZcmdLookup, PlacesAndExtensionsInDosOrder) {
     const char* line;
     const char* out;
   } cases[] = {
-      {"the name as given comes first",
+      {"a program without an extension comes after .com, .exe and .bat",
        {{"tool", Says("plain")}, {"tool.exe", Says("exe")}, {"tool.bat", "@echo bat"}},
        {},
        "tool",
-       "plain\n"},
+       "exe\n"},
+      {"after .bat too", {{"tool", Says("plain")}, {"TOOL.BAT", "@echo bat"}}, {}, "tool", "bat\n"},
+      {"a name with its extension is that file first",
+       {{"tool.exe", Says("exe")}, {"tool.exe.com", Says("com")}},
+       {},
+       "tool.exe",
+       "exe\n"},
       {".com before .exe before .bat",
        {{"tool.exe", Says("exe")}, {"tool.bat", "@echo bat"}, {"tool.com", Says("com")}},
        {},

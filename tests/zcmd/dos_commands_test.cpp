@@ -1,5 +1,6 @@
 // The file, folder and information commands of the prompt, run from batch files by the
-// real zcmd binary: their exact output and the files they leave.
+// real zcmd binary: their exact output and the files they leave. A line "typed "..."" runs
+// as the shell hands over a command typed at its prompt: as typed at zcmd's own prompt.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -98,14 +99,26 @@ TEST(ZcmdCopy, TableOfCopies) {
       {"the question: No keeps, All stops asking",
        With(kBase,
             {{"d.txt", "D"}, {"sub/a.txt", "old"}, {"sub/b.txt", "old"}, {"sub/d.txt", "old"}}),
-       "copy *.txt sub", "n\na\n", "b.txt\nd.txt\n        2 file(s) copied\n",
+       "typed \"copy *.txt sub\"", "n\na\n", "b.txt\nd.txt\n        2 file(s) copied\n",
        "Overwrite sub\\a.txt (Yes/No/All)?N\nOverwrite sub\\b.txt (Yes/No/All)?A\n", 0,
        With(kBase, {{"d.txt", "D"}, {"sub/a.txt", "old"}, {"sub/b.txt", "B"}, {"sub/d.txt", "D"}})},
-      {"another key asks again", kBase, "copy a.txt b.txt", "x\ny\n", kOneCopied,
+      {"another key asks again", kBase, "typed \"copy a.txt b.txt\"", "x\ny\n", kOneCopied,
        "Overwrite b.txt (Yes/No/All)?\nOverwrite b.txt (Yes/No/All)?Y\n", 0,
        With(kBase, {{"b.txt", "A"}})},
-      {"the end of input answers No", kBase, "copy a.txt b.txt", "", kNoneCopied,
+      {"the end of input answers No", kBase, "typed \"copy a.txt b.txt\"", "", kNoneCopied,
        "Overwrite b.txt (Yes/No/All)?N\n", 0, kBase},
+      // As in DOS, a batch file replaces without asking; the question is for a person.
+      {"in a batch file it replaces without asking", kBase, "copy a.txt b.txt", "", kOneCopied, "",
+       0, With(kBase, {{"b.txt", "A"}})},
+      {"COPYCMD=/-Y makes a batch file ask",
+       kBase,
+       "copy a.txt b.txt",
+       "n\n",
+       kNoneCopied,
+       "Overwrite b.txt (Yes/No/All)?N\n",
+       0,
+       kBase,
+       {"COPYCMD=/-Y"}},
       {"/Y overwrites without asking", kBase, "copy /y a.txt b.txt", "", kOneCopied, "", 0,
        With(kBase, {{"b.txt", "A"}})},
       {"COPYCMD=/Y too",
@@ -119,7 +132,7 @@ TEST(ZcmdCopy, TableOfCopies) {
        {"COPYCMD=/Y"}},
       {"/-Y asks even so",
        kBase,
-       "copy /-Y a.txt b.txt",
+       "typed \"copy /-Y a.txt b.txt\"",
        "",
        kNoneCopied,
        "Overwrite b.txt (Yes/No/All)?N\n",
@@ -249,8 +262,11 @@ TEST(ZcmdMove, TableOfMoves) {
       {"a folder to a new name", With(kBase, {{"sub/x", "X"}}), "move sub moved", "",
        "{D}\\sub => {D}\\moved [ok]\n", "", 0,
        With(Without(kBase, {"sub/"}), {{"moved/", ""}, {"moved/x", "X"}})},
-      {"the question before replacing: No", taken, "move a.txt sub", "n\n", "",
+      {"the question before replacing: No", taken, "typed \"move a.txt sub\"", "n\n", "",
        "Overwrite {D}\\sub\\a.txt (Yes/No/All)?N\n", 0, taken},
+      {"in a batch file it replaces without asking", taken, "move a.txt sub", "",
+       "{D}\\a.txt => {D}\\sub\\a.txt [ok]\n", "", 0,
+       With(Without(kBase, {"a.txt"}), {{"sub/a.txt", "A"}})},
       {"/Y replaces", taken, "move /y a.txt sub", "", "{D}\\a.txt => {D}\\sub\\a.txt [ok]\n", "", 0,
        With(Without(kBase, {"a.txt"}), {{"sub/a.txt", "A"}})},
       {"many files to one name", kBase, "move *.txt one.txt", "", "",
@@ -282,7 +298,7 @@ TEST(ZcmdFolders, TableOfMdAndRd) {
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n",
-       1, Without(full, {"empty/"})},
+       0, Without(full, {"empty/"})},
       {"rd of the current folder", kBase, "cd sub\nrd .\nrd ..\\sub", "", "",
        "Attempt to remove current directory - .\nAttempt to remove current directory - ..\\sub\n",
        1, kBase},
@@ -316,10 +332,10 @@ TEST(ZcmdFor, TableOfLoops) {
        {},
        "for %%f in (a b) do echo %%f> out.txt\ntype out.txt",
        "",
-       "a\nb\n",
+       "a\r\nb\r\n",
        "",
        0,
-       {{"out.txt", "a\nb\n"}}},
+       {{"out.txt", "a\r\nb\r\n"}}},
       {"call runs each batch file to its end, in order",
        {{"sub.bat", "echo in %1\r\n"}},
        "for %%f in (1 2) do call sub %%f\necho back",
@@ -359,7 +375,7 @@ TEST(ZcmdFor, TableOfLoops) {
        "",
        "after\n",
        "Syntax error\nSyntax error\nSyntax error\nFOR cannot be nested\n",
-       1,
+       0,
        {}},
   });
 }
