@@ -194,3 +194,60 @@ TEST(ChainLoops, AShellThatCannotStartEndsTheChainWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a request shows in the terminal: a program of a button that fails keeps its messages
+// there until a key is pressed; one that succeeds gives the shell back at once. A command typed
+// at the shell's prompt is read as at DOS's prompt.
+TEST(ChainTerminal, AFailedRequestWaitsForAKeyAndTypedLinesReadAsAtThePrompt) {
+  const std::string kWait = "Press any key to return to ZORPLEX . . .";
+  struct Case {
+    const char* what;
+    std::string program;  // the program button's file in root, "" for a typed command
+    std::string script;   // its text, when the program is made
+    std::string typed;
+    std::string out;  // what the terminal shows, the shell's own lines aside
+    std::string err;
+  } cases[] = {
+      {"a program that fails", "fails", "#!/bin/sh\necho it broke\nexit 3\n", "",
+       "it broke\n" + kWait + "\n", ""},
+      {"a program that succeeds", "works", "#!/bin/sh\necho all well\n", "", "all well\n", ""},
+      {"a program that is not there", "missing", "", "", kWait + "\n",
+       "Bad command or file name\n"},
+      {"a batch program whose last command is bad", "menu.bat", "@echo off\r\nnosuchthing\r\n", "",
+       kWait + "\n", "Bad command or file name\n"},
+      {"FOR typed with a single %", "", "", "for %i in (a b) do echo %i",
+       "a\nb\nPress any key to continue . . .\n", ""},
+      {"% typed is not expanded", "", "", "echo %PATH% 100%",
+       "%PATH% 100%\nPress any key to continue . . .\n", ""},
+      {"@ typed hides nothing but the echo", "", "", "@echo quiet",
+       "quiet\nPress any key to continue . . .\n", ""},
+  };
+  for (const Case& c : cases) {
+    harness::TempDir root;
+    std::string data = root / "data";
+    fs::create_directories(data);
+    fixtures::WriteLoopBatchFiles(data);
+    std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+    if (!c.program.empty()) {
+      if (!c.script.empty()) zcmdtest::MakeExecutable(root / c.program, c.script);
+      slots.push_back(Button("program", 300, 400, 500, 500, "P", 2, 15,
+                             zcmdtest::Expand("{D}", root.path()) + "\\" + c.program));
+    }
+    harness::WriteFile(data + "/startup.dat", fixtures::ScreenFile(slots));
+    std::string request =
+        c.typed.empty() ? harness::ClickAt(400, 450) : "key " + c.typed + "\ncode 13\n";
+    std::string script = root / "chain.script";
+    harness::WriteFile(script, kIntro + request + "---\n" + harness::ClickAt(900, 175));
+    auto r = harness::Run(
+        LAUNCHER_PATH, {data}, root.path(),
+        {"ZORPLEX_SCRIPT=" + script, "DISPLAY=", "WAYLAND_DISPLAY=", "PATH=/usr/bin:/bin"}, "", 60);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.exitCode, 0) << c.what;
+    EXPECT_EQ(harness::ReadFile(data + "/go.bat"), "") << c.what << ": the shell did not quit";
+  }
+}
+
+}  // namespace
