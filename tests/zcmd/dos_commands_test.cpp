@@ -515,12 +515,15 @@ void MakeListedFolder(const std::string& dir) {
                   {"w/README", std::string(100, 'r')},
                   {"w/Sub/", ""},
                   {"w/x.y.z", std::string(1000000, 'z')},
-                  {"w/.hidden", ""}});
+                  {"w/.hidden", ""},
+                  {"w/Sub/c.txt", "ccc"}});
   const time_t kMarch = 1709644020;  // 2024-03-05 13:07 UTC
   for (const char* name :
        {"a.txt", "abcdefghi.txt", "long file name.text", "README", "Sub", "x.y.z", ".hidden"})
     SetTime(dir + "/w/" + name, kMarch);
   SetTime(dir + "/w/b.dat", 1735603500);  // 2024-12-31 00:05 UTC
+  SetTime(dir + "/w/Sub/c.txt", kMarch);
+  SetTime(dir + "/w/Sub", kMarch);
   SetTime(dir + "/w", kMarch);
   SetTime(dir, kMarch);
 }
@@ -580,6 +583,33 @@ TEST(ZcmdDir, TableOfListings) {
       {"nothing found", "dir w\\*.none", kHeader + std::string("{D}\\w\n\n"), "File not found\n",
        1},
       {"another drive", "dir q:", "", "Invalid drive specification\n", 1},
+      {"/B: the names alone, without . and ..", "dir /b w",
+       "a.txt\nabcdefghi.txt\nb.dat\nlong file name.text\nREADME\nSub\nx.y.z\n", "", 0},
+      {"/O-S: the largest first", "dir /b /o-s w",
+       "x.y.z\nb.dat\nREADME\nabcdefghi.txt\na.txt\nlong file name.text\nSub\n", "", 0},
+      {"/OGE: folders first, then by extension", "dir /b /o:ge w",
+       "Sub\nREADME\nb.dat\nlong file name.text\na.txt\nabcdefghi.txt\nx.y.z\n", "", 0},
+      {"/OD: the oldest first", "dir /b /od w",
+       "a.txt\nabcdefghi.txt\nlong file name.text\nREADME\nSub\nx.y.z\nb.dat\n", "", 0},
+      {"/O alone: folders first, by name", "dir /o w\\*.",
+       kHeader + std::string("{D}\\w\n\n") + dots + sub + readme +
+           "        4 file(s)            100 bytes\n{FREE}\n",
+       "", 0},
+      {"/A:H: hidden entries only", "dir /b /a:h w", ".hidden\n", "", 0},
+      {"/AD: folders only", "dir /b /ad w", "Sub\n", "", 0},
+      {"/A-D: files only, hidden ones too", "dir /b /a-d w",
+       ".hidden\na.txt\nabcdefghi.txt\nb.dat\nlong file name.text\nREADME\nx.y.z\n", "", 0},
+      {"/S /B: full names, the folders below too", "dir /s /b w\\*.txt",
+       "{D}\\w\\a.txt\n{D}\\w\\abcdefghi.txt\n{D}\\w\\Sub\\c.txt\n", "", 0},
+      {"/S: each folder with its count, then the total", "dir /s w\\*.txt",
+       kHeader + std::string("{D}\\w\n\n") + a + abc +
+           "        2 file(s)             15 bytes\n\n Directory of {D}\\w\\Sub\n\n"
+           "c        txt             3 03-05-24   1:07p\n"
+           "        1 file(s)              3 bytes\n\nTotal files listed:\n"
+           "        3 file(s)             18 bytes\n{FREE}\n",
+       "", 0},
+      {"an unknown sort letter", "dir /ox", "", "Invalid switch - /ox\n", 1},
+      {"an unknown attribute", "dir /a:q", "", "Invalid switch - /a:q\n", 1},
       {"an unknown switch", "dir /x", "", "Invalid switch - /x\n", 1},
   };
   harness::TempDir dir;
