@@ -228,3 +228,19 @@ TEST(ZcmdInteractive, TheProgramReadsTheRestOfTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// "@" only keeps a command from being echoed, wherever the line comes from; at the prompt and
+// in zcmd /c nothing is echoed anyway, so the command simply runs.
+TEST(ZcmdInteractive, AtRunsTheCommandAtThePromptAndInSlashC) {
+  harness::TempDir dir;
+  auto r = harness::Run(ZCMD_PATH, {}, dir.path(), {}, "@echo hi\n@ @echo  two\n");
+  EXPECT_EQ(r.out, Expand("{P}hi\n\n{P} two\n\n{P}\n", dir.path()));
+  EXPECT_EQ(r.err, "");
+  r = RunLine(dir.path(), "@echo hi");
+  EXPECT_EQ(r.out, "hi\n");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace

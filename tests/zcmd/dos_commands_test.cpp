@@ -34,6 +34,7 @@ void MakeFiles(const std::string& dir, const Files& files) {
   for (const auto& [name, text] : files) {
     std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
     if (name.back() != '/') harness::WriteFile(dir + "/" + name, text);
+    if (text.compare(0, 2, "#!") == 0) chmod((dir + "/" + name).c_str(), 0755);  // a program
   }
 }
 
@@ -377,6 +378,92 @@ TEST(ZcmdFor, TableOfLoops) {
        "Syntax error\nSyntax error\nSyntax error\nFOR cannot be nested\n",
        0,
        {}},
+  });
+}
+
+// Batch files that rely on what DOS does: ERRORLEVEL, SET, "@", text written into files,
+// and what a line typed at the shell's prompt ("typed", as tmp.bat holds it) means.
+TEST(ZcmdDos, TableOfBatchBehaviours) {
+  const Files kProgram = {{"exit3", "#!/bin/sh\nexit 3\n"}};
+  RunCases({
+      {"failing internal commands leave ERRORLEVEL as it was", kProgram,
+       "exit3\ndel NONE.TXT\ncd NOSUCH\nnosuchcommand\nif errorlevel 3 echo still 3", "",
+       "still 3\n", "File not found\nInvalid directory\nBad command or file name\n", 3, kProgram},
+      {"only a program sets it", kProgram, "exit3\ntrue\nif not errorlevel 1 echo 0 again", "",
+       "0 again\n", "", 0, kProgram},
+      {"set y = z: the name keeps its blank, the value its own",
+       {},
+       "set y = z\necho [%y %]\necho [%y%]",
+       "",
+       "[ z]\n[]\n",
+       "",
+       0,
+       {}},
+      {"@ after do hides the echo of each command",
+       {},
+       "echo on\nfor %%f in (a b) do @echo %%f\n@echo off",
+       "",
+       "\n{P}for %f in (a b) do @echo %f\na\nb\n",
+       "",
+       0,
+       {}},
+      {"without it each command is echoed",
+       {},
+       "echo on\nfor %%f in (a) do echo %%f\n@echo off",
+       "",
+       "\n{P}for %f in (a) do echo %f\n\n{P}echo a\na\n",
+       "",
+       0,
+       {}},
+      {"internal commands write CR LF into files, programs and TYPE their own bytes",
+       {},
+       "echo one> f.txt\necho two>>f.txt\nprintf \"x\\n\" > g.txt\ntype g.txt > h.txt\n"
+       "echo a| sort > s.txt\nver > v.txt",
+       "",
+       "",
+       "",
+       0,
+       {{"f.txt", "one\r\ntwo\r\n"},
+        {"g.txt", "x\n"},
+        {"h.txt", "x\n"},
+        {"s.txt", "a\n"},
+        {"v.txt", "\r\nZCMD Version 1.0\r\n"}}},
+      {"a typed FOR takes a single %",
+       {},
+       "typed \"for %%i in (a b) do echo %%i\"",
+       "",
+       "a\nb\n",
+       "",
+       0,
+       {}},
+      {"a typed line expands no variable",
+       {{"x", ""}},
+       "typed \"echo %%PATH%% 100%%\"",
+       "",
+       "%PATH% 100%\n",
+       "",
+       0,
+       {{"x", ""}}},
+      {"bytes written as escapes come back",
+       {},
+       "typed \"echo ^22quoted^22 ^5E> ^22a b.txt^22\"",
+       "",
+       "",
+       "",
+       0,
+       {{"a b.txt", "\"quoted\" ^\r\n"}}},
+      {"a typed GOTO or SHIFT does nothing, as at the prompt",
+       {},
+       "typed \"goto end\"\ntyped \"shift\"\necho after %0\n:end",
+       "",
+       "after t.bat\n",
+       "",
+       0,
+       {}},
+      {"failpause waits only after a failure", kProgram,
+       "true\nfailpause\nexit3\nfailpause\nnosuch\nfailpause", "\n\n",
+       "Press any key to return to ZORPLEX . . .\nPress any key to return to ZORPLEX . . .\n",
+       "Bad command or file name\n", 3, kProgram},
   });
 }
 
