@@ -210,8 +210,15 @@ int RunShell(const std::string& hostPath, const std::vector<std::string>& argv,
         "; the chain ends here.\n");
     return 128 + WTERMSIG(status);
   }
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+  // 126 and 127 are the system's "cannot run" (a missing library, say): the shell never ran.
+  if (code == 126 || code == 127) {
+    Err("The shell " + hostPath + " could not run (exit status " + std::to_string(code) +
+        "); the chain ends here.\n");
+    return code;
+  }
   goOn = true;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+  return code;
 }
 
 }  // namespace zcmd

@@ -37,8 +37,9 @@ ChainStep ChainCommand(Interpreter& in, const std::string& word, bool quoted, Fo
 std::vector<std::pair<dev_t, ino_t>> ReservedFiles(const Interpreter& in);
 
 // Runs the shell and waits for it: its exit status. goOn is false, with the message written,
-// when the shell could not be started or was killed: go.bat may then still hold the request
-// before, and the chain must end rather than run it again.
+// when the shell could not be started, could not run (status 126 or 127) or was killed:
+// go.bat may then still hold the request before, and the chain must end rather than run it
+// again.
 int RunShell(const std::string& hostPath, const std::vector<std::string>& argv,
              const std::string& commandLine, bool& goOn);
 

@@ -166,31 +166,49 @@ TEST(ChainLoops, WithoutGoBatAFailedRunEndsTheChainWithItsStatus) {
   EXPECT_FALSE(harness::Exists(data + "/go.bat"));
 }
 
-// zcmd copied where no shell lies beside it: the chain's "zorplex1" cannot start, and the
-// request that go.bat still holds is not run again.
+// zcmd copied beside a shell that cannot start, cannot run or is killed: the request that
+// go.bat still holds is not run again, and the chain ends with a message.
 TEST(ChainLoops, AShellThatCannotStartEndsTheChainWithAMessage) {
-  harness::TempDir root;
-  std::string data = root / "data";
-  fs::create_directories(data);
-  fs::create_directories(root / "inst");
-  fs::copy_file(ZCMD_PATH, root / "inst/zcmd");
-  fs::permissions(root / "inst/zcmd", fs::perms::owner_all);
-  // A zorplex1 on PATH is not the chain's shell.
-  fs::create_directories(root / "bin");
-  zcmdtest::MakeExecutable(root / "bin/zorplex1", Recorder("WRONG SHELL"));
-  fixtures::WriteLoopBatchFiles(data);
-  harness::WriteFile(data + "/go.bat", "tmp.bat\r\n");
-  harness::WriteFile(
-      data + "/tmp.bat",
-      "@echo off\r\necho RAN>>" + zcmdtest::Expand("{D}", root.path()) + "\\log\r\nzplx\r\n");
-  auto r = harness::Run(root / "inst/zcmd", {"/c", "zorplex.bat"}, data,
-                        {"ZORPLEX_CHAIN_FOLDER=" + fs::canonical(data).string(),
-                         "LOG=" + (root / "log"), "PATH=" + (root / "bin") + ":/usr/bin:/bin"},
-                        "", 30);
-  EXPECT_EQ(harness::ReadFile(root / "log"), "");
-  EXPECT_EQ(r.err, "Cannot start the shell " + (root / "inst/zorplex1") +
-                       ": No such file or directory; the chain ends here.\n");
-  EXPECT_EQ(r.exitCode, 127);
+  struct Case {
+    const char* what;
+    std::string shell;  // the text of inst/zorplex1, "" for none
+    std::string err;    // {S} is the shell's path
+    int status;
+  } cases[] = {
+      {"no shell", "",
+       "Cannot start the shell {S}: No such file or directory; the chain ends here.\n", 127},
+      {"a shell the system cannot run (a missing library)", "#!/bin/sh\nexit 127\n",
+       "The shell {S} could not run (exit status 127); the chain ends here.\n", 127},
+      {"a shell killed before it emptied go.bat", "#!/bin/sh\nkill -9 $$\n",
+       "The shell was ended by signal 9; the chain ends here.\n", 128 + 9},
+  };
+  for (const Case& c : cases) {
+    harness::TempDir root;
+    std::string data = root / "data";
+    fs::create_directories(data);
+    fs::create_directories(root / "inst");
+    fs::copy_file(ZCMD_PATH, root / "inst/zcmd");
+    fs::permissions(root / "inst/zcmd", fs::perms::owner_all);
+    if (!c.shell.empty()) zcmdtest::MakeExecutable(root / "inst/zorplex1", c.shell);
+    // A zorplex1 on PATH is not the chain's shell.
+    fs::create_directories(root / "bin");
+    zcmdtest::MakeExecutable(root / "bin/zorplex1", Recorder("WRONG SHELL"));
+    fixtures::WriteLoopBatchFiles(data);
+    harness::WriteFile(data + "/go.bat", "tmp.bat\r\n");
+    harness::WriteFile(
+        data + "/tmp.bat",
+        "@echo off\r\necho RAN>>" + zcmdtest::Expand("{D}", root.path()) + "\\log\r\nzplx\r\n");
+    auto r = harness::Run(root / "inst/zcmd", {"/c", "zorplex.bat"}, data,
+                          {"ZORPLEX_CHAIN_FOLDER=" + fs::canonical(data).string(),
+                           "LOG=" + (root / "log"), "PATH=" + (root / "bin") + ":/usr/bin:/bin"},
+                          "", 30);
+    std::string err = c.err;
+    if (err.find("{S}") != std::string::npos)
+      err.replace(err.find("{S}"), 3, root / "inst/zorplex1");
+    EXPECT_EQ(harness::ReadFile(root / "log"), "") << c.what;
+    EXPECT_EQ(r.err, err) << c.what;
+    EXPECT_EQ(r.exitCode, c.status) << c.what;
+  }
 }
 
 }  // namespace
