@@ -241,12 +241,18 @@ TEST(ChainTerminal, AFailedRequestWaitsForAKeyAndTypedLinesReadAsAtThePrompt) {
        "%PATH% 100%\nPress any key to continue . . .\n", ""},
       {"@ typed hides nothing but the echo", "", "", "@echo quiet",
        "quiet\nPress any key to continue . . .\n", ""},
+      // No one answers here: the end of input says No, and b.txt stays as it was.
+      {"COPY typed asks before it overwrites", "", "", "copy a.txt b.txt",
+       "        0 file(s) copied\nPress any key to continue . . .\n",
+       "Overwrite b.txt (Yes/No/All)?N\n"},
   };
   for (const Case& c : cases) {
     harness::TempDir root;
     std::string data = root / "data";
     fs::create_directories(data);
     fixtures::WriteLoopBatchFiles(data);
+    harness::WriteFile(data + "/a.txt", "new");
+    harness::WriteFile(data + "/b.txt", "old");
     std::vector<ButtonRecord> slots = fixtures::StandardButtons();
     if (!c.program.empty()) {
       if (!c.script.empty()) zcmdtest::MakeExecutable(root / c.program, c.script);
@@ -265,6 +271,7 @@ TEST(ChainTerminal, AFailedRequestWaitsForAKeyAndTypedLinesReadAsAtThePrompt) {
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(r.exitCode, 0) << c.what;
     EXPECT_EQ(harness::ReadFile(data + "/go.bat"), "") << c.what << ": the shell did not quit";
+    EXPECT_EQ(harness::ReadFile(data + "/b.txt"), "old") << c.what;
   }
 }
 
