@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "zcmd/dosbox.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {
@@ -34,7 +35,7 @@ static bool Runnable(const std::string& hostPath, const SkippedFiles& skip) {
   for (const auto& file : skip)
     if (file.first == st.st_dev && file.second == st.st_ino) return false;
   if (IsBatchName(hostPath)) return access(hostPath.c_str(), R_OK) == 0;
-  return access(hostPath.c_str(), X_OK) == 0;
+  return access(hostPath.c_str(), X_OK) == 0 || IsDosProgramFile(hostPath);
 }
 
 static bool Accept(const std::string& hostPath, FoundCommand& found, const SkippedFiles& skip) {

@@ -32,7 +32,8 @@ std::vector<std::string> PathFolders(const std::string& path, const std::string&
 // folder, then along PATH. In each folder, as DOS does: the name with ".com", ".exe" and
 // ".bat" added, then (for a host program) the name as given; a name that already ends in one
 // of those is tried as given first. For each, the exact spelling first, then any case. Only
-// batch files and executable files count, and none of skip.
+// batch files, executable files and DOS programs named .COM or .EXE (IsDosProgramFile)
+// count, and none of skip.
 bool FindCommand(const std::string& name, FoundCommand& found, const SkippedFiles& skip = {});
 
 }  // namespace zcmd
