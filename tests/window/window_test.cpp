@@ -207,7 +207,8 @@ TEST_F(WindowTest, TypedTextReachesTheProgramInCodePage850) {
   ASSERT_TRUE(program_.Wait(15000)) << "the program did not end";
   EXPECT_EQ(program_.exitCode, 0) << Err();
   EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "tmp.bat\r\n");
-  EXPECT_NE(harness::ReadFile(dir_ / "tmp.bat").find("\r\ndir \x82\r\n"), std::string::npos)
+  EXPECT_NE(harness::ReadFile(dir_ / "tmp.bat").find("\r\ntyped \"dir \x82\"\r\n"),
+            std::string::npos)
       << harness::ReadFile(dir_ / "tmp.bat");
 }
 
