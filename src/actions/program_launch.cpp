@@ -81,6 +81,8 @@ void RunProgram(const ButtonRecord& r) {
   // Only the parameters are cut to the line's 255 characters, never the program's name.
   lines.push_back(
       Truncated(command + CommandParameters(r, command), std::max<size_t>(255, command.size())));
+  // A program that fails keeps its messages on the screen until a key is pressed.
+  lines.push_back("failpause");
   lines.push_back(DriveLine(here));
   lines.push_back(CdLine(here));
   lines.push_back("zplx");

@@ -132,7 +132,8 @@ constexpr const char* kUsage =
     "  XDG_DATA_HOME, HOME       where the default folder is\n"
     "  ZORPLEX_DOSBOX            the DOSBox that runs DOS programs (else dosbox on PATH)\n"
     "  ZORPLEX_SCRIPT            an input script instead of a window (no display needed)\n"
-    "The chain gets PATH with this program's folder first, and COMSPEC naming zcmd.\n";
+    "The chain gets PATH with this program's folder first, COMSPEC naming zcmd, and\n"
+    "ZORPLEX_CHAIN_FOLDER and ZORPLEX_HOST_PATH telling zcmd the folder and that PATH.\n";
 
 // What the command line asks for: a folder to run in (or the default), help, the version,
 // or nothing it understands.
@@ -224,6 +225,15 @@ int main(int argc, char** argv) {
       own + ":" + (oldPath != nullptr && *oldPath ? oldPath : "/usr/local/bin:/usr/bin:/bin");
   setenv("PATH", path.c_str(), 1);
   setenv("COMSPEC", DosForm(zcmd).c_str(), 1);
+  // zcmd keeps this PATH whole however a batch file adds DOS entries to it, and reaches the
+  // chain's own batch files only in this folder and only from the chain's own lines.
+  setenv("ZORPLEX_HOST_PATH", path.c_str(), 1);
+  std::vector<char> here(4096);
+  if (getcwd(here.data(), here.size()) == nullptr) {
+    Fail("cannot tell the path of the folder " + folder + ": " + strerror(errno));
+    return 1;
+  }
+  setenv("ZORPLEX_CHAIN_FOLDER", here.data(), 1);
 
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);

@@ -11,11 +11,6 @@
 
 namespace zcmd {
 
-static void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.errorLevel = 1;
-}
-
 // The one name a command takes; false, with the error shown, for a switch, no name or more.
 static bool OneName(Interpreter& in, const std::string& args, std::string& name) {
   std::vector<std::string> names;
@@ -54,10 +49,10 @@ void RemoveDirCommand(Interpreter& in, const std::string& args) {
   Fail(in, "Invalid path, not directory,\nor directory not empty");
 }
 
-// Whether copy and move ask before they overwrite: they do unless /Y is given, on the
-// command line or in COPYCMD; /-Y on the command line asks again.
-static bool AsksByDefault() {
-  bool ask = true;
+// Whether copy and move ask before they overwrite: in a batch file they do not, as in DOS;
+// typed, they do unless /Y is given, on the command line or in COPYCMD; /-Y asks again.
+static bool AsksByDefault(const Interpreter& in) {
+  bool ask = !InBatchFile(in);
   for (const Word& w : SplitWords(GetEnv("COPYCMD"))) {
     bool minus;
     if (IsSwitch(w) && SwitchLetter(w, minus) == 'Y') ask = minus;
@@ -87,7 +82,7 @@ static void CopiedCount(int n) { Out(PadLeft(std::to_string(n), 9) + " file(s) c
 static void CopyFailed(Interpreter& in, const std::string& message, int copied) {
   Err(message + "\n");
   CopiedCount(copied);
-  in.errorLevel = 1;
+  in.lastFailed = true;
 }
 
 static std::string CopyError(int code, const std::string& name) {
@@ -249,7 +244,7 @@ static void RunCopyJobs(Interpreter& in, std::vector<CopyJob>& jobs, bool showNa
 }
 
 void CopyCommand(Interpreter& in, const std::string& args) {
-  bool ask = AsksByDefault();
+  bool ask = AsksByDefault(in);
   std::vector<std::string> sources;
   std::string dest;
   bool haveDest = false, plus = false;
@@ -390,7 +385,7 @@ static bool MoveByCopying(const std::string& from, const std::string& to, int& r
 }
 
 void MoveCommand(Interpreter& in, const std::string& args) {
-  bool ask = AsksByDefault();
+  bool ask = AsksByDefault(in);
   std::vector<std::string> names;
   for (const Word& w : SplitWords(args, ",")) {
     if (w.separator) continue;
@@ -426,7 +421,7 @@ void MoveCommand(Interpreter& in, const std::string& args) {
     std::string shown = FullDosName(from) + " => " + FullDosName(target);
     if (same && LastName(from) == LastName(target)) {
       Out(shown + " [Cannot move onto itself]\n");
-      in.errorLevel = 1;
+      in.lastFailed = true;
       continue;
     }
     bool fileOverFile = !existing.empty() && !DirectoryExists(target) && !DirectoryExists(from);
@@ -439,7 +434,7 @@ void MoveCommand(Interpreter& in, const std::string& args) {
     int r = !existing.empty() && !fileOverFile ? kErrAccessDenied : RenameEntry(from, target, true);
     if (r == kErrNotSameDevice && !DirectoryExists(from) && !MoveByCopying(from, target, r)) return;
     Out(shown + (r == 0 ? " [ok]\n" : " [" + MoveError(r) + "]\n"));
-    if (r != 0) in.errorLevel = 1;
+    if (r != 0) in.lastFailed = true;
   }
 }
 

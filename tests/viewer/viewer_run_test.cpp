@@ -229,7 +229,7 @@ TEST_F(ViewerRun, KeysTypedWhileViewingReachTheNextReader) {
       harness::RunZorplex(dir_.path(), kShowButton + "key echo hi\n" + HoldAt(kDownX, kDownY, 10) +
                                            kClose + "code 13\nwait 1000\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(ReadFile(dir_ / "tmp.bat").find("\r\necho hi\r\n"), std::string::npos)
+  EXPECT_NE(ReadFile(dir_ / "tmp.bat").find("\r\ntyped \"echo hi\"\r\n"), std::string::npos)
       << ReadFile(dir_ / "tmp.bat");
 }
 
