@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/dos.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ constexpr const char* kUsage =
     "FOLDER holds the shell's files: its screens and settings, the icons and the batch files\n"
     "of the chain. It is made when missing. Without FOLDER: $XDG_DATA_HOME/zorplex, or\n"
     "~/.local/share/zorplex. The shell (zorplex1) and its command interpreter (zcmd) are run\n"
-    "from the folder this program is in.\n"
+    "from the folder this program is in. One folder serves one shell at a time: while a\n"
+    "shell runs in it, another zorplex on that folder says so and ends.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
@@ -131,7 +133,8 @@ constexpr const char* kUsage =
     "  SDL_VIDEODRIVER           x11 or wayland, to choose one of the two\n"
     "  XDG_DATA_HOME, HOME       where the default folder is\n"
     "  ZORPLEX_SCRIPT            an input script instead of a window (no display needed)\n"
-    "The chain gets PATH with this program's folder first, and COMSPEC naming zcmd.\n";
+    "The chain gets PATH with this program's folder first, COMSPEC naming zcmd, and\n"
+    "ZORPLEX_CHAIN naming the folder.\n";
 
 // What the command line asks for: a folder to run in (or the default), help, the version,
 // or nothing it understands.
@@ -205,6 +208,19 @@ int main(int argc, char** argv) {
     Fail("cannot go to the folder " + folder + ": " + strerror(errno));
     return 1;
   }
+  // One chain per folder: a second one would write its screens over ours and run the middle
+  // of our batch files. The lock lasts as long as this process, which waits for the chain.
+  std::string here = folder;
+  if (char* cwd = getcwd(nullptr, 0)) {
+    here = cwd;
+    free(cwd);
+  }
+  int lockFd = -1;
+  if (LockFolder(".", lockFd) == FolderLock::Busy) {
+    Fail(FolderInUseMessage(here));
+    return 1;
+  }
+  setenv(kChainVariable, here.c_str(), 1);
   std::string own = OwnFolder();
   if (own.empty()) {
     Fail("cannot tell where this program is installed");
