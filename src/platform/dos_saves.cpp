@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
@@ -318,7 +319,13 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
     close(fd);
     return err;
   }
-  const std::string header = JournalHeader(st, target);
+  // The journal names the file by its whole path: the next start may run elsewhere.
+  std::string whole = target;
+  if (char* real = realpath(target.c_str(), nullptr)) {
+    whole = real;
+    std::free(real);
+  }
+  const std::string header = JournalHeader(st, whole);
   const uint64_t oldSize = static_cast<uint64_t>(st.st_size);
   if (!WriteAll(jfd, header.data(), header.size(), 0) ||
       !CopyRange(fd, 0, jfd, static_cast<off_t>(header.size()), oldSize) ||
