@@ -1,6 +1,7 @@
 // Every save of the real programs killed at the entry of each system call that changes a file
-// (strace's fault injection sends SIGKILL there), one run per call: after the next start of the
-// shell every file holds its old or its new contents, and no temporary file of ours is left.
+// (strace's fault injection sends SIGKILL there, and again SIGTERM), one run per call: after the
+// next start of the shell every file holds its old or its new contents, and no temporary file
+// of ours is left; SIGTERM leaves none even before that.
 // The calls are those of a first run under strace without injection; each is then hit by its
 // ordinal among the calls of its name, which strace counts the same way.
 
@@ -246,62 +247,72 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
   ASSERT_GT(points.size(), 3u);
 
   int killed = 0;
-  for (const KillPoint& p : points) {
-    const std::string at = p.call + ":" + std::to_string(p.ordinal);
-    SCOPED_TRACE(at + "  " + p.line);
-    root.Reset(s);
-    const harness::RunResult r = RunTraced(
-        s, root,
-        {"-o", "/dev/null", "-e", "trace=" + p.call, "-e",
-         "inject=" + p.call + ":signal=SIGKILL:when=" + std::to_string(p.ordinal)});
-    ASSERT_EQ(r.exitCode, -1) << "the run was not killed there\n" << r.out << r.err;
-    ++killed;
-
-    // Files replaced by a rename are old or new at once; those rewritten in place once the
-    // next start has put back an unfinished rewrite.
-    const harness::RunResult next = harness::RunZorplex(root.data, "snap next.png\n");
-    ASSERT_EQ(next.exitCode, 98) << "the next start loads\n" << next.out << next.err;
-    const Files now = BothFolders(root.dir.path());
-    std::set<std::string> names;
-    for (const Files* f : std::initializer_list<const Files*>{&before, &after, &now})
-      for (const auto& entry : *f) names.insert(entry.first);
-    for (const std::string& name : names) {
-      const std::string last = name.substr(name.find('/') + 1);
-      if (name.rfind("data/", 0) == 0) {
-        EXPECT_FALSE(IsOurTemporary(last)) << "left in the data folder: " << name;
+  for (const KillPoint& p : points)
+    for (const std::string sig : {"SIGKILL", "SIGTERM"}) {
+      const std::string at = p.call + ":" + std::to_string(p.ordinal) + " " + sig;
+      SCOPED_TRACE(at + "  " + p.line);
+      root.Reset(s);
+      const harness::RunResult r =
+          RunTraced(s, root,
+                    {"-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                     "inject=" + p.call + ":signal=" + sig + ":when=" + std::to_string(p.ordinal)});
+      ASSERT_EQ(r.exitCode, -1) << "the run was not killed there\n" << r.out << r.err;
+      ++killed;
+      // SIGTERM (as SIGHUP) lets the program remove its temporary file before it ends.
+      if (sig == "SIGTERM") {
+        for (const auto& [name, bytes] : BothFolders(root.dir.path())) {
+          const std::string last = name.substr(name.find('/') + 1);
+          EXPECT_TRUE(!IsOurTemporary(last) || last.rfind(".zorplex-journal-", 0) == 0)
+              << "left at SIGTERM: " << name;
+        }
       }
-      // The next start empties go.bat by itself; temporary files outside are seen below.
-      if (name == "data/go.bat" || IsOurTemporary(last)) continue;
-      auto state = [&](const Files& f) -> std::optional<std::string> {
-        auto it = f.find(name);
-        if (it == f.end()) return std::nullopt;
-        return it->second;
-      };
-      const auto got = state(now);
-      EXPECT_TRUE(got == state(before) || got == state(after))
-          << name << " holds " << (got ? got->size() : 0) << " bytes";
-    }
-    if (!s.sameFile.empty()) {
-      EXPECT_EQ(now.at(s.sameFile[0]), now.at(s.sameFile[1]));
-    }
 
-    // A temporary file a kill left in another folder goes with the next save into it.
-    bool leftOutside = false;
-    for (const auto& entry : now)
-      leftOutside = leftOutside || (entry.first.rfind("outside/", 0) == 0 &&
-                                    IsOurTemporary(entry.first.substr(8)));
-    if (leftOutside) {
-      const harness::RunResult again = RunTraced(s, root, {"-o", "/dev/null"});
-      ASSERT_TRUE(again.exitCode == 0 || again.exitCode == 98) << again.out << again.err;
-      for (const auto& e : fs::directory_iterator(root.outside)) {
-        EXPECT_FALSE(IsOurTemporary(e.path().filename().string()))
-            << "still left after the next save there: " << e.path();
+      // Files replaced by a rename are old or new at once; those rewritten in place once the
+      // next start has put back an unfinished rewrite.
+      const harness::RunResult next = harness::RunZorplex(root.data, "snap next.png\n");
+      ASSERT_EQ(next.exitCode, 98) << "the next start loads\n" << next.out << next.err;
+      const Files now = BothFolders(root.dir.path());
+      std::set<std::string> names;
+      for (const Files* f : std::initializer_list<const Files*>{&before, &after, &now})
+        for (const auto& entry : *f) names.insert(entry.first);
+      for (const std::string& name : names) {
+        const std::string last = name.substr(name.find('/') + 1);
+        if (name.rfind("data/", 0) == 0) {
+          EXPECT_FALSE(IsOurTemporary(last)) << "left in the data folder: " << name;
+        }
+        // The next start empties go.bat by itself; temporary files outside are seen below.
+        if (name == "data/go.bat" || IsOurTemporary(last)) continue;
+        auto state = [&](const Files& f) -> std::optional<std::string> {
+          auto it = f.find(name);
+          if (it == f.end()) return std::nullopt;
+          return it->second;
+        };
+        const auto got = state(now);
+        EXPECT_TRUE(got == state(before) || got == state(after))
+            << name << " holds " << (got ? got->size() : 0) << " bytes";
       }
+      if (!s.sameFile.empty()) {
+        EXPECT_EQ(now.at(s.sameFile[0]), now.at(s.sameFile[1]));
+      }
+
+      // A temporary file a kill left in another folder goes with the next save into it.
+      bool leftOutside = false;
+      for (const auto& entry : now)
+        leftOutside = leftOutside || (entry.first.rfind("outside/", 0) == 0 &&
+                                      IsOurTemporary(entry.first.substr(8)));
+      if (leftOutside) {
+        const harness::RunResult again = RunTraced(s, root, {"-o", "/dev/null"});
+        ASSERT_TRUE(again.exitCode == 0 || again.exitCode == 98) << again.out << again.err;
+        for (const auto& e : fs::directory_iterator(root.outside)) {
+          EXPECT_FALSE(IsOurTemporary(e.path().filename().string()))
+              << "still left after the next save there: " << e.path();
+        }
+      }
+      if (HasFatalFailure()) return;
     }
-    if (HasFatalFailure()) return;
-  }
-  RecordProperty("kill_points", killed);
-  std::printf("%s: %d kill points, all old or new\n", s.name, killed);
+  RecordProperty("kill_points", static_cast<int>(points.size()));
+  std::printf("%s: %zu kill points, each with SIGKILL and SIGTERM (%d runs), all old or new\n",
+              s.name, points.size(), killed);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySave, SaveKillPoints, ::testing::ValuesIn(Scenarios()),
