@@ -2,6 +2,7 @@
 // the command interpreter in COMSPEC and runs the batch chain through it.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <strings.h>
@@ -91,7 +92,9 @@ bool HasFileIgnoringCase(const std::string& name) {
 
 // Runs the program and waits for it; -1 when it could not be started. Ctrl+C belongs to the
 // program (and the interpreter's question) while it runs, not to us.
-int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+// passFd, when not -1, stays open in the program: the lock of the folder, which the command
+// interpreter keeps for as long as it runs the chain.
+int RunAndWait(const std::string& program, const std::vector<std::string>& args, int passFd = -1) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -101,6 +104,10 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    if (passFd >= 0) {
+      fcntl(passFd, F_SETFD, 0);
+      setenv(kChainLockVariable, std::to_string(passFd).c_str(), 1);
+    }
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "zorplex: cannot run %s: %s\n", program.c_str(), strerror(errno));
     _exit(127);
@@ -251,7 +258,7 @@ int main(int argc, char** argv) {
     }
   }
   // The chain's own status: that of its last run, or 128 + the signal that ended zcmd.
-  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"});
+  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"}, lockFd);
   if (status < 0) {
     Fail(std::string("cannot run ") + zcmd + ": " + strerror(errno));
     return 1;

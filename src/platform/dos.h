@@ -121,6 +121,12 @@ enum class FolderLock { Held, Busy, NoLocks };
 FolderLock LockFolder(const std::string& hostPath, int& lockFd);
 // The environment entry that tells the programs of a chain the folder their chain holds.
 constexpr const char kChainVariable[] = "ZORPLEX_CHAIN";
+// The descriptor of that lock, handed to the command interpreter that runs the chain.
+constexpr const char kChainLockVariable[] = "ZORPLEX_CHAIN_LOCK";
+// The command interpreter's start: it keeps the lock it was handed for as long as it runs (so
+// the chain stays locked even when the launcher alone is killed), and passes it on to no
+// program it starts.
+void KeepChainLock();
 // What a second shell says: which folder, and that a shell is already running there.
 std::string FolderInUseMessage(const std::string& hostPath);
 // The shell's start: unless the current folder is its own chain's, it takes the lock on it

@@ -311,8 +311,8 @@ int FinishCopy(CopyTarget& t, const std::string& timeFrom) {
   int result = 0;
   std::string fromHost;
   struct stat src;
-  const bool keepTime = !timeFrom.empty() && ResolveDosName(timeFrom, fromHost) &&
-                        stat(fromHost.c_str(), &src) == 0;
+  const bool keepTime =
+      !timeFrom.empty() && ResolveDosName(timeFrom, fromHost) && stat(fromHost.c_str(), &src) == 0;
   if (t.inPlace) {
     // Every name of the destination shows the copy: the file itself is rewritten, its old
     // contents journaled until the new ones are flushed.

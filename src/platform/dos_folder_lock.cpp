@@ -53,3 +53,19 @@ void ClaimDataFolder() {
   std::fprintf(stderr, "zorplex1: %s\n", FolderInUseMessage(here).c_str());
   ExitProgram(1);
 }
+
+void KeepChainLock() {
+  const std::string fdText = GetEnv(kChainLockVariable);
+  if (fdText.empty()) return;
+  unsetenv(kChainLockVariable);
+  char* end = nullptr;
+  const long fd = std::strtol(fdText.c_str(), &end, 10);
+  if (*end != '\0' || fd < 3 || fd > 1024) return;
+  // Only the folder of the chain: a number that names something else is left alone.
+  struct stat held, folder;
+  const std::string chain = GetEnv(kChainVariable);
+  if (fstat(static_cast<int>(fd), &held) != 0 || stat(chain.c_str(), &folder) != 0 ||
+      held.st_dev != folder.st_dev || held.st_ino != folder.st_ino)
+    return;
+  fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}

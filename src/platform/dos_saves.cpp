@@ -89,9 +89,8 @@ int OpenUnheld(int dfd, const char* name, int flags) {
   struct stat st, named;
   // The name must still be the file locked: one renamed away meanwhile is someone's save.
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-      flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != st.st_ino ||
-      named.st_dev != st.st_dev) {
+      flock(fd, LOCK_EX | LOCK_NB) != 0 || fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
     close(fd);
     return -1;
   }
@@ -145,10 +144,9 @@ bool Truncate(int fd, uint64_t size) {
 
 std::string JournalHeader(const struct stat& st, const std::string& target) {
   char numbers[96];
-  std::snprintf(numbers, sizeof numbers, "%llu %llu %llu\n",
-                static_cast<unsigned long long>(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino),
-                static_cast<unsigned long long>(st.st_size));
+  std::snprintf(
+      numbers, sizeof numbers, "%llu %llu %llu\n", static_cast<unsigned long long>(st.st_dev),
+      static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size));
   return kJournalMagic + std::string(numbers) + target + "\n";
 }
 
@@ -197,13 +195,39 @@ bool PutBack(int jfd, const Journal& j) {
   struct stat st;
   bool ok = fstat(fd, &st) == 0;
   if (ok && S_ISREG(st.st_mode) && st.st_dev == j.dev && st.st_ino == j.ino)
-    ok = CopyRange(jfd, static_cast<off_t>(j.headerSize), fd, 0, j.size) &&
-         Truncate(fd, j.size) && fsync(fd) == 0;
+    ok = CopyRange(jfd, static_cast<off_t>(j.headerSize), fd, 0, j.size) && Truncate(fd, j.size) &&
+         fsync(fd) == 0;
   close(fd);
   return ok;
 }
 
 std::string gJournalFolder;
+
+bool CannotWriteFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+bool ReadAll(int fd, std::string& out) {
+  size_t used = 0;
+  for (;;) {
+    out.resize(used + kChunk);
+    ssize_t n = pread(fd, out.data() + used, kChunk, static_cast<off_t>(used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out.resize(used);
+      return n == 0;
+    }
+    used += static_cast<size_t>(n);
+  }
+}
+
+int RewriteUnjournaled(int fd, const NewContents& contents) {
+  std::string old;
+  if (!ReadAll(fd, old)) return errno;
+  uint64_t newSize = 0;
+  if (PutContents(fd, contents, newSize) && Truncate(fd, newSize) && Flush(fd)) return 0;
+  const int err = errno;
+  if (WriteAll(fd, old.data(), old.size(), 0) && Truncate(fd, old.size())) fsync(fd);
+  return err;
+}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -309,11 +333,22 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
     return err;
   }
   writeFailed = true;
-  // The journal: where the process runs, else beside the file itself.
+  // The journal: in the data folder, else beside the file itself.
   std::string folder = JournalFolder();
   folder = folder.empty() ? FolderOf(target) : folder + "/";
   std::string journalPath;
   int jfd = CreateTemporary(folder, kJournalPrefix, false, journalPath);
+  if (jfd < 0 && FolderOf(target) != folder && CannotWriteFolder(errno)) {
+    folder = FolderOf(target);
+    jfd = CreateTemporary(folder, kJournalPrefix, false, journalPath);
+  }
+  // Where no journal can be written at all, the old contents are kept in memory only: a
+  // failure puts them back, a kill does not.
+  if (jfd < 0 && CannotWriteFolder(errno)) {
+    int err = RewriteUnjournaled(fd, contents);
+    if (!CloseWritten(fd) && err == 0) err = errno;
+    return err;
+  }
   if (jfd < 0) {
     const int err = errno;
     close(fd);

@@ -240,7 +240,8 @@ static void RunCopyJobs(Interpreter& in, std::vector<CopyJob>& jobs, bool showNa
       if (gInterrupted) return AbandonCopy(t);
       if (r != 0) {
         AbandonCopy(t);
-        return CopyFailed(in, CopyError(r, r == kErrWrite || r == kErrDiskFull ? job.dest : s.name), copied);
+        return CopyFailed(in, CopyError(r, r == kErrWrite || r == kErrDiskFull ? job.dest : s.name),
+                          copied);
       }
     }
     r = FinishCopy(t, job.keepTime ? job.sources[0].name : "");

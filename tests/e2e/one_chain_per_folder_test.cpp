@@ -1,7 +1,7 @@
 // Two shells on one data folder: while a chain runs there, a second zorplex and a zorplex1
 // started by hand say which folder is in use and end with a non-zero status, changing
-// nothing; the chain's own shell runs and saves as always; once the chain is killed, the
-// next shell starts at once.
+// nothing; the chain's own shell runs and saves as always; the chain keeps the folder when its
+// launcher alone is killed; once the whole chain is killed, the next shell starts at once.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -67,9 +67,11 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
   harness::WriteFile(data + "/startup.dat", fixtures::ScreenFile(slots));
   harness::WriteFile(data + "/startup.da2", fixtures::Settings(1, 1, false));
   harness::WriteFile(data + "/zplx.bat", "@echo off\r\nzorplex1\r\ngo\r\n");
-  // The chain's shell moves the button (a save), then the chain waits in a program.
+  // The chain starts a program that stays when the chain ends, its shell moves the button (a
+  // save), then the chain waits in a program.
   harness::WriteFile(data + "/zorplex.bat",
-                     "@echo off\r\nzorplex1\r\necho x> running\r\nsleep 60\r\n");
+                     "@echo off\r\nsetsid -f sh -c \"echo $$ > ../daemon; exec sleep 30\"\r\n"
+                     "zorplex1\r\necho x> running\r\nsleep 60\r\n");
   const int px = harness::Sx(450), py = harness::Sy(425);
   const std::string script = root / "first.script";
   harness::WriteFile(script, "move " + std::to_string(px) + " " + std::to_string(py) +
@@ -84,14 +86,15 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
       << "the chain's own shell saved its move";
   const Files held = FilesIn(data);
   const std::string real = fs::canonical(data).string();
-  const std::string inUse = "the folder " + real + " is in use: a shell is already running there.\n";
+  const std::string inUse =
+      "the folder " + real + " is in use: a shell is already running there.\n";
 
   // A second zorplex on the same folder, as another terminal or a second click starts it.
   const std::string second = root / "second.script";
   harness::WriteFile(second, harness::ClickAt(900, 175));
-  harness::RunResult r = harness::Run(
-      LAUNCHER_PATH, {data}, root.path(),
-      {"ZORPLEX_SCRIPT=" + second, "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_CHAIN="});
+  harness::RunResult r =
+      harness::Run(LAUNCHER_PATH, {data}, root.path(),
+                   {"ZORPLEX_SCRIPT=" + second, "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_CHAIN="});
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_EQ(r.err, "zorplex: " + inUse);
   EXPECT_EQ(r.out, "");
@@ -107,13 +110,27 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
     EXPECT_EQ(FilesIn(data), held);
   }
 
-  // A killed chain leaves no lock behind: the next shell starts.
-  kill(-first, SIGKILL);
+  // The launcher killed alone: the chain it started goes on, and holds the folder still.
+  kill(first, SIGKILL);
   int status = 0;
   waitpid(first, &status, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  r = harness::RunZorplex(data, "snap after.png\n");
+  r = harness::Run(LAUNCHER_PATH, {data}, root.path(),
+                   {"ZORPLEX_SCRIPT=" + second, "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_CHAIN="});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(FilesIn(data), held);
+
+  // A killed chain leaves no lock behind: the next shell starts as soon as it is gone.
+  kill(-first, SIGKILL);
+  // The kill takes a moment to arrive.
+  for (int i = 0; i < 40; ++i) {
+    r = harness::RunZorplex(data, "snap after.png\n");
+    if (r.exitCode != 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
   EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  // The program that outlived the chain holds no lock either.
+  EXPECT_EQ(kill(std::stoi(harness::ReadFile(root / "daemon")), 0), 0);
+  kill(std::stoi(harness::ReadFile(root / "daemon")), SIGKILL);
   harness::WriteFile(data + "/zorplex.bat", "@echo off\r\nzorplex1\r\n");
   r = harness::Run(LAUNCHER_PATH, {data}, root.path(),
                    {"ZORPLEX_SCRIPT=" + second, "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_CHAIN="});

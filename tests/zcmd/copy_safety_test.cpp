@@ -113,8 +113,8 @@ TEST(ZcmdCopySafety, AFileWithOtherNamesIsChangedItself) {
   harness::WriteFile(dir / "new.txt", "new\r\n");
   struct stat before, after;
   ASSERT_EQ(stat((dir / "dest.txt").c_str(), &before), 0);
-  harness::RunResult r = RunLine(dir.path(), "copy /y new.txt dest.txt", "",
-                                 {"ZORPLEX_CHAIN=" + dir.path()});
+  harness::RunResult r =
+      RunLine(dir.path(), "copy /y new.txt dest.txt", "", {"ZORPLEX_CHAIN=" + dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(stat((dir / "other.txt").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -153,8 +153,8 @@ TEST(ZcmdCopySafety, AFailedWriteIsReportedAndTheDestinationKeptWhole) {
     if (*c.fault != '\0') env.push_back(std::string("ZORPLEX_FAIL=") + c.fault);
     // A file size limit makes a write fail as a full disk does.
     const bool limit = *c.fault == '\0';
-    harness::RunResult r = harness::Run(ZCMD_PATH, {"/c", "copy /y new.txt dest.txt"},
-                                        dir.path(), env, "", 30, [limit] {
+    harness::RunResult r = harness::Run(ZCMD_PATH, {"/c", "copy /y new.txt dest.txt"}, dir.path(),
+                                        env, "", 30, [limit] {
                                           if (!limit) return true;
                                           signal(SIGXFSZ, SIG_IGN);
                                           struct rlimit lim = {50000, 50000};
