@@ -177,7 +177,8 @@ harness::RunResult RunTraced(const Scenario& s, const Root& root,
                              const std::vector<std::string>& straceOptions) {
   std::vector<std::string> args = {"-f", "-qq"};
   args.insert(args.end(), straceOptions.begin(), straceOptions.end());
-  std::vector<std::string> env = {"ZORPLEX_CHAIN=" + root.data};
+  // The leak checker of a sanitizer build cannot work under strace.
+  std::vector<std::string> env = {"ZORPLEX_CHAIN=" + root.data, "ASAN_OPTIONS=detect_leaks=0"};
   if (s.zcmd) {
     args.insert(args.end(), {ZCMD_PATH, "/c", s.script});
   } else {

@@ -44,13 +44,14 @@ TEST(SaveRace, ATemporaryFileJustMadeIsNotTakenForALeftover) {
                                      "key more \ncode 27\n" + kYes + "wait 50\n" +
                                      harness::ClickAt(220, 220));
 
-  // The first lock is the data folder's, the second the save's own, on its new file.
+  // The first lock is the data folder's, the second the save's own, on its new file. (The
+  // leak checker of a sanitizer build cannot work under strace.)
   harness::RunResult saved;
   std::thread shell([&] {
     saved = harness::Run("/usr/bin/strace",
                          {"-f", "-qq", "-o", "/dev/null", "-e", "trace=flock", "-e",
                           "inject=flock:delay_enter=1500000:when=2", ZORPLEX1_PATH},
-                         data, {"ZORPLEX_SCRIPT=" + scriptPath});
+                         data, {"ZORPLEX_SCRIPT=" + scriptPath, "ASAN_OPTIONS=detect_leaks=0"});
   });
   bool seen = false;
   for (int i = 0; i < 1000 && !seen; ++i) {
