@@ -226,8 +226,8 @@ struct CopyTarget {
   std::string hostPath;  // the file replaced at the end
   std::string tempPath;  // empty when writing straight to a device
   unsigned mode = 0644;
-  // A destination with other names is rewritten where it is, so that all of them show the
-  // copy; the temporary file then only holds the bytes until then.
+  // A destination with other names, or in a folder that cannot be written, is rewritten where
+  // it is, so that all its names show the copy; the temporary file then only holds the bytes.
   bool inPlace = false;
 };
 // Starts a copy to dest. A new file gets the permissions of modelSource (when given), an

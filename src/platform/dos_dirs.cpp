@@ -235,13 +235,21 @@ int BeginCopy(const std::string& dest, const std::string& modelSource, CopyTarge
   std::string dir = slash == std::string::npos ? "" : host.substr(0, slash + 1);
   RemoveLeftoversIn(dir);
   std::string temp;
+  bool inPlace = exists && old.st_nlink > 1;
   int fd = CreateTemporary(dir, kCopyPrefix, true, temp);
+  // A writable file in a folder that cannot be written is rewritten where it is; the bytes
+  // wait in the data folder meanwhile.
+  const std::string journals = JournalFolder();
+  if (fd < 0 && exists && (errno == EACCES || errno == EPERM) && !journals.empty()) {
+    inPlace = true;
+    fd = CreateTemporary(journals + "/", kCopyPrefix, true, temp);
+  }
   if (fd < 0) return ErrorFor(errno, DosOp::Open, host);
   t.fd = fd;
   t.hostPath = host;
   t.tempPath = temp;
   t.mode = mode;
-  t.inPlace = exists && old.st_nlink > 1;
+  t.inPlace = inPlace;
   return 0;
 }
 

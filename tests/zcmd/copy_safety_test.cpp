@@ -123,6 +123,33 @@ TEST(ZcmdCopySafety, AFileWithOtherNamesIsChangedItself) {
   EXPECT_TRUE(Temporaries(dir.path()).empty());
 }
 
+TEST(ZcmdCopySafety, AWritableFileInAFolderThatCannotBeWrittenIsRewrittenWhereItIs) {
+  harness::TempDir dir;
+  const std::string data = dir / "data", ro = dir / "ro";
+  fs::create_directories(data);
+  fs::create_directories(ro);
+  harness::WriteFile(ro + "/dest.txt", std::string(5000, 'o'));
+  harness::WriteFile(data + "/new.txt", "new\r\n");
+  // Root may write anything: the copy runs as an ordinary user.
+  chmod(dir.path().c_str(), 0755);
+  chmod(data.c_str(), 0777);
+  chmod((data + "/new.txt").c_str(), 0644);
+  chmod((ro + "/dest.txt").c_str(), 0666);
+  chmod(ro.c_str(), 0555);
+  struct stat before, after;
+  ASSERT_EQ(stat((ro + "/dest.txt").c_str(), &before), 0);
+  harness::RunResult r = harness::Run(ZCMD_PATH, {"/c", "copy /y new.txt ..\\ro\\dest.txt"}, data,
+                                      {"ZORPLEX_CHAIN=" + data}, "", 30,
+                                      [] { return geteuid() != 0 || setuid(65534) == 0; });
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  ASSERT_EQ(stat((ro + "/dest.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(harness::ReadFile(ro + "/dest.txt"), "new\r\n");
+  EXPECT_TRUE(Temporaries(ro).empty());
+  EXPECT_TRUE(Temporaries(data).empty());
+  chmod(ro.c_str(), 0755);
+}
+
 struct FailedWrite {
   const char* fault;  // ZORPLEX_FAIL, or "" for a file size limit
   bool twoNames;
