@@ -191,7 +191,7 @@ bool PutBack(int jfd, const Journal& j) {
   do fd = open(j.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   // A file gone or replaced since is not the one the journal kept.
-  if (fd < 0) return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
+  if (fd < 0) return errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == ENXIO;
   struct stat st;
   bool ok = fstat(fd, &st) == 0;
   if (ok && S_ISREG(st.st_mode) && st.st_dev == j.dev && st.st_ino == j.ino)
