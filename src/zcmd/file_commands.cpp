@@ -91,8 +91,10 @@ static std::string CopyError(int code, const std::string& name) {
       return "File not found - " + name;
     case kErrPathNotFound:
       return "Path not found - " + name;
-    case kErrWrite:
+    case kErrDiskFull:
       return "Insufficient disk space";
+    case kErrWrite:
+      return "Write fault error writing drive C";
     default:
       return "Access denied - " + name;
   }
@@ -233,7 +235,8 @@ static void RunCopyJobs(Interpreter& in, std::vector<CopyJob>& jobs, bool showNa
       if (gInterrupted) return AbandonCopy(t);
       if (r != 0) {
         AbandonCopy(t);
-        return CopyFailed(in, CopyError(r, r == kErrWrite ? job.dest : s.name), copied);
+        return CopyFailed(in, CopyError(r, r == kErrWrite || r == kErrDiskFull ? job.dest : s.name),
+                          copied);
       }
     }
     r = FinishCopy(t, job.keepTime ? job.sources[0].name : "");
@@ -358,8 +361,10 @@ static std::string MoveError(int code) {
       return "Path not found";
     case kErrNotSameDevice:
       return "Not same device";
-    case kErrWrite:
+    case kErrDiskFull:
       return "Insufficient disk space";
+    case kErrWrite:
+      return "Write fault error writing drive C";
     default:
       return "Access denied";
   }
