@@ -18,12 +18,13 @@
 
 namespace {
 
-// When a poll finds nothing to do, it sleeps until an event comes, for this long at most, so
-// an idle screen costs next to nothing while input is still answered at once. After a run of
-// idle polls (a screen nobody uses) the sleeps grow longer: waking costs more than the rest.
-constexpr int kIdleWaitMs = 5;
-constexpr int kLongIdleWaitMs = 20;
-constexpr int kIdlePollsBeforeLongWaits = 100;
+// A poll sleeps until the next event once the program has seen the same input this many
+// polls in a row without drawing: by then every query of its loop (a key test, then a button
+// test) has read the newest state, so a press taken in by one query still reaches the next.
+// A screen nobody uses then costs nothing, and input is answered as soon as it comes.
+constexpr int kQuietPollsBeforeSleeping = 4;
+// A wait for a time while a release is held back looks again this often.
+constexpr int kHeldReleaseRecheckMs = 5;
 
 // A press is shown to the program for at least this long, however short the click was.
 constexpr Uint64 kMinimumHoldMs = 30;
@@ -120,28 +121,28 @@ class WindowBackend final : public InputBackend {
   }
 
   void Poll(InputState& state) override {
-    bool fresh = ApplyDueRelease(state);
+    const bool drew = FramebufferGeneration() != generationAtPoll_;
+    ApplyDueRelease(state);
     PresentIfChanged();
-    // A program that drew nothing since its last poll and has no key to read is waiting for
-    // the user: sleep until an event comes, or a few milliseconds pass.
-    bool idle = !fresh && state.keys.empty() && FramebufferGeneration() == generationAtPoll_;
-    if (idle && hasDeferred_) {
-      SDL_Delay(static_cast<Uint32>(std::min<Uint64>(kIdleWaitMs, HoldLeft())));
+    const SeenInput before = Seen(state);
+    quietPolls_ = !drew && before == seen_ ? quietPolls_ + 1 : 0;
+    const bool sleep = quietPolls_ >= kQuietPollsBeforeSleeping;
+    if (hasDeferred_) {
+      // Later events stay queued behind the held release. It is taken in at the start of a
+      // later poll, so that every query of the program's loop sees the press first.
+      if (sleep) SDL_Delay(static_cast<Uint32>(HoldLeft()));
       SDL_PumpEvents();
-      if (ApplyDueRelease(state)) Drain(state);
-    } else if (idle) {
-      WaitForEvents(idlePolls_ < kIdlePollsBeforeLongWaits ? kIdleWaitMs : kLongIdleWaitMs);
-      if (Drain(state))
-        idlePolls_ = 0;
-      else
-        ++idlePolls_;
+    } else if (sleep) {
+      WaitForEvents(-1);
+      Drain(state);
     } else {
       Drain(state);
-      idlePolls_ = 0;
     }
     PresentIfChanged();  // an uncovered or resized window is drawn again at once
     generationAtPoll_ = FramebufferGeneration();
     state.buttons = static_cast<int>(down_);
+    seen_ = Seen(state);
+    if (!(seen_ == before)) quietPolls_ = 0;
     // From now on the program has seen these presses; their releases may follow after the
     // shortest hold.
     Uint64 now = SDL_GetTicks64();
@@ -191,8 +192,8 @@ class WindowBackend final : public InputBackend {
       if (now >= end || state.stop != InputStop::None) return;
       int left = static_cast<int>(end - now);
       if (hasDeferred_) {
-        // Later events stay queued behind the held release; the window is kept answering.
-        SDL_Delay(static_cast<Uint32>(std::min(left, kIdleWaitMs)));
+        // Later events stay queued behind the held release until it is due.
+        SDL_Delay(static_cast<Uint32>(std::min(left, kHeldReleaseRecheckMs)));
         SDL_PumpEvents();
       } else {
         WaitForEvents(left);
@@ -236,7 +237,8 @@ class WindowBackend final : public InputBackend {
     return true;
   }
 
-  // Sleeps until the window system has something for the program, or timeoutMs pass. On X
+  // Sleeps until the window system has something for the program, or timeoutMs pass (for
+  // ever when it is negative). On X
   // the wait is on the server connection itself: SDL's own wait has the server wake the
   // window through a second connection, and such a wake-up can reach the server after the
   // window is gone at the end of the run, which Xlib answers by ending the program.
@@ -582,7 +584,18 @@ class WindowBackend final : public InputBackend {
   Uint32 surfaceFormat_ = 0;
   int scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   bool fullscreen_ = false;
-  int idlePolls_ = 0;  // polls in a row that found nothing and waited in vain
+  // What a poll leaves the program to read, to tell whether the next poll finds anything new.
+  struct SeenInput {
+    int buttons = 0, x = 0, y = 0;
+    size_t keys = 0;
+    InputStop stop = InputStop::None;
+    bool operator==(const SeenInput&) const = default;
+  };
+  SeenInput Seen(const InputState& s) const {
+    return {static_cast<int>(down_), s.x, s.y, s.keys.size(), s.stop};
+  }
+  SeenInput seen_;
+  int quietPolls_ = 0;  // polls in a row that found the input as the one before left it
 
   uint32_t down_ = 0;           // buttons held, bit n for SDL button n
   uint32_t pressedUnseen_ = 0;  // pressed since the last poll reported the buttons
