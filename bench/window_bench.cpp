@@ -265,9 +265,8 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
     if (const char* shots = std::getenv("ZORPLEX_BENCH_SHOTS")) {
       x11::Shot s = display->Screenshot(0, 32, 1280, 960);
       harness::Image img{s.width, s.height, s.rgb};
-      harness::SavePng(std::string(shots) + "/idle" + std::to_string(static_cast<int>(where)) +
-                           ".png",
-                       img);
+      harness::SavePng(
+          std::string(shots) + "/idle" + std::to_string(static_cast<int>(where)) + ".png", img);
     }
     Usage before = UsageOf(child.pid);
     auto t0 = Clock::now();

@@ -331,4 +331,40 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "");
 }
 
+// A shell left waiting sleeps until the window system has something for it; every press,
+// motion and key that then comes must still reach the loop that waits for it, whichever of
+// its queries the input woke. Slow clicks (the pointer moves, rests, the button goes down,
+// rests, comes up) open the Help menu and its Done item closes it, again and again; a key
+// after a rest opens the prompt.
+TEST_F(WindowTest, AWaitingShellAnswersEveryPressAndKeyAfterARest) {
+  harness::Image want = HeadlessStartUp();
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto slowClick = [&](int vx, int vy, int restMs) {
+    int x = p.x + Sx(vx) * p.scale + 1, y = p.y + Sy(vy) * p.scale + 1;
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+    server_.Tool({x11::kXdotool, "mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+    server_.Tool({x11::kXdotool, "mouseup", "1"});
+  };
+  for (int rest : {400, 150, 60, 400}) {
+    SCOPED_TRACE("rests of " + std::to_string(rest) + " ms");
+    std::this_thread::sleep_for(std::chrono::milliseconds(rest));
+    slowClick(550, 175, rest);  // Help
+    ASSERT_TRUE(WaitForColours({{585, 650}, {585, 300}}, 14, 10000)) << "no Help menu";
+    slowClick(450, 806, rest);  // its last item, Done
+    ASSERT_TRUE(WaitForColours({{585, 190}}, 10, 10000)) << "the Help menu stayed";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  server_.Tool({x11::kXdotool, "key", "x"});
+  // The prompt takes the bottom line of the screen, black.
+  EXPECT_TRUE(WaitForColours({{700, 960}, {900, 960}}, 0, 10000)) << "no prompt";
+  server_.Tool({x11::kXdotool, "key", "Escape"});
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+}
+
 }  // namespace
