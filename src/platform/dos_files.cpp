@@ -71,7 +71,7 @@ bool ReadAll(int fd, std::string& out) {
 
 // Rewrites a file over its old contents, for files that cannot be replaced by a rename. A
 // failure puts the old contents back as far as it can, so the file does not stay half new.
-int RewriteInPlace(const std::string& target, const std::string& bytes) {
+int RewriteInPlace(const std::string& target, const std::string& bytes, SaveDurability durability) {
   int fd;
   do fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
@@ -84,7 +84,8 @@ int RewriteInPlace(const std::string& target, const std::string& bytes) {
   }
   int err = 0;
   if (!WriteAll(fd, bytes.data(), bytes.size(), 0) ||
-      ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || !Flush(fd)) {
+      ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
+      (durability == SaveDurability::Flushed && !Flush(fd))) {
     err = errno;
     size_t n = old.size();
     const char* p = old.data();
@@ -106,10 +107,11 @@ int RewriteInPlace(const std::string& target, const std::string& bytes) {
 // still be written: a folder the user cannot write, a file mounted on its own.
 bool RenameImpossible(int err) { return err == EACCES || err == EPERM || err == EBUSY; }
 
-// Writes bytes to a new hidden file beside target, flushed, and renames it to target.
+// Writes bytes to a new hidden file beside target, flushed unless it is transient, and
+// renames it to target.
 // cannotRename tells that the folder does not allow it, before anything was changed.
 int WriteAndRename(const std::string& target, const std::string& bytes, const struct stat* old,
-                   bool mayReplace, bool& cannotRename) {
+                   bool mayReplace, SaveDurability durability, bool& cannotRename) {
   cannotRename = false;
   size_t slash = target.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -131,7 +133,8 @@ int WriteAndRename(const std::string& target, const std::string& bytes, const st
   if (fchmod(fd, mode) != 0) {
     err = errno;
     op = DosOp::Other;
-  } else if (!WriteAll(fd, bytes.data(), bytes.size()) || !Flush(fd)) {
+  } else if (!WriteAll(fd, bytes.data(), bytes.size()) ||
+             (durability == SaveDurability::Flushed && !Flush(fd))) {
     err = errno;
   }
   if (!CloseWritten(fd) && err == 0) err = errno;
@@ -209,7 +212,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-int TryWriteFileReplacing(const std::string& name, const std::string& bytes) {
+int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
+                          SaveDurability durability) {
   std::string host, target;
   if (!ResolveDosName(name, host) || !FollowLinks(host, target)) return kErrPathNotFound;
   struct stat old;
@@ -219,15 +223,16 @@ int TryWriteFileReplacing(const std::string& name, const std::string& bytes) {
   if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFor(errno, DosOp::Open, target);
   const bool inPlaceIfNeeded = exists && S_ISREG(old.st_mode);
   // A new file under one of several names would leave the old text under the others.
-  if (inPlaceIfNeeded && old.st_nlink > 1) return RewriteInPlace(target, bytes);
+  if (inPlaceIfNeeded && old.st_nlink > 1) return RewriteInPlace(target, bytes, durability);
   bool cannotRename = false;
-  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true, cannotRename);
-  if (err != 0 && cannotRename && inPlaceIfNeeded) return RewriteInPlace(target, bytes);
+  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true, durability, cannotRename);
+  if (err != 0 && cannotRename && inPlaceIfNeeded) return RewriteInPlace(target, bytes, durability);
   return err;
 }
 
-void WriteFileReplacing(const std::string& name, const std::string& bytes) {
-  if (int err = TryWriteFileReplacing(name, bytes); err != 0) RunError(err);
+void WriteFileReplacing(const std::string& name, const std::string& bytes,
+                        SaveDurability durability) {
+  if (int err = TryWriteFileReplacing(name, bytes, durability); err != 0) RunError(err);
 }
 
 void WriteNewFile(const std::string& name, const std::string& bytes) {
@@ -236,7 +241,9 @@ void WriteNewFile(const std::string& name, const std::string& bytes) {
   // DOS does not create a name that is there already, whatever its case.
   if (lstat(target.c_str(), &st) == 0) RunError(kErrAccessDenied);
   bool cannotRename = false;
-  if (int err = WriteAndRename(target, bytes, nullptr, false, cannotRename); err != 0)
+  if (int err =
+          WriteAndRename(target, bytes, nullptr, false, SaveDurability::Flushed, cannotRename);
+      err != 0)
     RunError(err);
 }
 
