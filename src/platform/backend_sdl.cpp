@@ -23,6 +23,9 @@ namespace {
 // test) has read the newest state, so a press taken in by one query still reaches the next.
 // A screen nobody uses then costs nothing, and input is answered as soon as it comes.
 constexpr int kQuietPollsBeforeSleeping = 4;
+// A program that reads the clock between two polls is waiting for a time of its own: its
+// poll sleeps no longer than this, so that it gets back to its clock.
+constexpr int kClockWatchMs = 5;
 // A wait for a time while a release is held back looks again this often.
 constexpr int kHeldReleaseRecheckMs = 5;
 
@@ -132,8 +135,9 @@ class WindowBackend final : public InputBackend {
       // later poll, so that every query of the program's loop sees the press first.
       if (sleep) SDL_Delay(static_cast<Uint32>(HoldLeft()));
       SDL_PumpEvents();
-    } else if (sleep) {
-      WaitForEvents(-1);
+    } else if (sleep && !delayedSincePoll_) {
+      // A program that paces itself with delays has waited already.
+      WaitForEvents(clockReadSincePoll_ ? kClockWatchMs : -1);
       Drain(state);
     } else {
       Drain(state);
@@ -143,6 +147,7 @@ class WindowBackend final : public InputBackend {
     state.buttons = static_cast<int>(down_);
     seen_ = Seen(state);
     if (!(seen_ == before)) quietPolls_ = 0;
+    delayedSincePoll_ = clockReadSincePoll_ = false;
     // From now on the program has seen these presses; their releases may follow after the
     // shortest hold.
     Uint64 now = SDL_GetTicks64();
@@ -183,6 +188,7 @@ class WindowBackend final : public InputBackend {
   }
 
   void Delay(InputState& state, int durationMs) override {
+    delayedSincePoll_ = true;
     Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(durationMs, 0));
     for (;;) {
       PresentIfChanged();
@@ -201,7 +207,10 @@ class WindowBackend final : public InputBackend {
     }
   }
 
-  long TimeOfDayMs() override { return HostTimeOfDayMs(); }
+  long TimeOfDayMs() override {
+    clockReadSincePoll_ = true;
+    return HostTimeOfDayMs();
+  }
 
  private:
   static uint32_t ButtonBit(int button) {
@@ -596,6 +605,8 @@ class WindowBackend final : public InputBackend {
   }
   SeenInput seen_;
   int quietPolls_ = 0;  // polls in a row that found the input as the one before left it
+  bool delayedSincePoll_ = false;
+  bool clockReadSincePoll_ = false;
 
   uint32_t down_ = 0;           // buttons held, bit n for SDL button n
   uint32_t pressedUnseen_ = 0;  // pressed since the last poll reported the buttons
