@@ -353,6 +353,52 @@ void BM_PointerToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// From an XTest key to the frame that shows it: at the prompt, a letter typed and taken back
+// again, each after a pause in which the shell has gone idle.
+void BM_KeyToFrame(benchmark::State& state) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  harness::TempDir dir;
+  WriteIdleScreen(dir.path());
+  x11::Child child;
+  if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+    return state.SkipWithError("no first frame");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.MoveTo(DisplayX(700), DisplayY(800));
+  input.Type(XK_a);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The prompt's line at the bottom of the screen.
+  auto line = [&] { return display->Screenshot(0, 32 + 2 * 448, 1280, 32).rgb; };
+  std::vector<uint32_t> shown = line();
+  std::vector<double> delays;
+  int k = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    input.Type(k++ % 2 == 0 ? XK_x : XK_BackSpace);
+    bool seen = false;
+    while (Clock::now() - t0 < std::chrono::seconds(2)) {
+      std::vector<uint32_t> now = line();
+      if (!now.empty() && now != shown) {
+        shown = now;
+        seen = true;
+        break;
+      }
+    }
+    if (!seen) return state.SkipWithError("the key did not show");
+    double d = std::chrono::duration<double>(Clock::now() - t0).count();
+    delays.push_back(d);
+    state.SetIterationTime(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    shown = line();  // the frame settled, with the cursor as it stands
+  }
+  state.counters["median_ms"] = 1000 * Median(delays);
+  std::sort(delays.begin(), delays.end());
+  state.counters["p90_ms"] = delays.empty() ? 0 : 1000 * delays[delays.size() * 9 / 10];
+}
+BENCHMARK(BM_KeyToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
 // Presenting frames that change everywhere, on SDL's dummy display, at scale 2.
 struct DummyWindow {
   std::unique_ptr<InputBackend> backend;
