@@ -20,9 +20,10 @@ namespace {
 
 // A poll sleeps until the next event once the program has seen the same input this many
 // polls in a row without drawing: by then every query of its loop (a key test, then a button
-// test) has read the newest state, so a press taken in by one query still reaches the next.
-// A screen nobody uses then costs nothing, and input is answered as soon as it comes.
-constexpr int kQuietPollsBeforeSleeping = 4;
+// test; no loop asks more than a few) has read the newest state, so a press taken in by one
+// query still reaches the others. A screen nobody uses then costs nothing, and input is
+// answered as soon as it comes.
+constexpr int kQuietPollsBeforeSleeping = 8;
 // A program that reads the clock between two polls is waiting for a time of its own: its
 // poll sleeps no longer than this, so that it gets back to its clock.
 constexpr int kClockWatchMs = 5;
