@@ -10,6 +10,7 @@
 #include "editing/new_button.h"
 #include "help/help_menu.h"
 #include "options/options_menu.h"
+#include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "screengen/screen_generator.h"
@@ -20,11 +21,37 @@
 
 namespace {
 
+// A name too long for a message line keeps its beginning and its end.
+std::string ShortName(const std::string& name) {
+  const std::string shown = HostNameToCp850(name);
+  if (shown.size() <= 60) return shown;
+  return shown.substr(0, 28) + ".." + shown.substr(shown.size() - 30);
+}
+
 void OpenViewer(const ButtonRecord& r, bool editable) {
   SavedViewport vp = EnterWholeScreen();
-  ViewFile(200, 200, 800, 800, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor,
-           15, r.FileName, editable);
+  if (IsDeviceFile(r.FileName)) {
+    // A device or a pipe has no text to show: reading one would wait or never end.
+    MessageLines[0] = ShortName(r.FileName);
+    MessageLines[1] = "is a device, not a file: it cannot be shown.";
+    MessageLines[2] = "Press a button...";
+    MessageBox(-1, -1, 2, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+    WaitRelease();
+    WaitClickOrKey();
+  } else {
+    ViewFile(200, 200, 800, 800, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor,
+             15, r.FileName, editable);
+  }
   RestoreViewport(vp);
+}
+
+// The button with the file it names in full: a generated screen keeps a bare name where the
+// whole path would not fit.
+ButtonRecord WithWholeName(const ButtonRecord& r) {
+  ButtonRecord whole = r;
+  whole.IconImage = nullptr;
+  whole.FileName = GeneratedEntryName(r.FileName);
+  return whole;
 }
 
 }  // namespace
@@ -45,9 +72,9 @@ void RunAction(const ButtonRecord& r) {
   } else if (key == "showfile") {
     OpenViewer(r, false);
   } else if (key == "editfile") {
-    OpenViewer(r, true);
+    OpenViewer(WithWholeName(r), true);
   } else if (key == "program") {
-    RunProgram(r);
+    RunProgram(WithWholeName(r));
   } else if (key == "optionsbutton") {
     OptionsMenu(r);
   } else if (key == "drivebutton") {

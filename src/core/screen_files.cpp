@@ -63,7 +63,9 @@ int FirstFreeSlot() {
 }
 
 std::string SettingsFileName(const std::string& name) {
-  if (name.empty()) return "2";
+  // A name already ending in "2" would be its own settings file, whose three lines would
+  // overwrite the screen's records: its settings get a "2" more instead.
+  if (name.empty() || name.back() == '2') return name + "2";
   return name.substr(0, name.size() - 1) + "2";
 }
 
@@ -169,8 +171,9 @@ void SaveScreen(const std::string& name) {
 // The steps are ordered so that a run killed at any moment leaves the screen's name holding
 // the older file or the converted one, and the next load finishes the conversion.
 void ConvertOldScreen(const std::string& name) {
-  SearchRec rec;
-  if (!FileExists(name) || FindFirst(name, 0, rec) != 0 || rec.size != 900) return;
+  // The length is read from the file itself: a search would take "*" or "?" in the name as
+  // wildcards, and one starting with "." as hidden.
+  if (!FileExists(name)) return;
   const std::string base = name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
   const std::vector<uint8_t> old = ReadFileHead(name, kOldScreenFileBytes + 1);
   if (old.size() != kOldScreenFileBytes) return;

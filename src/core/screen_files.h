@@ -17,6 +17,7 @@ int FirstFreeSlot();
 void LoadScreen(const std::string& name);
 void SaveScreen(const std::string& name);
 void ConvertOldScreen(const std::string& name);
+// The name with its last character replaced by "2"; a name ending in "2" gets one more "2".
 std::string SettingsFileName(const std::string& name);
 void FreeIcon(ButtonRecord& r);
 void LoadIcons();

@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "platform/text_mode.h"
+#include "screengen/screen_generator.h"
 #include "ui/draw.h"
 
 namespace {
@@ -69,9 +70,16 @@ void EventLoop() {
     while (!KeyWaiting() && MouseButtons() == 0) {
     }
     HideCursor();
-    if (KeyWaiting())
-      DosPrompt();
-    else
+    if (KeyWaiting()) {
+      // On a page of a big generated folder a letter leads to the names that start with it.
+      if (ShowPageOfLetter(PeekKey())) {
+        NextKey();
+        RedrawScreen();
+      } else {
+        DosPrompt();
+      }
+    } else {
       HandleMousePress();
+    }
   }
 }

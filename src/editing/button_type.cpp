@@ -51,13 +51,70 @@ std::string Prompt(const std::string& promptLine) {
   return text;
 }
 
+bool SameLetters(const std::string& a, const std::string& b) {
+  return UpperCase(a) == UpperCase(b);
+}
+
 // A name entered for the button, cut to the field before and after its extension.
 std::string EnteredName(const std::string& promptLine, const std::string& extension = "") {
   return Truncated(Truncated(Prompt(promptLine), kFileNameMax) + extension, kFileNameMax);
 }
 
-bool SameLetters(const std::string& a, const std::string& b) {
-  return UpperCase(a) == UpperCase(b);
+// Tells why the name just typed was refused; the caller asks again.
+void RefuseName(const std::string& line0, const std::string& line1) {
+  MessageLines[0] = line0;
+  MessageLines[1] = line1;
+  MessageLines[2] = "Please enter another name. Press a button...";
+  MessageBox(-1, -1, 2, MenuText(), MenuFace());
+  WaitRelease();
+  WaitClickOrKey();
+}
+
+// The screen shown is recorded as one line of lastscrn.tmp, which ends at CR, LF or Ctrl+Z:
+// a name holding one would come back as another screen.
+std::string EnteredScreenName() {
+  for (;;) {
+    std::string name =
+        EnteredName("Enter the screen name for the button (1-8 letters and/or numbers)...", ".dat");
+    if (name.find_first_of("\r\n\x1a") == std::string::npos) return name;
+    RefuseName("A screen name cannot hold Ctrl+Z, CR or LF:",
+               "the shell could not find the screen again after a restart.");
+  }
+}
+
+struct ChainFile {
+  const char* name;
+  const char* why;
+};
+// The batch files of the chain, which the shell itself writes or runs.
+constexpr ChainFile kChainFiles[] = {
+    {"go.bat", "the shell hands every request to DOS through it."},
+    {"tmp.bat", "the shell writes every program and command it runs into it."},
+    {"zplx.bat", "it starts the shell again after every request."},
+    {"zorplex.bat", "it starts ZORPLEX."},
+};
+
+// The chain file the typed name (with or without ".bat") would be, or none.
+const ChainFile* ChainFileNamed(const std::string& typed) {
+  std::vector<std::string> candidates = {typed + ".bat"};
+  if (typed.size() >= 4 && SameLetters(typed.substr(typed.size() - 4), ".bat"))
+    candidates.push_back(typed);
+  for (const ChainFile& f : kChainFiles) {
+    const std::string chain = UpperCase(FullDosName(f.name));
+    for (const std::string& c : candidates)
+      if (SameLetters(c, f.name) || UpperCase(FullDosName(c)) == chain) return &f;
+  }
+  return nullptr;
+}
+
+std::string EnteredBatchName() {
+  for (;;) {
+    const std::string typed = Truncated(
+        Prompt("Enter the filename for the button (1-8 letters and/or numbers)..."), kFileNameMax);
+    const ChainFile* taken = ChainFileNamed(typed);
+    if (taken == nullptr) return Truncated(typed + ".bat", kFileNameMax);
+    RefuseName(std::string(taken->name) + " is one of ZORPLEX`s own batch files:", taken->why);
+  }
 }
 
 // Whether the name is taken by any entry, hidden or not, file or folder, found the way the
@@ -80,8 +137,7 @@ std::string LastScreen() {
 }
 
 void MakeBatchButton(ButtonRecord& r) {
-  r.FileName =
-      EnteredName("Enter the filename for the button (1-8 letters and/or numbers)...", ".bat");
+  r.FileName = EnteredBatchName();
   r.TypeKey = "batch";
   // A batch file that cannot be made is reported; the button keeps its name and the editor
   // does not open, so nothing the user set on the button is lost.
@@ -129,8 +185,7 @@ bool CarryOut(ButtonRecord& r, int kind) {
       return true;
     case kNewScreen:
     case kWindowButton:
-      r.FileName = EnteredName(
-          "Enter the screen name for the button (1-8 letters and/or numbers)...", ".dat");
+      r.FileName = EnteredScreenName();
       r.TypeKey = kind == kNewScreen ? "screen" : "window";
       return true;
     case kNoAction:

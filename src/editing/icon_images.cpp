@@ -50,7 +50,7 @@ int TrySaveIcon(const ButtonRecord& r) {
 bool IconFileExists(const std::string& name) {
   // A name starting with a dot, such as ".icn" from an empty name, is as much an icon file
   // as any other.
-  return FileExists(name, faHidden);
+  return FileExists(name);
 }
 
 namespace {

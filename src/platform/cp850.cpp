@@ -116,3 +116,14 @@ bool DecodeUtf8(const std::string& text, std::vector<char32_t>& chars) {
   }
   return true;
 }
+
+std::string HostNameToCp850(const std::string& name) {
+  std::vector<char32_t> chars;
+  if (!DecodeUtf8(name, chars)) return name;
+  std::string shown;
+  for (char32_t c : chars) {
+    int b = UnicodeToCp850(c);
+    shown += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return shown;
+}

@@ -19,3 +19,8 @@ int UnicodeToCp850(char32_t c);
 
 // The characters of UTF-8 text; false when the text is not well-formed UTF-8.
 bool DecodeUtf8(const std::string& text, std::vector<char32_t>& chars);
+
+// A host name (UTF-8) as the screen shows it, one code page 850 byte per character; a
+// character the code page lacks becomes "?", and a name that is not UTF-8 is kept byte for
+// byte.
+std::string HostNameToCp850(const std::string& name);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -226,6 +227,27 @@ bool MatchesDosWildcard(const std::string& pattern, const std::string& name) {
          name.find('.') == std::string::npos && GlobNoCase(pattern, n - 2, name);
 }
 
+namespace {
+
+// Tests walk the pickers from the root down to a folder of their own, while other programs
+// make and remove folders on the way. ZORPLEX_LISTED_PATH names that folder: a search in a
+// folder above it reports, of its subfolders, only the next one on the way to it. False, with
+// nothing to keep, for every other folder and when the variable is not set.
+bool OnlyOnTheWay(const std::string& hostDir, std::string& onlyName) {
+  const char* env = std::getenv("ZORPLEX_LISTED_PATH");
+  if (env == nullptr || *env == '\0') return false;
+  char resolved[PATH_MAX];
+  const std::string target = realpath(env, resolved) ? std::string(resolved) : std::string(env);
+  if (realpath(hostDir.c_str(), resolved) == nullptr) return false;
+  std::string dir = resolved;
+  if (dir.back() != '/') dir += '/';
+  if (target.size() <= dir.size() || target.compare(0, dir.size(), dir) != 0) return false;
+  onlyName = target.substr(dir.size(), target.find('/', dir.size()) - dir.size());
+  return true;
+}
+
+}  // namespace
+
 int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
   rec.entries.clear();
   rec.next = 0;
@@ -246,6 +268,9 @@ int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
   struct stat dirSt, rootSt;
   bool isRoot = fstat(dfd, &dirSt) == 0 && stat("/", &rootSt) == 0 && SameFile(dirSt, rootSt);
 
+  std::string onlyName;
+  const bool onlyOnTheWay = OnlyOnTheWay(hostDir, onlyName);
+
   // Takes the entry n when it matches the attributes asked for.
   auto accept = [&](const std::string& n, SearchRec& r) {
     bool dotEntry = n == "." || n == "..";
@@ -256,6 +281,7 @@ int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
     if (fstatat(dfd, n.c_str(), &st, 0) != 0) return false;
     bool isDir = S_ISDIR(st.st_mode);
     if (isDir && (attr & faDirectory) == 0) return false;
+    if (isDir && onlyOnTheWay && !dotEntry && n != onlyName) return false;
     r.name = n;
     r.attr = isDir ? faDirectory : faArchive;
     if (hidden) r.attr |= faHidden;
@@ -307,15 +333,28 @@ int FindNext(SearchRec& rec) {
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool FileExists(const std::string& name, uint8_t attr) {
-  if (HasWildcards(name)) return false;
+bool FileExists(const std::string& name) {
+  // A name stored in a button names one file whatever its letters: one starting with "." is
+  // only left out of listings, and "*" or "?" stand for themselves when the file has them.
+  std::string host;
+  if (!ResolveDosName(name, host)) return false;
+  if (HasWildcards(name)) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  }
   SearchRec rec;
-  if (FindFirst(name, static_cast<uint8_t>(attr & faHidden), rec) != 0) return false;
+  if (FindFirst(name, faHidden, rec) != 0) return false;
   // A search reports whatever is not a folder; reading a pipe or a device as a file would
   // hang or never end.
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDeviceFile(const std::string& name) {
   std::string host;
   struct stat st;
-  return ResolveDosName(name, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!ResolveDosName(name, host) || stat(host.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 std::string GetCurDir() {

@@ -69,10 +69,13 @@ int FindNext(SearchRec& rec);
 // letters without regard to case; "X.*" also matches X without an extension.
 bool MatchesDosWildcard(const std::string& pattern, const std::string& name);
 
-// True when the name names an ordinary file that a search among normal files finds (with
-// faHidden, hidden files too). A name with wildcards names no file, and pipes, devices and
-// folders are no files.
-bool FileExists(const std::string& name, uint8_t attr = 0);
+// True when the name names an ordinary file, found whatever its first character (hidden
+// names are only left out of listings). A name holding "*" or "?" names the one file of
+// that very name. Pipes, devices and folders are no files.
+bool FileExists(const std::string& name);
+// True when the name is something other than a file or a folder: a device, a pipe or a
+// socket, whose contents cannot be read as text.
+bool IsDeviceFile(const std::string& name);
 bool HasWildcards(const std::string& name);
 
 // The current directory of the current drive as DOS shows it, e.g. C:\home\ann.

@@ -151,6 +151,11 @@ bool KeyWaiting() {
   return !state.keys.empty();
 }
 
+int PeekKey() {
+  PollInput();
+  return state.keys.empty() ? -1 : state.keys.front();
+}
+
 int NextKey() {
   // Without any input there is nothing to wait for; Esc lets a waiting caller give up.
   if (!backend) return 27;

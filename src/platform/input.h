@@ -36,6 +36,8 @@ void SetMousePos(int x, int y);
 bool MousePresent();
 
 bool KeyWaiting();
+// The key that NextKey would give now, left waiting; -1 when none is waiting.
+int PeekKey();
 // Waits for a key. Typed characters come in code page 850; an extended key gives 0 and
 // then its scan code on the next call.
 int NextKey();

@@ -5,11 +5,18 @@
 
 #include "core/screen_files.h"
 #include "core/strings.h"
+#include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/input.h"
 
 namespace {
 
+// Kept beside tmp.dat, so that the bare names of a generated screen resolve in a later run
+// of the chain as they did when the screen was made.
+constexpr const char* kGeneratorDirectoryFile = "tmpdir.tmp";
+
 std::string generatorDirectory;
+bool generatorDirectoryRead = false;
 
 constexpr int kFirstEntrySlot = 7;
 // Slots 49 and 50 would lie below the bottom edge of the screen.
@@ -23,6 +30,33 @@ struct Entry {
   bool isDirectory;
 };
 
+// The folder with ".." on every page of it, and the other entries in listing order.
+struct Listing {
+  bool parent = false;
+  std::vector<Entry> entries;
+};
+
+// The generator directory, read from its file the first time a run needs it.
+std::string& Directory() {
+  if (!generatorDirectoryRead) {
+    generatorDirectoryRead = true;
+    if (generatorDirectory.empty() && FileExists(kGeneratorDirectoryFile)) {
+      const std::vector<uint8_t> bytes = ReadWholeFile(kGeneratorDirectoryFile);
+      std::string dir(bytes.begin(), bytes.end());
+      // Written whole with one line end, so that a folder name holding CR or LF comes back.
+      if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "\r\n") == 0)
+        dir.resize(dir.size() - 2);
+      generatorDirectory = dir;
+    }
+  }
+  return generatorDirectory;
+}
+
+void SetDirectory(const std::string& dir) {
+  generatorDirectoryRead = true;
+  generatorDirectory = dir;
+}
+
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A full path with its drive, such as C:\home; a Linux name never holds "\", so no entry of a
@@ -33,25 +67,33 @@ bool IsFullPath(const std::string& name) {
 }
 
 // Whether a button can stand for the entry. A hidden file gets none. A name holding "\"
-// would be read back as a path of several names, and one whose button field would have to
-// be cut would name another file: neither gets a button.
-bool WantsButton(const std::string& dir, const SearchRec& rec) {
+// would be read back as a path of several names, and one longer than the button's field
+// would have to be cut and name another file: neither gets a button. ".." is put on every
+// page by itself.
+bool WantsButton(const SearchRec& rec) {
   const std::string& name = rec.name;
-  if (name.empty() || name == ".") return false;
-  if (name[0] == '.' && name != "..") return false;
+  if (name.empty() || name[0] == '.') return false;
   if (name.find('\\') != std::string::npos) return false;
-  size_t stored =
-      (rec.attr & faDirectory) != 0 ? name.size() : AddBackslash(dir).size() + name.size();
-  return stored <= kFileNameMax;
+  return name.size() <= kFileNameMax;
 }
 
-// The entries of the folder that get buttons, in the order DOS lists them.
-std::vector<Entry> ListEntries(const std::string& dir) {
-  std::vector<Entry> entries;
+bool IsRoot(const std::string& dir) { return dir.size() <= 3; }
+
+// The entries of the folder that get buttons, in the order DOS lists them. A folder below
+// the root has its way up even when it cannot be listed.
+Listing ListEntries(const std::string& dir) {
+  Listing listing;
+  listing.parent = !IsRoot(dir);
   SearchRec rec;
   for (int rc = FindFirst(AddBackslash(dir) + "*.*", faDirectory, rec); rc == 0; rc = FindNext(rec))
-    if (WantsButton(dir, rec)) entries.push_back({rec.name, (rec.attr & faDirectory) != 0});
-  return entries;
+    if (WantsButton(rec)) listing.entries.push_back({rec.name, (rec.attr & faDirectory) != 0});
+  return listing;
+}
+
+// How many entries besides ".." a page shows.
+size_t EntriesPerPage(const Listing& l) {
+  const size_t total = l.entries.size() + (l.parent ? 1 : 0);
+  return (total > kVisibleEntries ? kPagedEntries : kVisibleEntries) - (l.parent ? 1 : 0);
 }
 
 bool HasProgramExtension(const std::string& name) {
@@ -71,8 +113,10 @@ void PlaceInGrid(ButtonRecord& r, int slot) {
   r.TextY = static_cast<int16_t>(r.Y1 + 15);
 }
 
+// The name is UTF-8 on the host and code page 850 on the screen; converted first, the
+// label is cut between characters.
 void SetLook(ButtonRecord& r, const std::string& text, int buttonColor) {
-  r.Text = Truncated(text, kTextMax);
+  r.Text = Truncated(HostNameToCp850(text), kTextMax);
   r.Font = 2;
   r.TextSize = 4;
   r.Orientation = 0;
@@ -84,20 +128,21 @@ void PutEntryButton(int slot, const Entry& e) {
   ButtonRecord& r = ScreenTable[slot];
   ClearRecord(r);
   PlaceInGrid(r, slot);
+  const std::string& dir = Directory();
+  // The whole path, when it fits, lets the button work wherever the screen is shown; a
+  // longer one keeps the bare name, which is taken inside the generator directory.
   if (e.isDirectory) {
     SetLook(r, e.name, 14);
     r.TypeKey = "directorybutton";
-    // The folder's whole path, when it fits, lets the button work in a later run too, when
-    // the screen comes back from its file and the generator directory is empty.
-    std::string path = DirectoryBelow(generatorDirectory, e.name);
+    std::string path = DirectoryBelow(dir, e.name);
     r.FileName = path.size() <= kFileNameMax ? path : e.name;
     return;
   }
-  std::string path = AddBackslash(generatorDirectory) + e.name;
+  std::string path = AddBackslash(dir) + e.name;
   bool program = HasProgramExtension(e.name) || IsExecutableFile(path);
   SetLook(r, e.name, program ? 10 : 7);
   r.TypeKey = program ? "program" : "editfile";
-  r.FileName = path;
+  r.FileName = path.size() <= kFileNameMax ? path : e.name;
 }
 
 void PutFirstScreenButton() {
@@ -120,9 +165,9 @@ void PutNextPageButton(size_t nextEntry) {
   PlaceInGrid(r, kLastVisibleSlot);
   SetLook(r, "More..", 15);
   r.TypeKey = kNextPageKey;
-  // Kept in the record so that a saved page still leads on in a later run, when the
-  // generator directory is empty; a folder whose path does not fit is the one shown last.
-  if (generatorDirectory.size() <= kFileNameMax) r.FileName = generatorDirectory;
+  // Kept in the record so that a saved page leads on wherever it is shown; a folder whose
+  // path does not fit is the generator directory's.
+  if (Directory().size() <= kFileNameMax) r.FileName = Directory();
   r.Params = std::to_string(nextEntry);
 }
 
@@ -136,11 +181,13 @@ void BuildScreen(size_t firstEntry) {
   PutStandardButtons();
   PutFirstScreenButton();
 
-  std::vector<Entry> entries = ListEntries(generatorDirectory);
-  bool paged = entries.size() > kVisibleEntries;
-  size_t room = paged ? kPagedEntries : kVisibleEntries;
+  const Listing listing = ListEntries(Directory());
+  const size_t room = EntriesPerPage(listing);
+  const std::vector<Entry>& entries = listing.entries;
+  bool paged = entries.size() > room;
   if (firstEntry >= entries.size()) firstEntry = 0;
   int slot = kFirstEntrySlot;
+  if (listing.parent) PutEntryButton(slot++, {"..", true});
   for (size_t i = firstEntry; i < entries.size() && i < firstEntry + room; ++i)
     PutEntryButton(slot++, entries[i]);
   if (paged) {
@@ -148,7 +195,9 @@ void BuildScreen(size_t firstEntry) {
     PutNextPageButton(next < entries.size() ? next : 0);
   }
   // A program or batch button of this screen hands off with "tmp.dat" as the screen to come
-  // back to; saved now, the screen is there when the chain starts the shell again.
+  // back to; saved now, with the folder its bare names are in, the screen is there when the
+  // chain starts the shell again.
+  WriteFileReplacing(kGeneratorDirectoryFile, Directory() + "\r\n");
   SaveScreen(CurrentScreen);
 }
 
@@ -159,9 +208,16 @@ size_t EntryNumber(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
+// The folder a next-page button pages through.
+std::string PagedFolder(const ButtonRecord& button) {
+  return IsFullPath(button.FileName) ? DirectoryBelow("", button.FileName) : Directory();
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
-const std::string& GeneratorDirectory() { return generatorDirectory; }
+const std::string& GeneratorDirectory() { return Directory(); }
 
 std::string DirectoryBelow(const std::string& dir, const std::string& fileName) {
   if (IsFullPath(fileName)) {
@@ -171,8 +227,8 @@ std::string DirectoryBelow(const std::string& dir, const std::string& fileName) 
     while (full.size() > 3 && full.back() == '\\') full.pop_back();
     return full;
   }
-  // A generated screen saved and opened in a later run finds the generator directory empty;
-  // its names are then taken from the root, as a name after a lone "\" would be.
+  // Without a generator directory (no screen was ever generated here) names are taken from
+  // the root, as a name after a lone "\" would be.
   std::string from = dir.empty() ? std::string("C:\\") : dir;
   if (fileName == "..") {
     while (from.size() > 3 && from.back() != '\\') from.pop_back();
@@ -182,22 +238,49 @@ std::string DirectoryBelow(const std::string& dir, const std::string& fileName) 
   return StripBackslash(AddBackslash(from) + fileName);
 }
 
+std::string GeneratedEntryName(const std::string& fileName) {
+  if (IsFullPath(fileName) || UpperCase(CurrentScreen) != "TMP.DAT") return fileName;
+  return AddBackslash(Directory().empty() ? std::string("C:\\") : Directory()) + fileName;
+}
+
 void ShowDriveScreen(const ButtonRecord& button) {
-  generatorDirectory = UpperCase(button.FileName.substr(0, 1)) + ":\\";
+  SetDirectory(UpperCase(button.FileName.substr(0, 1)) + ":\\");
   BuildScreen(0);
 }
 
 void ShowDirectoryScreen(const ButtonRecord& button) {
-  generatorDirectory = DirectoryBelow(generatorDirectory, button.FileName);
+  SetDirectory(DirectoryBelow(Directory(), button.FileName));
   BuildScreen(0);
 }
 
 void ShowNextPage(const ButtonRecord& button) {
-  std::string dir =
-      IsFullPath(button.FileName) ? DirectoryBelow("", button.FileName) : generatorDirectory;
-  // A saved page of a folder whose path did not fit, opened in a later run: there is no
-  // folder to page through, and the screen stays as it is.
+  std::string dir = PagedFolder(button);
+  // A saved page of a folder whose path did not fit, opened where no screen was generated:
+  // there is no folder to page through, and the screen stays as it is.
   if (dir.empty()) return;
-  generatorDirectory = dir;
+  SetDirectory(dir);
   BuildScreen(EntryNumber(button.Params));
+}
+
+bool ShowPageOfLetter(int key) {
+  if (UpperCase(CurrentScreen) != "TMP.DAT") return false;
+  const ButtonRecord more = ScreenTable[kLastVisibleSlot];
+  if (more.TypeKey != kNextPageKey) return false;
+  const bool letter =
+      (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  if (!letter) return false;
+  const std::string dir = PagedFolder(more);
+  if (dir.empty()) return false;
+  const Listing listing = ListEntries(dir);
+  const size_t room = EntriesPerPage(listing);
+  for (size_t i = 0; i < listing.entries.size(); ++i) {
+    const std::string shown = HostNameToCp850(listing.entries[i].name);
+    if (UpperAscii(shown[0]) != UpperAscii(static_cast<char>(key))) continue;
+    SetDirectory(dir);
+    BuildScreen(i / room * room);
+    return true;
+  }
+  // No name starts with it: the page stays, and the short beep says so.
+  Beep(440, 60);
+  return true;
 }

@@ -20,7 +20,15 @@ void ShowDirectoryScreen(const ButtonRecord& button);
 // The page of a folder that a next-page button leads to.
 void ShowNextPage(const ButtonRecord& button);
 
-// The folder the last generated screen shows, as C:\ or C:\NAME\NAME; empty until then.
+// The folder the last generated screen shows, as C:\ or C:\NAME\NAME; empty until a
+// screen is generated. It is kept in a file beside tmp.dat, so it outlives the run.
 const std::string& GeneratorDirectory();
 // The folder a directory button with fileName leads to from the folder dir.
 std::string DirectoryBelow(const std::string& dir, const std::string& fileName);
+
+// The file a program or file button of the generated screen names: a bare name, kept where
+// the whole path would not fit the button, lies in the generator directory.
+std::string GeneratedEntryName(const std::string& fileName);
+// On a page of a folder too big for one screen, a letter or digit typed shows the first page
+// holding a name that starts with it; true when the key was taken for that.
+bool ShowPageOfLetter(int key);

@@ -30,23 +30,10 @@ int MenuLineWidth(const std::string& line) {
   return VirtualTextWidth(line, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) + 10;
 }
 
-// Host names are UTF-8; the screen shows code page 850. A name that is not UTF-8, or a
-// character the code page lacks, is shown byte for byte or as "?".
-std::string ShownName(const std::string& name) {
-  std::vector<char32_t> chars;
-  if (!DecodeUtf8(name, chars)) return name;
-  std::string shown;
-  for (char32_t c : chars) {
-    int b = UnicodeToCp850(c);
-    shown += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return shown;
-}
-
 // The text a menu line shows for a name: the name itself when it fits, else its beginning
 // and its end around "..", so that the menu stays on the screen.
 std::string MenuLineFor(const std::string& name) {
-  std::string shown = ShownName(name);
+  std::string shown = HostNameToCp850(name);
   if (MenuLineWidth(shown) <= kMaxMenuLineWidth) return shown;
   size_t head = shown.size() / 2, tail = shown.size() - head;
   std::string line;
@@ -111,10 +98,40 @@ void FillPage(PickerList& list) {
   }
 }
 
-int ShowList(int n, int textColour, int faceColour) {
+int ShowList(int n, int textColour, int faceColour, int& key) {
   // The press that chose the last item, or missed every item, is still held.
   WaitRelease();
-  return ShowMenu(-1, -1, n, textColour, faceColour);
+  return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key);
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool PageHolds(const PickerList& list, char first) {
+  for (int i = list.directories ? kFirstDirectoryLine : kFirstFileLine; i <= list.count; ++i) {
+    const std::string shown = HostNameToCp850(list.wholeNames[i]);
+    if (!shown.empty() && UpperAscii(shown[0]) == UpperAscii(first)) return true;
+  }
+  return false;
+}
+
+// A character typed shows the first page holding a name that starts with it; with no such
+// name the page shown stays, and a short beep says so. pageNo counts the pages from 0.
+template <class FirstPage, class NextPage>
+void ShowPageOf(PickerList& list, int key, int& pageNo, FirstPage first, NextPage next) {
+  if (key <= ' ' || key == 127) return;
+  const char c = static_cast<char>(key);
+  first();
+  for (int page = 0;; ++page) {
+    if (PageHolds(list, c)) {
+      pageNo = page;
+      return;
+    }
+    if (list.exhausted) break;
+    next();
+  }
+  Beep(440, 60);
+  first();
+  for (int page = 0; page < pageNo && !list.exhausted; ++page) next();
 }
 
 void FirstFilePage(PickerList& list, const std::string& mask) {
@@ -168,16 +185,26 @@ std::string PickFile(const std::string& title, const std::string& mask, int text
   MessageLines[0] = title;
   MessageLines[1] = "More..";
   MessageLines[2] = "Cancel";
-  FirstFilePage(list, mask);
+  auto first = [&] { FirstFilePage(list, mask); };
+  auto next = [&] {
+    ClearLines(list, kFirstFileLine);
+    list.count = kFirstFileLine - 1;
+    FillPage(list);
+  };
+  int pageNo = 0;
+  first();
   for (;;) {
-    const int c = ShowList(list.count, textColour, faceColour);
-    if (c == 1) {
+    int key = -1;
+    const int c = ShowList(list.count, textColour, faceColour, key);
+    if (key >= 0) {
+      ShowPageOf(list, key, pageNo, first, next);
+    } else if (c == 1) {
       if (list.exhausted) {
-        FirstFilePage(list, mask);
+        first();
+        pageNo = 0;
       } else {
-        ClearLines(list, kFirstFileLine);
-        list.count = kFirstFileLine - 1;
-        FillPage(list);
+        next();
+        ++pageNo;
       }
     } else if (c == 2) {
       return "";
@@ -192,26 +219,38 @@ std::string PickDirectory(const std::string& title, const std::string& startPath
   PickerList list;
   list.directories = true;
   std::string path = startPath;
-  FirstDirectoryPage(list, title, path);
+  auto first = [&] { FirstDirectoryPage(list, title, path); };
+  auto next = [&] {
+    DirectoryHeader(list, title, path);
+    FillPage(list);
+  };
+  int pageNo = 0;
+  first();
   for (;;) {
-    const int c = ShowList(list.count, textColour, faceColour);
-    if (c == 1) {
+    int key = -1;
+    const int c = ShowList(list.count, textColour, faceColour, key);
+    if (key >= 0) {
+      ShowPageOf(list, key, pageNo, first, next);
+    } else if (c == 1) {
       return path;
     } else if (c == 2) {
       path = ParentOf(path);
-      FirstDirectoryPage(list, title, path);
+      first();
+      pageNo = 0;
     } else if (c == 3) {
       if (list.exhausted) {
-        FirstDirectoryPage(list, title, path);
+        first();
+        pageNo = 0;
       } else {
-        DirectoryHeader(list, title, path);
-        FillPage(list);
+        next();
+        ++pageNo;
       }
     } else if (c == 4) {
       return "";
     } else if (c >= kFirstDirectoryLine && c <= list.count) {
       path = AddBackslash(path) + list.wholeNames[c];
-      FirstDirectoryPage(list, title, path);
+      first();
+      pageNo = 0;
     }
   }
 }
@@ -226,7 +265,8 @@ char PickDrive(const std::string& title, int textColour, int faceColour) {
   const int n = std::min(LastDrive(), kLastListedDrive) - 2;
   for (int i = 1; i <= n; ++i)
     MessageLines[3 + i] = std::string(1, static_cast<char>('B' + i)) + ":";
-  const int c = ShowList(n + 3, textColour, faceColour);
+  WaitRelease();
+  const int c = ShowMenu(-1, -1, n + 3, textColour, faceColour);
   if (c >= 2 && c <= n + 3) return MessageLines[c][0];
   return ' ';
 }

@@ -100,7 +100,10 @@ int StepSizeWhileHeld(const SizeButton& b, int step, int font, int size, int tex
 
 }  // namespace
 
-int ShowMenu(int x, int y, int n, int textColour, int faceColour) {
+namespace {
+
+// The menu's items answer a click; with key given, a key typed instead ends the menu too.
+int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
   n = std::min(n, kMessageLineCount - 1);
   int w = 0;
   PlaceMenuBox(x, y, n, w);
@@ -108,7 +111,27 @@ int ShowMenu(int x, int y, int n, int textColour, int faceColour) {
   DrawMenuLine(x + 5, y + 3, textColour, MessageLines[0]);
   for (int i = 1; i <= n; ++i) DrawMenuLine(x + 5, y + 40 * i + 43, textColour, MessageLines[i]);
 
-  VirtualPoint p = WaitClick();
+  VirtualPoint p{};
+  if (key != nullptr) {
+    *key = -1;
+    ShowCursor();
+    int buttons = 0, px = 0, py = 0;
+    for (;;) {
+      if (KeyWaiting()) {
+        *key = NextKey();
+        // An extended key brings its scan code along, which no one else is to read.
+        if (*key == 0) NextKey();
+        HideCursor();
+        return 0;
+      }
+      ReadMouse(buttons, px, py);
+      if (buttons != 0) break;
+    }
+    HideCursor();
+    p = {ToVirtualX(px), ToVirtualY(py)};
+  } else {
+    p = WaitClick();
+  }
   for (int i = 1; i <= n; ++i) {
     if (!InBox(p.x, p.y, x, ItemTop(y, i), x + w, ItemBottom(y, i))) continue;
     FillBox(x + 2, ItemTop(y, i), x + w - 2, ItemBottom(y, i), textColour, kSolid);
@@ -119,6 +142,16 @@ int ShowMenu(int x, int y, int n, int textColour, int faceColour) {
     return i;
   }
   return 0;
+}
+
+}  // namespace
+
+int ShowMenu(int x, int y, int n, int textColour, int faceColour) {
+  return RunMenu(x, y, n, textColour, faceColour, nullptr);
+}
+
+int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key) {
+  return RunMenu(x, y, n, textColour, faceColour, &key);
 }
 
 int PickOrientation(const std::string& title, int textColour, int faceColour) {

@@ -5,6 +5,9 @@
 #include <string>
 
 int ShowMenu(int x, int y, int n, int textColour, int faceColour);
+// ShowMenu that also ends on a key: then 0, with the key (its character, 0 for an extended
+// key) in key; after a click key is -1.
+int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key);
 int PickOrientation(const std::string& title, int textColour, int faceColour);
 int PickColor(int x, int y, int textColour, int faceColour, const std::string& title);
 int PickFillStyle(const std::string& title, int textColour, int faceColour, int sampleColour);

@@ -226,11 +226,13 @@ TEST(ButtonType, AnExistingBatchFileIsOpenedAsItIsAndNeverOverwritten) {
   }
 }
 
-TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBat) {
+TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBatAndTheEditorOpensOnIt) {
   Dialog d;
-  // ".bat" is a hidden name on Linux: the editor does not open on it, the parameter menu
-  // comes at once.
-  auto r = d.Run(Kind(kDosBatch) + kEsc + kParamsNow + Key("-q") + kEnter);
+  // ".bat" is hidden from listings on Linux, but it is a file like any other: the editor
+  // opens on it, and "Edit batch file" opens it again later.
+  const std::string editor = d.p.Snap("editor.png"), again = d.p.Snap("again.png");
+  auto r = d.Run(Kind(kDosBatch) + kEsc + Snap(editor) + kCloseEditor + kParamsNow + Key("-q") +
+                 kEnter + ChangeMenuItem(item::kEditBatchFile) + Snap(again) + kCloseEditor);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ButtonRecord b = d.Button();
   EXPECT_EQ(b.TypeKey, "batch");
@@ -238,6 +240,16 @@ TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBat) {
   EXPECT_EQ(b.ParamMode, 1);
   EXPECT_EQ(b.Params, "-q");
   EXPECT_EQ(d.p.File(".bat"), Template(harness::DosPathOf(d.p.dir.path())));
+  viewer_test::StartHeadless();
+  viewer_test::WindowView view;
+  view.x1 = view.y1 = 100;
+  view.x2 = view.y2 = 900;
+  view.foreColor = 11;
+  view.backColor = 8;
+  view.path = d.p.dir / ".bat";
+  EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(editor), view));
+  EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(again), view));
+  CloseGraph();
 }
 
 TEST(ButtonType, ABatchFileThatCannotBeMadeIsReportedAndTheButtonKeepsItsName) {
@@ -403,5 +415,71 @@ TEST(ButtonType, ButtonsMadeByTheDialogWorkWhenClicked) {
     view.path = p.dir / "notes.txt";
     EXPECT_TRUE(viewer_test::SnapshotShows(harness::LoadPng(shown), view));
     CloseGraph();
+  }
+}
+
+TEST(ButtonType, AScreenNameThatCannotBeReadBackIsRefusedAndAskedAgain) {
+  // lastscrn.tmp records the screen as a line, which ends at CR, LF or Ctrl+Z.
+  struct Case {
+    const char* what;
+    int kind;
+    std::string control;
+    std::string typeKey;
+  } cases[] = {
+      {"Ctrl+Z in a new screen", kNewScreen, "code 26\n", "screen"},
+      {"LF in a new screen", kNewScreen, "code 10\n", "screen"},
+      {"Ctrl+Z in a window button", kWindowButton, "code 26\n", "window"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dialog d;
+    const std::string box = d.p.Snap("box.png");
+    auto r = d.Run(Kind(c.kind) + Key("ab") + c.control + Key("c") + kEnter + Snap(box) +
+                   ClickV(500, 900) + Key("menu") + kEnter);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    EXPECT_EQ(d.Button().TypeKey, c.typeKey);
+    EXPECT_EQ(d.Button().FileName, "menu.dat");
+    EXPECT_TRUE(editing_test::ShowsMessageBox(
+        harness::LoadPng(box), {"A screen name cannot hold Ctrl+Z, CR or LF:",
+                                "the shell could not find the screen again after a restart.",
+                                "Please enter another name. Press a button..."}));
+  }
+}
+
+TEST(ButtonType, TheChainsOwnBatchFilesAreRefusedWithTheReason) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"go",
+       {"go.bat is one of ZORPLEX`s own batch files:",
+        "the shell hands every request to DOS through it."}},
+      {"GO.BAT",
+       {"go.bat is one of ZORPLEX`s own batch files:",
+        "the shell hands every request to DOS through it."}},
+      {"Tmp",
+       {"tmp.bat is one of ZORPLEX`s own batch files:",
+        "the shell writes every program and command it runs into it."}},
+      {"zplx.bat",
+       {"zplx.bat is one of ZORPLEX`s own batch files:",
+        "it starts the shell again after every request."}},
+      {"ZorPlex", {"zorplex.bat is one of ZORPLEX`s own batch files:", "it starts ZORPLEX."}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Dialog d;
+    fixtures::WriteLoopBatchFiles(d.p.dir.path());
+    const std::string zplx = d.p.File("zplx.bat");
+    const std::string box = d.p.Snap("box.png");
+    auto r = d.Run(Kind(kDosBatch) + Key(c.typed) + kEnter + Snap(box) + ClickV(500, 900) +
+                   Key("games") + kEnter + kCloseEditor + kNoParams);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    EXPECT_EQ(d.Button().TypeKey, "batch");
+    EXPECT_EQ(d.Button().FileName, "games.bat");
+    c.lines.push_back("Please enter another name. Press a button...");
+    EXPECT_TRUE(editing_test::ShowsMessageBox(harness::LoadPng(box), c.lines));
+    EXPECT_FALSE(harness::Exists(d.p.dir / "go.bat"));
+    EXPECT_FALSE(harness::Exists(d.p.dir / "tmp.bat"));
+    EXPECT_EQ(d.p.File("zplx.bat"), zplx);
   }
 }

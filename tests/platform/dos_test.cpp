@@ -296,19 +296,24 @@ TEST_F(DosTest, SearchResults) {
   EXPECT_EQ(rec.name, "a.txt");
 }
 
-TEST_F(DosTest, FileExistsSearchesNormalFiles) {
-  MakeTree({"Startup.dat", ".hidden", "sub/x.icn"}, {"folder"});
+TEST_F(DosTest, FileExistsFindsEveryOrdinaryFileByItsName) {
+  MakeTree({"Startup.dat", ".hidden", "sub/x.icn", "sub/.dat", "a*b?.txt"}, {"folder"});
   EXPECT_TRUE(FileExists("startup.dat"));
   EXPECT_TRUE(FileExists("STARTUP.DAT"));
   EXPECT_TRUE(FileExists("SUB\\X.ICN"));
   EXPECT_TRUE(FileExists("C:" + dir_.path() + "/sub/x.icn"));
   EXPECT_FALSE(FileExists("startup.da2"));
   EXPECT_FALSE(FileExists("folder"));
-  EXPECT_FALSE(FileExists(".hidden"));
+  // A hidden name is only left out of listings.
+  EXPECT_TRUE(FileExists(".hidden"));
+  EXPECT_TRUE(FileExists("SUB\\.DAT"));
   EXPECT_FALSE(FileExists("missing\\x.icn"));
   EXPECT_FALSE(FileExists(""));
-  // A name with wildcards names no file, even where a search would find some.
-  for (const char* name : {"*.dat", "startup.?at", "*", "sub\\*.icn", "s*\\x.icn"})
+  // Wildcards stand for themselves: a name holding them names the one file of that name, and
+  // never the files a search would find.
+  EXPECT_TRUE(FileExists("a*b?.txt"));
+  EXPECT_TRUE(FileExists("A*B?.TXT"));
+  for (const char* name : {"*.dat", "startup.?at", "*", "sub\\*.icn", "s*\\x.icn", "a*.txt"})
     EXPECT_FALSE(FileExists(name)) << name;
   // Only ordinary files count: not pipes, devices, or links to either.
   ASSERT_EQ(mkfifo(Here("pipe.dat").c_str(), 0644), 0);
@@ -320,6 +325,10 @@ TEST_F(DosTest, FileExistsSearchesNormalFiles) {
   EXPECT_FALSE(FileExists("dirlink"));
   EXPECT_FALSE(FileExists("/dev/null"));
   EXPECT_TRUE(FileExists("link.dat"));
+  // What is neither a file nor a folder is a device, whose contents cannot be shown.
+  for (const char* name : {"pipe.dat", "zero.dat", "/dev/null"}) EXPECT_TRUE(IsDeviceFile(name));
+  for (const char* name : {"startup.dat", "folder", "dirlink", "link.dat", "missing"})
+    EXPECT_FALSE(IsDeviceFile(name)) << name;
 }
 
 // ---- Current directory, environment, drives, command line ----

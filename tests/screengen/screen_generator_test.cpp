@@ -5,6 +5,7 @@
 #include "screengen/screen_generator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -106,10 +107,12 @@ TEST(GeneratedScreen, EntriesBecomeButtonsOfTheirKindInTheGrid) {
   MakeFile(tree / "tool.com");
   MakeFile(tree / ".hidden");
   MakeFile(tree / "back\\slash");
-  // The longest name whose path fits the button's field, and one a character longer.
+  // The longest name whose path fits the button's field, and one a character longer, whose
+  // button keeps the bare name.
   const std::string fits = "w" + std::string(room - 1, 'f');
   MakeFile(tree / fits);
-  MakeFile(tree / ("x" + std::string(room, 'f')));
+  const std::string longer = "x" + std::string(room, 'f');
+  MakeFile(tree / longer);
 
   Program p(WithStandard({FolderButton(dos)}));
   auto r = p.Run(kFolderButton + "snap " + p.Snap("generated.png") + "\n" + kSave);
@@ -143,9 +146,10 @@ TEST(GeneratedScreen, EntriesBecomeButtonsOfTheirKindInTheGrid) {
       {15, "sub", "directorybutton", 14, in + "sub"},
       {16, "tool.com", "program", 10, in + "tool.com"},
       {17, fits.substr(0, 20), "editfile", 7, in + fits},
+      {18, longer.substr(0, 20), "editfile", 7, longer},
   };
   for (const Expected& e : entries) ExpectEntry(fixtures::Slot(screen, e.slot), e);
-  for (int k = 18; k <= kSlotCount; ++k)
+  for (int k = 19; k <= kSlotCount; ++k)
     EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << "slot " << k;
 
   struct Corner {
@@ -233,20 +237,23 @@ TEST(GeneratedScreen, AFolderOfHundredEntriesIsPagedAndEveryEntryReachable) {
     EXPECT_EQ(more.TypeKey, kNextPageKey);
     EXPECT_EQ(more.Text, "More..");
     EXPECT_EQ(more.FileName, dos);
-    const char* next[] = {"41", "82", "0", "41"};
+    const char* next[] = {"40", "80", "0", "40"};
     EXPECT_EQ(more.Params, next[page]);
-    for (int k = 7; k <= 47; ++k) {
+    // Every page starts with the way up.
+    ExpectEntry(fixtures::Slot(screen, 7),
+                {7, "..", "directorybutton", 14, DirectoryBelow(dos, "..")});
+    for (int k = 8; k <= 47; ++k) {
       ButtonRecord e = fixtures::Slot(screen, k);
       if (e.TypeKey.empty()) continue;
       if (page < 3) seen.push_back(e.Text);
-      EXPECT_EQ(e.FileName, e.Text == ".." ? DirectoryBelow(dos, "..") : dos + "\\" + e.Text);
+      EXPECT_EQ(e.FileName, dos + "\\" + e.Text);
     }
     for (int k = 49; k <= kSlotCount; ++k) EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "");
   }
-  EXPECT_NE(fixtures::Slot(pages[2], 26).TypeKey, "") << "the last page holds the last 20";
-  EXPECT_EQ(fixtures::Slot(pages[2], 27).TypeKey, "");
+  EXPECT_NE(fixtures::Slot(pages[2], 28).TypeKey, "") << "the last page holds the last 21";
+  EXPECT_EQ(fixtures::Slot(pages[2], 29).TypeKey, "");
   EXPECT_EQ(pages[3], pages[0]) << "the last page leads back to the first";
-  std::vector<std::string> want = {"..", "More.."};
+  std::vector<std::string> want = {"More.."};
   want.insert(want.end(), names.begin(), names.end());
   EXPECT_EQ(seen, want);
 
@@ -260,13 +267,22 @@ TEST(GeneratedScreen, AFolderOfHundredEntriesIsPagedAndEveryEntryReachable) {
   EXPECT_EQ(fixtures::Slot(inside, 48).TypeKey, "");
 }
 
-TEST(GeneratedScreen, AFolderThatCannotBeListedGivesOnlyTheFixedButtons) {
+TEST(GeneratedScreen, AFolderThatCannotBeListedStillHasItsWayUp) {
+  harness::TempDir tree;
+  const std::string dos = harness::DosPathOf(tree.path());
+  // Two links that lead to each other: the kernel gives up following them.
+  fs::create_symlink("loop2", tree / "loop1");
+  fs::create_symlink("loop1", tree / "loop2");
+  MakeFile(tree / "here.txt");
   struct Case {
     const char* what;
     ButtonRecord button;
+    std::string up;  // empty: no ".." at all
   } cases[] = {
-      {"a missing folder", FolderButton("C:\\no\\such\\folder")},
-      {"a drive that does not exist", Button("drivebutton", 300, 500, 500, 600, "D", 14, 0, "D")},
+      {"a missing folder", FolderButton("C:\\no\\such\\folder"), "C:\\no\\such"},
+      {"a folder behind too many links", FolderButton(dos + "\\loop1"), dos},
+      {"a drive that does not exist", Button("drivebutton", 300, 500, 500, 600, "D", 14, 0, "D"),
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,8 +292,19 @@ TEST(GeneratedScreen, AFolderThatCannotBeListedGivesOnlyTheFixedButtons) {
     const std::string screen = p.File("tmp.dat");
     ASSERT_EQ(screen.size(), kRecordBytes * kSlotCount);
     EXPECT_EQ(fixtures::Slot(screen, 6).Text, "1st screen");
-    for (int k = 7; k <= kSlotCount; ++k) EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << k;
+    int first = 7;
+    if (!c.up.empty()) {
+      ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, c.up});
+      first = 8;
+    }
+    for (int k = first; k <= kSlotCount; ++k) EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << k;
   }
+  // ".." there leads back up.
+  Program p(WithStandard({FolderButton(dos + "\\loop1")}));
+  auto r = p.Run(kFolderButton + ClickSlot(7));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 8).Text, "here.txt");
+  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\r\n");
 }
 
 TEST(GeneratedScreen, APagingButtonWithoutItsFolderInALaterRunChangesNothing) {
@@ -345,4 +372,165 @@ TEST(GeneratedScreen, ASavedScreenStillOpensItsFoldersInALaterRun) {
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ExpectEntry(fixtures::Slot(p.File("tmp.dat"), 8),
               {8, "f.txt", "editfile", 7, dos + "\\sub\\f.txt"});
+}
+
+namespace {
+
+// On a generated screen: opens the file of the slot in the editor, types X at its start and
+// saves it, then quits.
+std::string EditAndSave(int slot) {
+  return ClickSlot(slot) + ClickV(400, 300) + "key X\ncode 27\nwait 60\n" + ClickV(290, 375) +
+         ClickV(220, 220) + ClickV(900, 175);
+}
+
+// The next run starts on the generated screen, as the chain starts it after a program.
+void StartOnGeneratedScreen(const Program& p) {
+  harness::WriteFile(p.dir / "lastscrn.tmp", "tmp.dat\r\n");
+}
+
+}  // namespace
+
+TEST(GeneratedScreen, ALongPathGivesEveryEntryItsButtonAlsoAfterARestart) {
+  harness::TempDir tree;
+  const std::string name(110, 'l');
+  fs::create_directories(tree / (name + "/sub"));
+  MakeFile(tree / (name + "/f.txt"), "hello\r\n");
+  MakeFile(tree / (name + "/sub/inner.txt"), "inner\r\n");
+  MakeFile(tree / (name + "/run.bat"), "@echo off\r\n");
+  const std::string top = harness::DosPathOf(tree.path());
+  const std::string dos = top + "\\" + name;
+  ASSERT_GT(dos.size() + 4, kFileNameMax) << "the path must be too long for a button";
+
+  Program p(WithStandard({FolderButton(top)}));
+  auto r = p.Run(kFolderButton);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  ExpectEntry(fixtures::Slot(p.File("tmp.dat"), 8),
+              {8, name.substr(0, 20), "directorybutton", 14, name});
+  // Each step in a run of its own, as after a restart of the chain.
+  StartOnGeneratedScreen(p);
+  r = p.Run(ClickSlot(8));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\r\n");
+  std::string screen = p.File("tmp.dat");
+  ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, top});
+  ExpectEntry(fixtures::Slot(screen, 8), {8, "f.txt", "editfile", 7, "f.txt"});
+  ExpectEntry(fixtures::Slot(screen, 9), {9, "run.bat", "program", 10, "run.bat"});
+  ExpectEntry(fixtures::Slot(screen, 10), {10, "sub", "directorybutton", 14, "sub"});
+
+  // The program runs in its folder.
+  StartOnGeneratedScreen(p);
+  r = p.Run(ClickSlot(9));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(p.File("tmp.bat").find("\r\ncd " + dos + "\r\n"), std::string::npos)
+      << p.File("tmp.bat");
+
+  StartOnGeneratedScreen(p);
+  r = p.Run(ClickSlot(10));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\\sub\r\n");
+  screen = p.File("tmp.dat");
+  ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, ".."});
+  ExpectEntry(fixtures::Slot(screen, 8), {8, "inner.txt", "editfile", 7, "inner.txt"});
+
+  StartOnGeneratedScreen(p);
+  r = p.Run(ClickSlot(7));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\r\n");
+  EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 8).Text, "f.txt");
+
+  StartOnGeneratedScreen(p);
+  r = p.Run(EditAndSave(8));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(harness::ReadFile(tree / (name + "/f.txt")), "Xhello\r\n");
+}
+
+TEST(GeneratedScreen, UnicodeNamesAreLabelledInTheCodePageWithoutSplittingACharacter) {
+  harness::TempDir tree;
+  const std::string dos = harness::DosPathOf(tree.path());
+  const std::string cafe = "caf\xc3\xa9.txt";
+  const std::string cut = std::string(18, 'b') + "\xc3\xa9.txt";
+  MakeFile(tree / cafe);
+  MakeFile(tree / cut);
+  Program p(WithStandard({FolderButton(dos)}));
+  const std::string shot = p.Snap("labels.png");
+  auto r = p.Run(kFolderButton + "snap " + shot + "\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  const std::string screen = p.File("tmp.dat");
+  ExpectEntry(fixtures::Slot(screen, 8),
+              {8, std::string(18, 'b') + "\x82.", "editfile", 7, dos + "\\" + cut});
+  ExpectEntry(fixtures::Slot(screen, 9), {9, "caf\x82.txt", "editfile", 7, dos + "\\" + cafe});
+}
+
+TEST(GeneratedScreen, ANameWithWildcardsOpensThatFile) {
+  harness::TempDir tree;
+  MakeFile(tree / "a*b?.txt", "hello\r\n");
+  MakeFile(tree / "aXbY.txt", "other\r\n");
+  Program p(WithStandard({FolderButton(harness::DosPathOf(tree.path()))}));
+  ASSERT_EQ(fixtures::Slot(p.File("startup.dat"), 6).TypeKey, "directorybutton");
+  auto r = p.Run(kFolderButton + EditAndSave(8));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(harness::ReadFile(tree / "a*b?.txt"), "Xhello\r\n");
+  EXPECT_EQ(harness::ReadFile(tree / "aXbY.txt"), "other\r\n");
+}
+
+TEST(GeneratedScreen, ADeviceCannotBeShownAndSaysSo) {
+  harness::TempDir tree;
+  ASSERT_EQ(mkfifo((tree / "pipe").c_str(), 0644), 0);
+  const std::string dos = harness::DosPathOf(tree.path());
+  Program p(WithStandard({FolderButton(dos)}));
+  const std::string box = p.Snap("box.png"), after = p.Snap("after.png");
+  auto r = p.Run(kFolderButton + ClickSlot(8) + "snap " + box + "\n" + ClickV(500, 900) + "snap " +
+                 after + "\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  ExpectEntry(fixtures::Slot(p.File("tmp.dat"), 8), {8, "pipe", "editfile", 7, dos + "\\pipe"});
+  EXPECT_TRUE(editing_test::ShowsMessageBox(
+      harness::LoadPng(box),
+      {dos + "\\pipe", "is a device, not a file: it cannot be shown.", "Press a button..."}));
+  EXPECT_FALSE(editing_test::ShowsMessageBox(
+      harness::LoadPng(after),
+      {dos + "\\pipe", "is a device, not a file: it cannot be shown.", "Press a button..."}));
+}
+
+TEST(GeneratedScreen, ALetterShowsThePageWhereItsNamesBegin) {
+  harness::TempDir tree;
+  auto make = [&](char c, int n) {
+    for (int i = 0; i < n; ++i)
+      MakeFile(tree / (std::string(1, c) + (i < 10 ? "0" : "") + std::to_string(i)));
+  };
+  make('a', 60);
+  make('m', 50);
+  make('z', 30);
+  Program p(WithStandard({FolderButton(harness::DosPathOf(tree.path()))}));
+  // "m00" is entry 60: on the page of entries 40 to 79.
+  auto r = p.Run(kFolderButton + "key m\nwait 60\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  std::string screen = p.File("tmp.dat");
+  EXPECT_EQ(fixtures::Slot(screen, 7).Text, "..");
+  EXPECT_EQ(fixtures::Slot(screen, 8).Text, "a40");
+  EXPECT_EQ(fixtures::Slot(screen, 28).Text, "m00");
+  EXPECT_EQ(fixtures::Slot(screen, 48).Params, "80");
+  // In a later run, in upper case: "z00", entry 110, is on the page of entries 80 to 119.
+  StartOnGeneratedScreen(p);
+  r = p.Run("key Z\nwait 60\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  screen = p.File("tmp.dat");
+  EXPECT_EQ(fixtures::Slot(screen, 8).Text, "m20");
+  EXPECT_EQ(fixtures::Slot(screen, 38).Text, "z00");
+  // No name starts with q: the page stays, and no prompt opens (Enter would run it).
+  StartOnGeneratedScreen(p);
+  r = p.Run("key q\nwait 60\ncode 13\nwait 60\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_EQ(p.File("tmp.dat"), screen);
+  EXPECT_FALSE(harness::Exists(p.dir / "tmp.bat"));
+  const std::string beeps = p.File("input.script.beeps");
+  EXPECT_EQ(beeps.find("beep 440 60\n"), beeps.size() - 12) << "one short beep says so: " << beeps;
+}
+
+TEST(GeneratedScreen, ALetterOnAScreenOfOnePageOpensThePrompt) {
+  harness::TempDir tree;
+  MakeFile(tree / "kite.txt");
+  Program p(WithStandard({FolderButton(harness::DosPathOf(tree.path()))}));
+  auto r = p.Run(kFolderButton + "key kls\ncode 13\nwait 60\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(p.File("tmp.bat").find("\r\nkls\r\n"), std::string::npos) << p.File("tmp.bat");
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ using picker_test::PickerTree;
 using picker_test::ShowsMenu;
 using picker_test::WalkTo;
 namespace item = editing_test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -116,6 +118,8 @@ TEST(FilePickers, ADriveThatDoesNotExistListsNothing) {
 }
 
 TEST(FilePickers, TheDirectoryListStartsAtTheRootAndPagesThroughIt) {
+  // The root lists only the way to the tree, whatever else is made there meanwhile.
+  PickerTree tree;
   Program p(WithStandard({Target()}));
   auto pages = picker_test::DirectoryPages("C:");
   ASSERT_GE(pages.size(), 1u);
@@ -379,4 +383,51 @@ TEST(FilePickers, AFolderThatCannotBeReadShowsAnEmptyList) {
   EXPECT_TRUE(ShowsMenu(harness::LoadPng(more), DirectoryLines(locked, {})));
   EXPECT_TRUE(ShowsMenu(harness::LoadPng(files), FileLines({})));
   ExpectUnchanged(p);
+}
+
+TEST(FilePickers, ALetterShowsTheFirstPageHoldingANameThatStartsWithIt) {
+  PickerTree tree;
+  for (const std::string& d : Numbered("a", 1, 20)) tree.Folder("jump/" + d);
+  for (const std::string& d : Numbered("m", 1, 20)) tree.Folder("jump/" + d);
+  for (const std::string& f : Numbered("f", 1, 20)) tree.File("jump/" + f);
+  for (const std::string& f : Numbered("p", 1, 20)) tree.File("jump/" + f);
+  Program p(WithStandard({Target()}));
+  const std::string m = p.Snap("m.png"), a = p.Snap("a.png"), q = p.Snap("q.png"),
+                    files = p.Snap("files.png");
+  const std::string jump = tree.Dos("jump");
+  auto r = p.Run(ToDriveList() + WalkTo(jump) + "key m\nwait 60\n" + Snap(m) + "key A\nwait 60\n" +
+                 Snap(a) + "key q\nwait 200\n" + Snap(q) + MenuItem(20, 1) + "key P\nwait 60\n" +
+                 Snap(files) + MenuItem(20, 5) + kNoParamsDone);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  std::vector<std::string> second = Numbered("a", 17, 20);
+  for (const std::string& d : Numbered("m", 1, 12)) second.push_back(d);
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(m), DirectoryLines(jump, second)));
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(a), DirectoryLines(jump, Numbered("a", 1, 16))));
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(q), DirectoryLines(jump, Numbered("a", 1, 16))))
+      << "no name starts with q: the page stays";
+  const std::string beeps = p.File("input.script.beeps");
+  EXPECT_EQ(beeps.find("beep 440 60\n"), beeps.size() - 12) << "one short beep says so: " << beeps;
+  std::vector<std::string> secondFiles = {"f19", "f20"};
+  for (const std::string& f : Numbered("p", 1, 16)) secondFiles.push_back(f);
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(files), FileLines(secondFiles)));
+  ExpectProgram(p, jump + "\\p01");
+}
+
+TEST(FilePickers, FoldersMadeBesideTheWayMeanwhileMoveNothing) {
+  PickerTree tree;
+  tree.File("deep/inner/tool");
+  const std::string script = ToDriveList() + ChooseDirectory(tree.Dos("deep/inner")) +
+                             ChooseFile(tree.Dos("deep/inner"), "tool") + kNoParamsDone;
+  // After the clicks are planned, other programs make folders that sort before the way, in
+  // the folder above the tree.
+  const fs::path above = fs::path(tree.path()).parent_path();
+  std::vector<fs::path> made;
+  for (int i = 0; i < 20; ++i)
+    made.push_back(above / ("0-beside-" + std::to_string(getpid()) + "-" + std::to_string(i)));
+  for (const fs::path& d : made) fs::create_directory(d);
+  Program p(WithStandard({Target()}));
+  auto r = p.Run(script);
+  for (const fs::path& d : made) fs::remove(d);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  ExpectProgram(p, tree.Dos("deep\\inner\\tool"));
 }

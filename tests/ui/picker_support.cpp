@@ -128,9 +128,13 @@ PickerTree::PickerTree() {
   path_ = tmpl;
   // Readable by everyone, for the test that runs the program as another user.
   chmod(path_.c_str(), 0755);
+  // The folders above the tree show only the way to it, here and in the program, whatever
+  // other programs make beside it meanwhile.
+  setenv("ZORPLEX_LISTED_PATH", path_.c_str(), 1);
 }
 
 PickerTree::~PickerTree() {
+  unsetenv("ZORPLEX_LISTED_PATH");
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
   if (lockFd_ >= 0) close(lockFd_);

@@ -32,10 +32,11 @@ std::string ChooseDirectory(const std::string& dosPath);
 // In a file list showing the first page of dosDir's files, the clicks that choose name.
 std::string ChooseFile(const std::string& dosDir, const std::string& name);
 
-// A fixture folder that the tests reach from the root of drive C:. It lies in the build
-// folder rather than in the temporary folder, where other tests make and remove folders all
-// the time, and only one such tree exists at a time (the others wait for it), so the lists
-// on the way to it keep their pages while a test runs.
+// A fixture folder that the tests reach from the root of drive C:. While it exists, the
+// folders above it list, of their subfolders, only the one on the way to it (in this process
+// and in the programs it starts, through ZORPLEX_LISTED_PATH), so the lists on the way keep
+// their pages whatever other programs make meanwhile. Only one such tree exists at a time
+// (the others wait for it).
 class PickerTree {
  public:
   PickerTree();
