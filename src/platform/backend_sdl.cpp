@@ -147,7 +147,7 @@ class WindowBackend final : public InputBackend {
     generationAtPoll_ = FramebufferGeneration();
     state.buttons = static_cast<int>(down_);
     seen_ = Seen(state);
-    if (!(seen_ == before)) quietPolls_ = 0;
+    if (seen_ != before) quietPolls_ = 0;
     delayedSincePoll_ = clockReadSincePoll_ = false;
     // From now on the program has seen these presses; their releases may follow after the
     // shortest hold.
@@ -248,10 +248,9 @@ class WindowBackend final : public InputBackend {
   }
 
   // Sleeps until the window system has something for the program, or timeoutMs pass (for
-  // ever when it is negative). On X
-  // the wait is on the server connection itself: SDL's own wait has the server wake the
-  // window through a second connection, and such a wake-up can reach the server after the
-  // window is gone at the end of the run, which Xlib answers by ending the program.
+  // ever when it is negative). On X the wait is on the server connection itself: SDL's own wait has
+  // the server wake the window through a second connection, and such a wake-up can reach the server
+  // after the window is gone at the end of the run, which Xlib answers by ending the program.
   void WaitForEvents(int timeoutMs) {
     if (x11Fd_ >= 0) {
       // Events that Xlib has already read from the socket would not wake the wait.
