@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages ZORPLEX needs to build, run and test, when they are missing.
-# Works as root and, through sudo, as a normal user. The console font package is preseeded
-# so that installing it never changes the console keymap.
+# Installs the Debian packages ZORPLEX needs, when they are missing: those that build and
+# run the shell, and with --tests also those that build and run its tests, benchmarks and
+# fuzz harnesses. Works as root and, through sudo, as a normal user. The console font
+# package is preseeded so that installing it never changes the console keymap.
 set -euo pipefail
 
-packages=(
+# What building and running the shell takes: the compiler and build tools, SDL, PNG and
+# zlib, the fonts, GIO and librsvg for pictures and icons, DOSBox for DOS programs.
+shell_packages=(
   g++ cmake make pkg-config
-  clang libclang-rt-dev
   libsdl2-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-data
-  googletest libgtest-dev libbenchmark-dev
   libglib2.0-dev librsvg2-dev dosbox
-  xvfb x11-xkb-utils xdotool libx11-dev clang-format desktop-file-utils strace openbox
 )
+# What the test command adds: clang and its sanitizer runtimes, GoogleTest and Google
+# Benchmark, a private X server with a window manager and the tools that drive it, the
+# format check, the desktop entry's validator, strace for the system-call tests.
+test_packages=(
+  clang libclang-rt-dev
+  googletest libgtest-dev libbenchmark-dev
+  xvfb x11-xkb-utils xdotool x11-utils libx11-dev openbox
+  clang-format desktop-file-utils strace
+)
+
+packages=("${shell_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  --list) printf '%s\n' "${shell_packages[@]}"; exit 0 ;;
+  --list-tests) printf '%s\n' "${test_packages[@]}"; exit 0 ;;
+  *)
+    echo "usage: install-deps.sh [--tests | --list | --list-tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

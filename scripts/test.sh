@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite twice: once as built for
-# use (g++), once built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing (the shell's packages and the test tools), builds, and runs the
+# whole test suite twice: once as built for use (g++), once built with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 # Then each reader's fuzz harness runs for a bounded time, built with clang and the same
 # sanitizers.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" --tests
 jobs="$(nproc)"
 
-"$here/scripts/build.sh" "$here/build"
+# The build folder may have been made by the open command, which leaves the tests out.
+"$here/scripts/build.sh" "$here/build" -DZORPLEX_TESTS=ON
 (cd "$here/build" && ctest --output-on-failure -j"$jobs")
 
 # The sanitizer build is made with clang, whose checks see more than g++'s (an index past

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, installs the programs for this user and opens the shell
-# in a window. The programs go to ~/.local (to /usr/local when run as root; ZORPLEX_PREFIX
-# names another place), with a desktop entry and its icon, so that `zorplex` works from any
-# new terminal. When that bin folder is not on PATH, a marked block in the shell's start-up
-# file puts it there. The shell's files live in ~/.local/share/zorplex (or
-# $XDG_DATA_HOME/zorplex), or in the folder given as argument. ZORPLEX_BUILD_DIR names the
-# build folder (default: build in the source tree).
+# Installs what the shell needs when it is missing, builds the programs, installs them for
+# this user and opens the shell in a window. The programs go to ~/.local (to /usr/local when
+# run as root; ZORPLEX_PREFIX names another place), with a desktop entry and its icon, so
+# that `zorplex` works from any new terminal. When that bin folder is not on PATH, a marked
+# block in the shell's start-up file puts it there. The shell's files live in
+# ~/.local/share/zorplex (or $XDG_DATA_HOME/zorplex), or in the folder given as argument.
+# ZORPLEX_BUILD_DIR names the build folder (default: build in the source tree).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZORPLEX_BUILD_DIR:-$here/build}"
@@ -73,8 +73,13 @@ ensure_on_path() {
   echo "zorplex: added $bindir to PATH in $file; a new terminal has the zorplex command."
 }
 
+# Only what the shell needs: its packages, and the programs without the tests. A build
+# folder made by the test command keeps its tests, but only the programs are built here.
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh" "$build" >/dev/null
+configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[ -f "$build/CMakeCache.txt" ] || configure+=(-DZORPLEX_TESTS=OFF)
+cmake -S "$here" -B "$build" "${configure[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zorplex1 zcmd zorplex zorplex_icons >/dev/null
 if ! log="$(cmake --install "$build" --prefix "$prefix" 2>&1)"; then
   echo "$log" >&2
   echo "zorplex: cannot install into $prefix" >&2

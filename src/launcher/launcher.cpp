@@ -130,6 +130,7 @@ constexpr const char* kUsage =
     "  DISPLAY, WAYLAND_DISPLAY  the X or Wayland display the window opens on\n"
     "  SDL_VIDEODRIVER           x11 or wayland, to choose one of the two\n"
     "  XDG_DATA_HOME, HOME       where the default folder is\n"
+    "  ZORPLEX_DOSBOX            the DOSBox that runs DOS programs (else dosbox on PATH)\n"
     "  ZORPLEX_SCRIPT            an input script instead of a window (no display needed)\n"
     "The chain gets PATH with this program's folder first, and COMSPEC naming zcmd.\n";
 

@@ -45,6 +45,10 @@ std::unique_ptr<InputBackend> OpenWindowBackendOnDriver(const char* driver);
 struct SDL_Window;
 // The socket of the X server connection that shows the window, or -1 on other systems.
 int X11ConnectionFd(SDL_Window* window);
+// Takes off the window a mark as transient for the root window, which SDL sets where the
+// display's window manager (or none yet) has not made the Motif hints known; window
+// managers take such a window for a dialog and may leave it out of the task bar.
+void UnmarkTransientForRoot(SDL_Window* window);
 
 // A parsed input script: its sections, each a list of commands.
 struct ScriptCommand {

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/cp850.h"
 #include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/window_place.h"
 
 namespace {
 
@@ -111,13 +114,21 @@ const uint8_t* BlankFramebuffer() {
 
 class WindowBackend final : public InputBackend {
  public:
-  explicit WindowBackend(SDL_Window* window)
+  // placeFile names the file that keeps the window's place for the next run, or is empty,
+  // and held is what it holds now; place is where and how the window was opened.
+  WindowBackend(SDL_Window* window, std::string placeFile, std::string held,
+                const WindowPlace& place)
       : window_(window),
         x11Fd_(X11ConnectionFd(window)),
-        shown_(kScreenWidthPx * kScreenHeightPx, 0) {}
+        shown_(kScreenWidthPx * kScreenHeightPx, 0),
+        fullscreen_(place.fullscreen),
+        placeFile_(std::move(placeFile)),
+        placeHeld_(std::move(held)),
+        windowed_(place) {}
 
   ~WindowBackend() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    KeepPlace();
     SDL_DestroyWindow(window_);
     // Not SDL_Quit: that unloads the D-Bus library with memory still held for it, which
     // leak checkers then report against the program.
@@ -397,9 +408,35 @@ class WindowBackend final : public InputBackend {
     }
   }
 
+  // Where the window stands and how large it is while it does not fill the screen.
+  void NoteWindowedPlace() {
+    if (fullscreen_) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    // A window manager puts a new window's frame where it was asked to put the window, so
+    // the place kept is that of the frame: the next window then stands where this one did.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+      windowed_.x -= left;
+      windowed_.y -= top;
+    }
+  }
+
+  // The next run's window opens as this one is left: the size it had as a window, and full
+  // screen or not. The file is written only when that changed.
+  void KeepPlace() {
+    if (placeFile_.empty()) return;
+    NoteWindowedPlace();
+    WindowPlace place = windowed_;
+    place.fullscreen = fullscreen_;
+    if (FormatWindowPlace(place) != placeHeld_) SaveWindowPlace(placeFile_, place);
+  }
+
   void ToggleFullscreen() {
+    NoteWindowedPlace();
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    UnmarkTransientForRoot(window_);
     wholeFrame_ = true;
   }
 
@@ -615,6 +652,10 @@ class WindowBackend final : public InputBackend {
   bool hasDeferred_ = false;
   bool suppressText_ = false;  // the key just handled must not also arrive as text
 
+  std::string placeFile_;
+  std::string placeHeld_;  // what the file held when the window opened
+  WindowPlace windowed_;   // the window's place when it last did not fill the screen
+
   bool audioTried_ = false;
   SDL_AudioDeviceID audio_ = 0;
   int audioRate_ = kAudioRate;
@@ -625,22 +666,78 @@ class WindowBackend final : public InputBackend {
 
 namespace {
 
-// Makes the window once SDL's video has started; stops video again when that fails.
-std::unique_ptr<InputBackend> OpenWindow() {
+// The file in the data folder (the current one at start) that keeps the window's place.
+constexpr const char* kWindowPlaceFile = "window.cfg";
+
+std::string WindowPlacePath() {
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return {};
+  std::string dir = cwd;
+  return dir + (dir.back() == '/' ? "" : "/") + kWindowPlaceFile;
+}
+
+// True when the rectangle lies wholly on one of the displays.
+bool OnADisplay(int x, int y, int w, int h) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) == 0 && x >= b.x && y >= b.y && x + w <= b.x + b.w &&
+        y + h <= b.y + b.h)
+      return true;
+  }
+  return false;
+}
+
+// Makes the window once SDL's video has started; stops video again when that fails. A new
+// window takes the largest whole scale of the screen that fits, centred; with placeFile
+// given, the window comes back as the last run left it, as far as the displays allow.
+std::unique_ptr<InputBackend> OpenWindow(const std::string& placeFile) {
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (haveUsable)
     scale = std::max(1, std::min(usable.w / kScreenWidthPx, usable.h / kScreenHeightPx));
-  SDL_Window* window =
-      SDL_CreateWindow("ZORPLEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kScreenWidthPx * scale, kScreenHeightPx * scale, SDL_WINDOW_RESIZABLE);
+  WindowPlace place;
+  place.width = kScreenWidthPx * scale;
+  place.height = kScreenHeightPx * scale;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  WindowPlace kept;
+  std::string held;
+  if (!placeFile.empty() && LoadWindowPlace(placeFile, kept)) {
+    held = FormatWindowPlace(kept);
+    place.fullscreen = kept.fullscreen;
+    place.width = kept.width;
+    place.height = kept.height;
+    if (haveUsable) {
+      place.width = std::min(place.width, std::max(usable.w, kScreenWidthPx));
+      place.height = std::min(place.height, std::max(usable.h, kScreenHeightPx));
+    }
+    if (OnADisplay(kept.x, kept.y, place.width, place.height)) {
+      x = kept.x;
+      y = kept.y;
+    }
+  }
+  // Made hidden and shown once its marks are right: a window manager reads them when the
+  // window first shows.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                 (place.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow("ZORPLEX", x, y, place.width, place.height, flags);
   if (window == nullptr) {
     StopVideo();
     return nullptr;
   }
+  UnmarkTransientForRoot(window);
   SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
+  SDL_ShowWindow(window);
   SDL_ShowCursor(SDL_DISABLE);
-  return std::make_unique<WindowBackend>(window);
+  // A window that opens full screen is kept where leaving full screen puts it.
+  if (x != SDL_WINDOWPOS_CENTERED) {
+    place.x = x;
+    place.y = y;
+  } else if (haveUsable) {
+    place.x = usable.x + (usable.w - place.width) / 2;
+    place.y = usable.y + (usable.h - place.height) / 2;
+  }
+  return std::make_unique<WindowBackend>(window, placeFile, held, place);
 }
 
 void SetWindowHints() {
@@ -657,12 +754,12 @@ void SetWindowHints() {
 std::unique_ptr<InputBackend> OpenWindowBackend() {
   SetWindowHints();
   if (!StartVideo()) return nullptr;
-  return OpenWindow();
+  return OpenWindow(WindowPlacePath());
 }
 
 std::unique_ptr<InputBackend> OpenWindowBackendOnDriver(const char* driver) {
   SetWindowHints();
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  return OpenWindow();
+  return OpenWindow({});
 }

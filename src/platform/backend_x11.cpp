@@ -1,6 +1,8 @@
 // Kept apart from the window backend: the X11 headers that SDL's window-system view brings
 // define names (None, Status, Bool) that clash with ordinary code.
 
+#include <dlfcn.h>
+
 #include "platform/backend.h"
 // The X11 headers come after every other header.
 #include <SDL.h>
@@ -16,4 +18,31 @@ int X11ConnectionFd(SDL_Window* window) {
   (void)window;
 #endif
   return -1;
+}
+
+void UnmarkTransientForRoot(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // Xlib as SDL has loaded it, so the program links no more than SDL.
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  auto getTransientFor =
+      reinterpret_cast<Status (*)(Display*, Window, Window*)>(dlsym(xlib, "XGetTransientForHint"));
+  auto deleteProperty =
+      reinterpret_cast<int (*)(Display*, Window, Atom)>(dlsym(xlib, "XDeleteProperty"));
+  auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
+  Display* display = info.info.x11.display;
+  Window w = info.info.x11.window;
+  Window parent = 0;
+  if (getTransientFor != nullptr && deleteProperty != nullptr && flush != nullptr &&
+      getTransientFor(display, w, &parent) != 0 && parent == DefaultRootWindow(display)) {
+    deleteProperty(display, w, XA_WM_TRANSIENT_FOR);
+    flush(display);
+  }
+  dlclose(xlib);
+#else
+  (void)window;
+#endif
 }

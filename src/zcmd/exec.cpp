@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "zcmd/console.h"
+#include "zcmd/dosbox.h"
 
 namespace zcmd {
 
@@ -73,8 +74,19 @@ int WaitChild(pid_t pid) {
   return 255;
 }
 
+// What follows the program's name on its command line, as DOS hands it to a program.
+static std::string DosTail(const std::string& commandLine) {
+  return commandLine.substr(FirstWord(commandLine).end);
+}
+
+static std::string NameOf(const std::string& hostPath, const std::vector<std::string>& argv) {
+  return argv.empty() ? hostPath : argv[0];
+}
+
 void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                      const std::string& commandLine) {
+  if (IsDosProgram(hostPath))
+    ExecDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
   setenv("CMDLINE", commandLine.c_str(), 1);
   setenv("ZCMD_PID", std::to_string(getppid()).c_str(), 1);
   std::vector<char*> args;
@@ -89,6 +101,8 @@ void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>
 
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                    const std::string& commandLine) {
+  if (IsDosProgram(hostPath))
+    return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
   pid_t pid = fork();
   if (pid < 0) {
     Err(std::string("Cannot start a program: ") + strerror(errno) + "\n");

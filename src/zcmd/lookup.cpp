@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "zcmd/dosbox.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {
@@ -23,7 +24,7 @@ static bool Runnable(const std::string& hostPath) {
   struct stat st;
   if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (IsBatchName(hostPath)) return access(hostPath.c_str(), R_OK) == 0;
-  return access(hostPath.c_str(), X_OK) == 0;
+  return access(hostPath.c_str(), X_OK) == 0 || IsDosProgramFile(hostPath);
 }
 
 static bool Accept(const std::string& hostPath, FoundCommand& found) {

@@ -20,8 +20,8 @@ std::vector<std::string> PathFolders(const std::string& path);
 
 // A name with a drive or a folder in it is looked for there only; a bare name in the current
 // folder, then along PATH. In each place: the name as given, then with ".com", ".exe" and
-// ".bat" added; the exact spelling first, then any case. Only batch files and executable
-// files count.
+// ".bat" added; the exact spelling first, then any case. Only batch files, executable files
+// and DOS programs named .COM or .EXE (IsDosProgramFile) count.
 bool FindCommand(const std::string& name, FoundCommand& found);
 
 }  // namespace zcmd

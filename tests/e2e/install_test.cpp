@@ -85,6 +85,9 @@ TEST(Install, TheReadmeCommandPutsZorplexOnThePathOfNewTerminals) {
     harness::RunResult t =
         NewTerminal(home.path(), c.shell, c.shellOption, "command -v zorplex; zorplex --version");
     EXPECT_EQ(t.out, bin + "/zorplex\nzorplex (ZORPLEX for Linux) " ZORPLEX_VERSION "\n") << t.err;
+    // The first-run message says to enter "ZORPLEX": typed so, it is the same command.
+    t = NewTerminal(home.path(), c.shell, c.shellOption, "command -v ZORPLEX; ZORPLEX --version");
+    EXPECT_EQ(t.out, bin + "/ZORPLEX\nzorplex (ZORPLEX for Linux) " ZORPLEX_VERSION "\n") << t.err;
     // A shell started from that one does not get the folder twice.
     t = NewTerminal(home.path(), c.shell, c.shellOption,
                     c.shell + " " + c.shellOption + " -c 'echo \"$PATH\"'");
@@ -110,6 +113,31 @@ TEST(Install, NothingIsAddedWhenTheBinFolderIsOnThePathAlready) {
   EXPECT_EQ(Count(r.out, "PATH"), 0) << r.out;
   EXPECT_FALSE(harness::Exists(home / ".bashrc"));
   EXPECT_FALSE(harness::Exists(home / ".profile"));
+}
+
+// The open command's build: the programs alone, configured without GoogleTest or Google
+// Benchmark (as on a machine that has only the shell's packages), yet with all that
+// installing needs.
+TEST(Install, TheProgramsAloneAreBuiltWithoutTheTestTools) {
+  harness::TempDir dir;
+  std::string build = dir / "build";
+  harness::RunResult r = harness::Run(
+      "/usr/bin/cmake",
+      {"-S", ZORPLEX_SOURCE_DIR, "-B", build, "-DZORPLEX_TESTS=OFF",
+       "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"},
+      dir.path(), {}, "", 120);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.find("ZORPLEX_TESTS"), std::string::npos) << r.err;
+  r = harness::Run("/usr/bin/cmake", {"--build", build, "--target", "help"}, dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (const char* target : {"zorplex1", "zcmd", "zorplex", "zorplex_icons", "install"})
+    EXPECT_NE(r.out.find("... " + std::string(target) + "\n"), std::string::npos)
+        << target << " missing from:\n"
+        << r.out;
+  for (const char* target : {"zorplex_tests", "zorplex_bench", "minimal_sdl"})
+    EXPECT_EQ(r.out.find("... " + std::string(target) + "\n"), std::string::npos)
+        << target << " is built:\n"
+        << r.out;
 }
 
 // The text of the Exec key's one quoted word, undone as a desktop reads it.
@@ -178,6 +206,10 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
     std::string entry = harness::ReadFile(entryPath);
     EXPECT_EQ(ExecProgram(entry), c.prefix + "/bin/zorplex") << entry;
     EXPECT_EQ(access((installed + "/bin/zorplex").c_str(), X_OK), 0);
+    // ZORPLEX beside it runs the same program, also once staged files have moved.
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(installed + "/bin/ZORPLEX", ec), "zorplex") << ec.message();
+    EXPECT_EQ(access((installed + "/bin/ZORPLEX").c_str(), X_OK), 0);
     EXPECT_NE(entry.find("\nTerminal=true\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=zorplex\n"), std::string::npos) << entry;
     harness::RunResult v = harness::Run("/usr/bin/desktop-file-validate", {entryPath}, root.path());

@@ -59,12 +59,12 @@ class WindowTest : public ::testing::Test {
     extraFiles_.emplace_back(name, bytes);
   }
 
-  void StartProgram(std::vector<std::string> env = {}) {
+  void StartProgram(std::vector<std::string> env = {}, std::vector<std::string> args = {}) {
     env.push_back("DISPLAY=" + server_.display());
     // Under the leak checker: the D-Bus library that SDL starts keeps buffers it never frees.
     harness::WriteFile(tools_ / "lsan.supp", "leak:libdbus-1.so\n");
     env.push_back("LSAN_OPTIONS=suppressions=" + (tools_ / "lsan.supp") + ":print_suppressions=0");
-    ASSERT_TRUE(program_.Start(ZORPLEX1_PATH, {}, dir_.path(), env,
+    ASSERT_TRUE(program_.Start(ZORPLEX1_PATH, args, dir_.path(), env,
                                {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
                                dir_ / "stdout.txt", dir_ / "stderr.txt"));
     window_ = server_.FindWindow("ZORPLEX", 15000);
@@ -307,6 +307,12 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   std::string why;
   // The intro takes its seven seconds before the shell's window opens.
   ASSERT_TRUE(WaitForFrame(want, p, why, 30000)) << why;
+  // The user makes the window smaller before the click.
+  server_.Tool({x11::kXdotool, "windowsize", std::to_string(window_), "1200", "900"});
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  int wx, wy, w, h;
+  ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+  ASSERT_EQ(w, 1200);
   int qx = p.x + Sx(400) * p.scale, qy = p.y + Sy(450) * p.scale;
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});
@@ -323,12 +329,233 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   ASSERT_NE(window_, 0ul) << "the window did not come back; stderr: " << Err();
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   EXPECT_EQ(harness::ReadFile(dir_ / "lastscrn.tmp"), "startup.dat\r\n");
+  // It came back in the size it was left in.
+  int bx, by, bw, bh;
+  ASSERT_TRUE(server_.Geometry(window_, bx, by, bw, bh));
+  EXPECT_EQ(bw, 1200);
+  EXPECT_EQ(bh, 900);
+  EXPECT_EQ(bx, wx);
+  EXPECT_EQ(by, wy);
 
   // Closing the window ends the chain and the launcher with status 0.
   ASSERT_TRUE(server_.RequestClose(window_));
   ASSERT_TRUE(program_.Wait(15000)) << "the chain did not end; stderr: " << Err();
   EXPECT_EQ(program_.exitCode, 0) << Err();
   EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "");
+}
+
+// The same under a window manager, as on a person's desktop, where the window is one among
+// others: an ordinary top-level window, full screen and back without losing its place, and
+// each run of the chain opening its window as the last one was left.
+class WindowManagerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(x11::Installed(x11::kOpenbox)) << "the window tests need openbox";
+    ASSERT_TRUE(x11::Installed(x11::kXprop)) << "the window tests need xprop";
+    ASSERT_TRUE(server_.StartWindowManager()) << server_.error();
+  }
+
+  struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+  };
+  friend std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << r.w << "x" << r.h << " at " << r.x << "," << r.y;
+  }
+
+  Rect Where() {
+    Rect r;
+    server_.Geometry(window_, r.x, r.y, r.w, r.h);
+    return r;
+  }
+
+  // Waits until the window stands so; false after timeoutMs.
+  bool WaitForPlace(const Rect& want, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Where() != want) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  bool Fullscreen() {
+    return server_.Property(window_, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
+           std::string::npos;
+  }
+
+  void AltEnter() {
+    server_.Tool({x11::kXdotool, "windowactivate", "--sync", std::to_string(window_)});
+    server_.Tool({x11::kXdotool, "key", "alt+Return"});
+  }
+
+  // The whole screen as a picture, to look at.
+  void Snap(const std::string& name) {
+    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    harness::Image img;
+    img.width = shot.width;
+    img.height = shot.height;
+    img.rgb = shot.rgb;
+    harness::SavePng(std::string(ZORPLEX_BINARY_DIR) + "/window-" + name + ".png", img);
+  }
+
+  // The run hands over to the terminal, as a typed command does, and ends.
+  void HandOver() {
+    server_.Tool({x11::kXdotool, "windowactivate", "--sync", std::to_string(window_)});
+    server_.Tool({x11::kXdotool, "type", "x"});
+    server_.Tool({x11::kXdotool, "key", "Return"});
+    ASSERT_TRUE(program_.Wait(15000)) << "the program did not end; stderr: " << Err();
+    ASSERT_EQ(program_.exitCode, 0) << Err();
+    ASSERT_EQ(harness::ReadFile(dir_ / "go.bat"), "tmp.bat\r\n");
+  }
+};
+
+// Window managers treat a window marked transient for another (the root window, say) as a
+// dialog and may leave it out of the task bar and the window list. The shell's window and
+// the intro's are ordinary windows of their own: on a display whose window manager has not
+// made the Motif hints known (here: none yet, as when it starts after the shell), through
+// full screen and back, and under a window manager.
+TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool windowManagerFirst;
+  } cases[] = {
+      {"the shell, the window manager started after it", {}, false},
+      {"the intro, the window manager started after it", {"start"}, false},
+      {"the shell under a window manager", {}, true},
+      {"the intro under a window manager", {"start"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x11::Server server;
+    ASSERT_TRUE(server.Start()) << server.error();
+    if (c.windowManagerFirst) {
+      ASSERT_TRUE(server.StartWindowManager()) << server.error();
+    }
+    x11::Child program;
+    ASSERT_TRUE(program.Start(ZORPLEX1_PATH, c.args, dir_.path(),
+                              {"DISPLAY=" + server.display(), "LSAN_OPTIONS=detect_leaks=0"},
+                              {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                              dir_ / "stdout.txt", dir_ / "stderr.txt"));
+    unsigned long window = server.FindWindow("ZORPLEX", 15000);
+    ASSERT_NE(window, 0ul) << Err();
+    for (int toggle = 0; toggle < 3; ++toggle) {
+      EXPECT_EQ(server.Property(window, "WM_TRANSIENT_FOR"), "WM_TRANSIENT_FOR:  not found.\n")
+          << "after Alt+Enter " << toggle << " times";
+      server.Tool({x11::kXdotool, "windowactivate", "--sync", std::to_string(window)});
+      server.Tool({x11::kXdotool, "windowfocus", "--sync", std::to_string(window)});
+      server.Tool({x11::kXdotool, "key", "alt+Return"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    if (!c.windowManagerFirst) {
+      ASSERT_TRUE(server.StartWindowManager()) << server.error();
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Property(window, "WM_STATE").find("window state: Normal") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(server.Property(window, "WM_STATE").find("window state: Normal"), std::string::npos)
+        << "the window manager did not take the window";
+    EXPECT_EQ(server.Property(window, "WM_TRANSIENT_FOR"), "WM_TRANSIENT_FOR:  not found.\n");
+    std::string type = server.Property(window, "_NET_WM_WINDOW_TYPE");
+    EXPECT_NE(type.find("= _NET_WM_WINDOW_TYPE_NORMAL\n"), std::string::npos) << type;
+    program.Stop();
+  }
+}
+
+TEST_F(WindowManagerTest, AltEnterTwiceGivesBackTheSamePictureInTheSamePlace) {
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  Rect before = Where();
+  EXPECT_FALSE(Fullscreen());
+  x11::Shot shotBefore = server_.Screenshot(0, 0, 1280, 1024);
+  Snap("before-alt-enter");
+
+  AltEnter();
+  ASSERT_TRUE(WaitForPlace({0, 0, 1280, 1024})) << Where();
+  EXPECT_TRUE(Fullscreen());
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_EQ(p.scale, 2);
+  Snap("fullscreen");
+
+  AltEnter();
+  ASSERT_TRUE(WaitForPlace(before)) << Where() << " instead of " << before;
+  EXPECT_FALSE(Fullscreen());
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  // The whole screen, the window manager's frame and title included, is as it was.
+  x11::Shot shotAfter;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  do {
+    shotAfter = server_.Screenshot(0, 0, 1280, 1024);
+  } while (shotAfter.rgb != shotBefore.rgb && std::chrono::steady_clock::now() < deadline);
+  Snap("after-alt-enter-twice");
+  int differ = 0;
+  for (size_t i = 0; i < shotBefore.rgb.size(); ++i)
+    differ += shotBefore.rgb[i] != shotAfter.rgb[i];
+  EXPECT_EQ(differ, 0) << "pixels that differ from the picture before";
+}
+
+// Each run of the chain is a new zorplex1 in the data folder, with a new window: it opens in
+// the size, the place and the full-screen state that the last one was left in.
+TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
+  AddFile("lastscrn.tmp", "startup.dat\r\n");
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+
+  // The first window: the largest whole scale that fits the screen (2 on 1280 x 1024).
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_EQ(Where().w, 1280);
+  // The user makes it smaller and moves it, then starts a command.
+  server_.Tool({x11::kXdotool, "windowsize", std::to_string(window_), "1000", "800"});
+  server_.Tool({x11::kXdotool, "windowmove", std::to_string(window_), "100", "50"});
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((Where().w != 1000 || Where().x < 100) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Rect left = Where();
+  ASSERT_EQ(left.w, 1000) << left;
+  ASSERT_EQ(left.h, 800) << left;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_EQ(p.scale, 1);
+  HandOver();
+
+  // The chain brings the shell back: the same window, in the same place.
+  StartProgram();
+  ASSERT_TRUE(WaitForPlace(left)) << Where() << " instead of " << left;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_FALSE(Fullscreen());
+  Snap("chain-second-run");
+  // This time the user goes full screen before the command.
+  AltEnter();
+  ASSERT_TRUE(WaitForPlace({0, 0, 1280, 1024})) << Where();
+  HandOver();
+
+  // The next run opens full screen, and leaving full screen gives back the window as it was.
+  StartProgram();
+  ASSERT_TRUE(WaitForPlace({0, 0, 1280, 1024})) << Where();
+  EXPECT_TRUE(Fullscreen());
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  Snap("chain-third-run-fullscreen");
+  AltEnter();
+  ASSERT_TRUE(WaitForPlace(left)) << Where() << " instead of " << left;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  Snap("chain-third-run-back");
+
+  // Quitting keeps the place too: the shell opened tomorrow stands where it was left.
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+  StartProgram();
+  ASSERT_TRUE(WaitForPlace(left)) << Where() << " instead of " << left;
+  EXPECT_FALSE(Fullscreen());
 }
 
 // A shell left waiting sleeps until the window system has something for it; every press,

@@ -26,6 +26,9 @@ namespace x11 {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kSetxkbmap = "/usr/bin/setxkbmap";
+constexpr const char* kXprop = "/usr/bin/xprop";
+constexpr const char* kXwininfo = "/usr/bin/xwininfo";
+constexpr const char* kOpenbox = "/usr/bin/openbox";
 
 inline bool Installed(const char* path) { return access(path, X_OK) == 0; }
 
@@ -164,8 +167,35 @@ class Server {
   }
 
   ~Server() {
+    wm_.Stop();
     if (dpy_ != nullptr) Lib().CloseDisplay(dpy_);
     xvfb_.Stop();
+    if (!wmConfig_.empty()) Tool({"/bin/rm", "-rf", wmConfig_});
+  }
+
+  // Starts a window manager (openbox, with its stock settings) on this display and waits
+  // until it has taken the screen; false (with the reason in error()) when it does not.
+  bool StartWindowManager() {
+    char dir[] = "/tmp/x11-wm-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return Fail("mkdtemp failed");
+    wmConfig_ = dir;
+    if (!wm_.Start(kOpenbox, {}, "",
+                   {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + wmConfig_, "HOME=" + wmConfig_}, {},
+                   "/dev/null", "/dev/null"))
+      return Fail("fork failed");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (Tool({kXprop, "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") ==
+           std::string::npos) {
+      if (!wm_.Running()) return Fail("the window manager ended at start");
+      if (std::chrono::steady_clock::now() > deadline) return Fail("no window manager came up");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  // What xprop shows of one property of a window, e.g. "WM_TRANSIENT_FOR:  not found.\n".
+  std::string Property(unsigned long window, const std::string& name) {
+    return Tool({kXprop, "-id", std::to_string(window), name});
   }
 
   const std::string& display() const { return display_; }
@@ -204,18 +234,19 @@ class Server {
     return 0;
   }
 
-  // Position and size of a window on the screen.
+  // Position of a window's inside on the screen, also inside a window manager's frame,
+  // and its size.
   bool Geometry(unsigned long window, int& x, int& y, int& w, int& h) {
-    std::string out = Tool({kXdotool, "getwindowgeometry", "--shell", std::to_string(window)});
+    std::string out = Tool({kXwininfo, "-id", std::to_string(window)});
     auto value = [&](const char* key) {
-      size_t p = out.find(std::string(key) + "=");
+      size_t p = out.find(std::string(key) + ":");
       return p == std::string::npos ? -1 : std::atoi(out.c_str() + p + std::strlen(key) + 1);
     };
-    x = value("X");
-    y = value("Y");
-    w = value("WIDTH");
-    h = value("HEIGHT");
-    return w > 0 && h > 0;
+    x = value("Absolute upper-left X");
+    y = value("Absolute upper-left Y");
+    w = value("Width");
+    h = value("Height");
+    return w > 0 && h > 0 && out.find("Map State: IsViewable") != std::string::npos;
   }
 
   Shot Screenshot(int x, int y, int w, int h) {
@@ -265,6 +296,8 @@ class Server {
   }
 
   Child xvfb_;
+  Child wm_;
+  std::string wmConfig_;
   std::string display_;
   std::string error_;
   Display* dpy_ = nullptr;

@@ -1,0 +1,201 @@
+#include "zcmd/dosbox.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "zcmd/console.h"
+#include "zcmd/exec.h"
+#include "zcmd/lookup.h"
+#include "zcmd/parse.h"
+
+namespace zcmd {
+
+// The command tail DOS gives a program: 127 bytes with the CR that ends it.
+constexpr size_t kMaxDosTail = 126;
+
+static bool EndsWithIgnoreCase(const std::string& s, const char* end) {
+  size_t n = std::strlen(end);
+  return s.size() >= n && EqualsIgnoreCase(s.substr(s.size() - n), end);
+}
+
+static std::string BaseName(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+static std::string Folder(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+bool IsDosProgram(const std::string& hostPath) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {};
+  ssize_t n;
+  do n = read(fd, head, sizeof head);
+  while (n < 0 && errno == EINTR);
+  close(fd);
+  if (n < 0) return false;
+  if (n >= 2 && head[0] == 'M' && head[1] == 'Z') return true;
+  if (!EndsWithIgnoreCase(hostPath, ".com")) return false;
+  if (n >= 4 && std::memcmp(head,
+                            "\x7f"
+                            "ELF",
+                            4) == 0)
+    return false;
+  return !(n >= 2 && head[0] == '#' && head[1] == '!');
+}
+
+bool IsDosProgramFile(const std::string& hostPath) {
+  return (EndsWithIgnoreCase(hostPath, ".com") || EndsWithIgnoreCase(hostPath, ".exe")) &&
+         IsDosProgram(hostPath);
+}
+
+// DOSBox finds a host file by the name a DOS program would use only when that name is already
+// a DOS name; others it shows under made-up short names that depend on the folder's listing.
+static bool IsDosFileName(const std::string& name) {
+  size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 8 || name.size() - dot - 1 > 3) return false;
+  if (!EndsWithIgnoreCase(name, ".com") && !EndsWithIgnoreCase(name, ".exe")) return false;
+  for (size_t i = 0; i < dot; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c) && std::strchr("!#$%&'()-@^_`{}~", c) == nullptr) return false;
+  }
+  return true;
+}
+
+// DOSBox runs its -c commands as lines of a batch file: % must be doubled to stay itself.
+static std::string DoublePercent(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out;
+}
+
+// What DOSBox's shell would take for a line break, a redirection or a pipe instead of
+// passing it on: control characters anywhere, < > | outside double quotes.
+static bool TailPassesUnchanged(const std::string& tail) {
+  bool quoted = false;
+  for (char ch : tail) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if ((c < 32 && c != '\t') || c == 127) return false;
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '<' || c == '>' || c == '|')) return false;
+  }
+  return true;
+}
+
+bool DosboxCommands(const std::string& fileName, const std::string& tail,
+                    std::vector<std::string>& commands, std::string& why) {
+  if (!IsDosFileName(fileName)) {
+    why = "its file name is not a DOS name (up to 8 letters or digits, then .COM or .EXE)";
+    return false;
+  }
+  if (tail.size() > kMaxDosTail || !TailPassesUnchanged(tail)) {
+    why = "DOS cannot be given these parameters";
+    return false;
+  }
+  // Output of MOUNT goes to NUL: the program's screen is what the user is to see. The full
+  // name C:\NAME.EXT keeps DOSBox from taking a program called DIR.COM for its DIR, and one
+  // called @X.COM for an unechoed X.COM.
+  commands = {"mount -u c >nul", "mount c . >nul",
+              "c:", "C:\\" + DoublePercent(fileName) + DoublePercent(tail), "exit"};
+  return true;
+}
+
+static bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+static std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return path;
+  std::string full = std::string(cwd) + "/" + path;
+  free(cwd);
+  return full;
+}
+
+std::string FindDosbox() {
+  const char* chosen = getenv("ZORPLEX_DOSBOX");
+  std::string name = chosen != nullptr && *chosen != '\0' ? chosen : "dosbox";
+  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? Absolute(name) : "";
+  const char* path = getenv("PATH");
+  if (!path) return "";
+  for (const auto& folder : PathFolders(path)) {
+    std::string candidate = folder + "/" + name;
+    if (IsExecutableFile(candidate)) return Absolute(candidate);
+  }
+  return "";
+}
+
+// The arguments for DOSBox, or false with the message written.
+static bool PrepareDosbox(const std::string& hostPath, const std::string& name,
+                          const std::string& tail, std::vector<std::string>& argv) {
+  std::vector<std::string> commands;
+  std::string why;
+  if (!DosboxCommands(BaseName(hostPath), tail, commands, why)) {
+    Err(name + " is a DOS program, but " + why + ".\n");
+    return false;
+  }
+  std::string dosbox = FindDosbox();
+  if (dosbox.empty()) {
+    Err(name + " is a DOS program; install dosbox to run it.\n");
+    return false;
+  }
+  argv = {dosbox};
+  for (const auto& c : commands) {
+    argv.push_back("-c");
+    argv.push_back(c);
+  }
+  return true;
+}
+
+// In the child: DOSBox's current folder is the program's, which "mount c ." makes drive C:.
+// Starting there also lets DOSBox read a dosbox.conf kept beside the program before the
+// user's own, as DOSBox does wherever it is started.
+[[noreturn]] static void ExecDosbox(const std::string& hostPath,
+                                    const std::vector<std::string>& argv) {
+  std::string folder = Folder(hostPath);
+  if (chdir(folder.c_str()) != 0) {
+    Err("Cannot run DOSBox in " + folder + ": " + strerror(errno) + "\n");
+    _exit(126);
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(argv[0].c_str(), args.data());
+  Err("Cannot run " + argv[0] + ": " + strerror(errno) + "\n");
+  _exit(126);
+}
+
+int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail) {
+  std::vector<std::string> argv;
+  if (!PrepareDosbox(hostPath, name, tail, argv)) return 1;
+  pid_t pid = fork();
+  if (pid < 0) {
+    Err(std::string("Cannot start a program: ") + strerror(errno) + "\n");
+    return 255;
+  }
+  if (pid == 0) ExecDosbox(hostPath, argv);
+  return WaitChild(pid);
+}
+
+void ExecDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail) {
+  std::vector<std::string> argv;
+  if (!PrepareDosbox(hostPath, name, tail, argv)) _exit(1);
+  ExecDosbox(hostPath, argv);
+}
+
+}  // namespace zcmd
