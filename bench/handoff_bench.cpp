@@ -160,13 +160,15 @@ void BM_HandOffAgainstStarts(benchmark::State& state) {
   harness::WriteFile(one, harness::ClickAt(900, 175));
   harness::WriteFile(two, harness::ClickAt(350, 450) + "---\n" + harness::ClickAt(900, 175));
   harness::WriteFile(none, "");
+  const std::string click = f.dir / "click.script";
+  harness::WriteFile(click, harness::ClickAt(350, 450));
   auto chain = [&](const std::string& script) {
     std::filesystem::remove(script + ".run");
     std::vector<std::string> env = ChainEnv(f);
     env[0] = "ZORPLEX_SCRIPT=" + script;
     return Spawn(f.dir.path(), {ZcmdPath(), "/c", "zplx.bat"}, env);
   };
-  std::vector<double> cycles, zcmd, shell;
+  std::vector<double> cycles, zcmd, shell, handOffRun;
   for (auto _ : state) {
     int rc = 0;
     double tOne = Seconds([&] { rc |= chain(one); });
@@ -175,6 +177,10 @@ void BM_HandOffAgainstStarts(benchmark::State& state) {
     std::filesystem::remove(none + ".run");
     shell.push_back(
         Seconds([&] { Spawn(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + none}); }));
+    // The shell's own part of the cycle: a run that starts, takes the click and hands off.
+    std::filesystem::remove(click + ".run");
+    handOffRun.push_back(
+        Seconds([&] { Spawn(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + click}); }));
     if (rc != 0) return state.SkipWithError("the chain failed");
     cycles.push_back(tTwo - tOne);
     state.SetIterationTime(tTwo - tOne);
@@ -183,6 +189,7 @@ void BM_HandOffAgainstStarts(benchmark::State& state) {
   state.counters["cycle_ms"] = 1000 * Median(cycles);
   state.counters["zcmd_ms"] = 1000 * Median(zcmd);
   state.counters["shell_ms"] = 1000 * Median(shell);
+  state.counters["handoff_run_ms"] = 1000 * Median(handOffRun);
   state.counters["ratio"] = starts > 0 ? Median(cycles) / starts : 0;
 }
 BENCHMARK(BM_HandOffAgainstStarts)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
