@@ -57,6 +57,9 @@ std::string Written(const std::vector<ScriptSection>& sections) {
           // The comment keeps a name that ends in CR from losing it as a line end.
           text += "snap " + c.file + " #\n";
           break;
+        case ScriptCommand::Close:
+          text += "close\n";
+          break;
       }
     }
   }
@@ -85,6 +88,8 @@ void Play(const ScriptSection& parsed) {
     FUZZ_CHECK(state.buttons == 0 || state.buttons == 1);
     for (int k : state.keys) FUZZ_CHECK(k >= 0 && k <= 255);
     if (state.stop == InputStop::ScriptEnded) break;
+    // What a close does is the program's to decide; the script goes on after it.
+    if (state.stop == InputStop::WindowClosed) state.stop = InputStop::None;
     FUZZ_CHECK(state.stop == InputStop::None);
     if (polls % 7 == 3) backend->Delay(state, 50);
   }

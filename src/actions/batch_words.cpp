@@ -9,10 +9,12 @@ namespace {
 // Every command a DOS command interpreter carries out itself, so that a program of that name
 // is always quoted, whichever of them zcmd has.
 const char* const kInternalCommands[] = {
-    "BREAK", "CALL",  "CD",    "CHCP",     "CHDIR",  "CLS",  "COPY",   "CTTY", "DATE",     "DEL",
-    "DIR",   "ECHO",  "ERASE", "EXIT",     "FOR",    "GOTO", "IF",     "LH",   "LOADHIGH", "MD",
-    "MKDIR", "MOVE",  "PATH",  "PAUSE",    "PROMPT", "RD",   "REM",    "REN",  "RENAME",   "RMDIR",
-    "SET",   "SHIFT", "TIME",  "TRUENAME", "TYPE",   "VER",  "VERIFY", "VOL"};
+    "BREAK", "CALL", "CD", "CHCP", "CHDIR", "CLS", "COPY", "CTTY", "DATE", "DEL", "DIR", "ECHO",
+    "ERASE", "EXIT", "FOR", "GOTO", "IF", "LH", "LOADHIGH", "MD", "MKDIR", "MOVE", "PATH", "PAUSE",
+    "PROMPT", "RD", "REM", "REN", "RENAME", "RMDIR", "SET", "SHIFT", "TIME", "TRUENAME", "TYPE",
+    "VER", "VERIFY", "VOL",
+    // zcmd's own, which the chain's tmp.bat uses
+    "TYPED", "FAILPAUSE"};
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -86,6 +88,8 @@ std::string Word(const std::string& name, bool quote) {
 std::string CommandNameWord(const std::string& name) {
   return Word(name, NeedsQuotes(name) || LooksInternal(name) || LooksLikeDrive(name));
 }
+
+std::string TypedLine(const std::string& command) { return "typed " + Word(command, true); }
 
 std::string CdLine(const std::string& dosFolder) {
   return "cd " + Word(dosFolder, NeedsQuotes(dosFolder));

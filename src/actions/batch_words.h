@@ -10,6 +10,10 @@
 
 // A program or batch file name as the first word of a command line.
 std::string CommandNameWord(const std::string& name);
+// The line of tmp.bat that runs a command as a person typed it at the shell's prompt: "typed "
+// and the command in double quotes. zcmd runs it as typed at its own prompt: no % is expanded,
+// questions are asked, and the command never leads to the chain's own batch files.
+std::string TypedLine(const std::string& command);
 // The line that changes to a DOS folder: "cd " and the folder.
 std::string CdLine(const std::string& dosFolder);
 // The line that changes to the drive of a DOS folder: its first character and ":".

@@ -79,7 +79,10 @@ void RunProgram(const ButtonRecord& r) {
   std::string command = CommandNameWord(name);
   if (ext == ".BAT") command = CommandNameWord(GetEnv("COMSPEC")) + " /c " + command;
   // Only the parameters are cut to the line's 255 characters, never the program's name.
-  lines.push_back(Truncated(command + CommandParameters(r), std::max<size_t>(255, command.size())));
+  lines.push_back(
+      Truncated(command + CommandParameters(r, command), std::max<size_t>(255, command.size())));
+  // A program that fails keeps its messages on the screen until a key is pressed.
+  lines.push_back("failpause");
   lines.push_back(DriveLine(here));
   lines.push_back(CdLine(here));
   lines.push_back("zplx");

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The characters of one line of a batch file.
+constexpr size_t kLineMax = 255;
+
 // A name too long for a message line keeps its beginning and its end.
 std::string ShortName(const std::string& name) {
   const std::string shown = HostNameToCp850(name);
@@ -39,8 +42,10 @@ void OpenViewer(const ButtonRecord& r, bool editable) {
     WaitRelease();
     WaitClickOrKey();
   } else {
+    // The edit cursor in the text's colour: it stands out wherever the text does (white
+    // would vanish on the light menu faces, the yellow one first of all).
     ViewFile(200, 200, 800, 800, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor,
-             15, r.FileName, editable);
+             ProgramSettings.MenuTextColor, r.FileName, editable);
   }
   RestoreViewport(vp);
 }
@@ -125,14 +130,15 @@ void SwitchScreen(const std::string& target) {
   LoadScreen(CurrentScreen);
 }
 
-std::string CommandParameters(const ButtonRecord& r) {
+std::string CommandParameters(const ButtonRecord& r, const std::string& command) {
   if (r.ParamMode == 1) return " " + r.Params;
   if (r.ParamMode != 2) return "";
   // Esc leaves the entry empty, so the line then ends in the blank.
   SavedViewport vp = EnterWholeScreen();
   std::string entered;
+  const size_t room = command.size() + 1 < kLineMax ? kLineMax - command.size() - 1 : 0;
   PromptText(entered, "", r.Params, ProgramSettings.MenuTextColor,
-             ProgramSettings.MenuBackgroundColor, 0, 15);
+             ProgramSettings.MenuBackgroundColor, 0, 15, room);
   RestoreViewport(vp);
   return " " + entered;
 }
@@ -140,7 +146,8 @@ std::string CommandParameters(const ButtonRecord& r) {
 void RunBatchButton(const ButtonRecord& r) {
   std::string command = CommandNameWord(r.FileName);
   // Only the parameters are cut to the line's 255 characters, never the batch file's name.
-  HandOff({Truncated(command + CommandParameters(r), std::max<size_t>(255, command.size()))});
+  HandOff(
+      {Truncated(command + CommandParameters(r, command), std::max<size_t>(255, command.size()))});
 }
 
 void ShowDeleteHint() {

@@ -18,5 +18,6 @@ void SwitchScreen(const std::string& target);
 void ShowDeleteHint();
 void ShowUnknownType(const ButtonRecord& r);
 // What a batch or program button's ParamMode adds to its command line: nothing, a blank
-// and Params, or a blank and what the user enters at the prompt titled Params.
-std::string CommandParameters(const ButtonRecord& r);
+// and Params, or a blank and what the user enters at the prompt titled Params. The prompt
+// takes no more than the 255 characters of the line leave after command.
+std::string CommandParameters(const ButtonRecord& r, const std::string& command);

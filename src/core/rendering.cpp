@@ -28,6 +28,9 @@ bool SameScreenName(const std::string& a, const std::string& b) {
 
 int OutlineColour(const ButtonRecord& r) { return r.ButtonColor == 0 ? 8 : 0; }
 
+// The plate behind a window button's label reaches this far beyond the letters.
+constexpr int kPlateMarginPx = 1;
+
 const ImageBlock* SlotImage(const ButtonRecord& r, int slot) {
   if (slot >= 1 && slot <= kSlotCount) return ScreenTable[slot].IconImage;
   return r.IconImage;
@@ -41,6 +44,23 @@ void DrawIconAt(const ButtonRecord& r, int slot, int x, int y) {
 void DrawButtonText(const ButtonRecord& r, int dx, int dy) {
   DrawText(r.TextX + dx, r.TextY + dy, r.TextColor, r.Font, r.TextSize, r.Orientation, kLeftText,
            kTopText, 1, 1, 1, 1, r.Text);
+}
+
+// On a window button the label stands over the picture of another screen, which may well
+// be of the label's own colour: the label gets a plate of the button's colour behind it, as
+// it has on the face of any other button.
+void DrawLabelPlate(const ButtonRecord& r) {
+  if (r.Text.empty()) return;
+  SetTextStyle(r.Font, r.Orientation, r.TextSize);
+  const int length = TextWidth(r.Text);
+  // Stroked letters reach below the base line by up to half their height above it.
+  const int height = TextHeight(r.Text) * (r.Font == 0 ? 2 : 3) / 2;
+  const bool vertical = r.Orientation == 1;
+  const int sx = ToScreenX(r.TextX), sy = ToScreenY(r.TextY);
+  const int w = vertical ? height : length, h = vertical ? length : height;
+  SetColor(r.ButtonColor);
+  SetFillStyle(1, r.ButtonColor);
+  Bar(sx - kPlateMarginPx, sy - kPlateMarginPx, sx + w + kPlateMarginPx, sy + h + kPlateMarginPx);
 }
 
 void DrawWindowContent(const ButtonRecord& window) {
@@ -92,7 +112,10 @@ void DrawBackground() {
 
 void DrawButton(const ButtonRecord& r, int slot) {
   DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
-  if (r.TypeKey == "window") DrawWindowContent(r);
+  if (r.TypeKey == "window") {
+    DrawWindowContent(r);
+    DrawLabelPlate(r);
+  }
   DrawIconAt(r, slot, r.X1, r.Y1);
   DrawButtonText(r, 0, 0);
   DrawPanel(r.X2 - 15, r.Y1 + 5, r.X2 - 5, r.Y1 + 15, OutlineColour(r), r.ButtonColor, 5, false,

@@ -36,6 +36,8 @@ bool MakeLoopBatchFile(const char* name, const char* line2, const char* line3) {
 
 int Main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  // Before any file is touched: another shell may be running in this folder.
+  ClaimDataFolder();
   ForgetLastRequest();
   if (ParamStr1() == "start") RunIntro();
   StartUp();
@@ -44,7 +46,7 @@ int Main(int argc, char** argv) {
 
 void StartUp() {
   // Hidden files of saves that a killed run never finished.
-  RemoveSaveLeftovers();
+  RecoverInterruptedSaves();
   bool createdPlx = MakeLoopBatchFile("zplx.bat", "zorplex1", "go");
   bool createdStart = MakeLoopBatchFile("zorplex.bat", "zorplex1 start", "zplx");
   if (createdPlx || createdStart) FirstRunMessage();

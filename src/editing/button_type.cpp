@@ -45,9 +45,10 @@ constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 int MenuText() { return ProgramSettings.MenuTextColor; }
 int MenuFace() { return ProgramSettings.MenuBackgroundColor; }
 
-std::string Prompt(const std::string& promptLine) {
+// The answer to the prompt, at most maxLength characters: the size of its field.
+std::string Prompt(const std::string& promptLine, size_t maxLength) {
   std::string text;
-  PromptText(text, "", promptLine, MenuText(), MenuFace(), 0, 15);
+  PromptText(text, "", promptLine, MenuText(), MenuFace(), 0, 15, maxLength);
   return text;
 }
 
@@ -55,9 +56,9 @@ bool SameLetters(const std::string& a, const std::string& b) {
   return UpperCase(a) == UpperCase(b);
 }
 
-// A name entered for the button, cut to the field before and after its extension.
+// A name entered for the button; the prompt leaves room in the field for its extension.
 std::string EnteredName(const std::string& promptLine, const std::string& extension = "") {
-  return Truncated(Truncated(Prompt(promptLine), kFileNameMax) + extension, kFileNameMax);
+  return Truncated(Prompt(promptLine, kFileNameMax - extension.size()) + extension, kFileNameMax);
 }
 
 // Tells why the name just typed was refused; the caller asks again.
@@ -109,8 +110,9 @@ const ChainFile* ChainFileNamed(const std::string& typed) {
 
 std::string EnteredBatchName() {
   for (;;) {
-    const std::string typed = Truncated(
-        Prompt("Enter the filename for the button (1-8 letters and/or numbers)..."), kFileNameMax);
+    // Room is left in the field for the ".bat" that is added.
+    const std::string typed = Prompt(
+        "Enter the filename for the button (1-8 letters and/or numbers)...", kFileNameMax - 4);
     const ChainFile* taken = ChainFileNamed(typed);
     if (taken == nullptr) return Truncated(typed + ".bat", kFileNameMax);
     RefuseName(std::string(taken->name) + " is one of ZORPLEX`s own batch files:", taken->why);
@@ -302,11 +304,10 @@ void ChooseParameterMode(ButtonRecord& r) {
     r.Params.clear();
   } else if (mode == 2) {
     r.ParamMode = 1;
-    r.Params =
-        Truncated(Prompt("Enter the command line parameters for this button..."), kParamsMax);
+    r.Params = Prompt("Enter the command line parameters for this button...", kParamsMax);
   } else {
     r.ParamMode = 2;
-    r.Params = Truncated(Prompt("Enter the prompt for this button..."), kParamsMax);
+    r.Params = Prompt("Enter the prompt for this button...", kParamsMax);
   }
 }
 

@@ -60,7 +60,7 @@ void KeepRecord(ButtonRecord& r, const ButtonRecord& wanted) {
 
 void PromptField(std::string& field, size_t maxLength, const std::string& promptLine) {
   std::string text;
-  PromptText(text, field, promptLine, MenuText(), MenuFace(), 0, 15);
+  PromptText(text, field, promptLine, MenuText(), MenuFace(), 0, 15, maxLength);
   field = Truncated(text, maxLength);
 }
 

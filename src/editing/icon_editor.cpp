@@ -98,7 +98,7 @@ void NameFirstIcon(const Editor& e) {
   for (;;) {
     std::string text;
     PromptText(text, "", "Enter the filename for the icon (1-8 letters and/or numbers)...",
-               MenuText(), MenuFace(), 0, 15);
+               MenuText(), MenuFace(), 0, 15, kIconNameMax - 4);
     std::string name = Truncated(text + ".icn", kIconNameMax);
     const char* refusal = NameRefusal(name);
     if (refusal == nullptr) {

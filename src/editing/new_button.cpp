@@ -1,5 +1,7 @@
 #include "editing/new_button.h"
 
+#include <algorithm>
+
 #include "core/mouse_gestures.h"
 #include "core/screen_files.h"
 #include "editing/change_menu.h"
@@ -14,9 +16,13 @@ void NewButton() {
   // ParamMode and Params stay as a cleared record has them: nothing reads them before the
   // button type dialog sets them.
   ButtonRecord r;
+  r.Text = "Newbutton";
+  // Wide enough for the label to end 5 units before the change box (the 20 units at the
+  // right of the top edge), not under it; at least 100 units.
+  const int label = VirtualTextWidth(r.Text, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1);
   r.X1 = static_cast<int16_t>(px);
   r.Y1 = static_cast<int16_t>(py);
-  r.X2 = static_cast<int16_t>(px + 100);
+  r.X2 = static_cast<int16_t>(px + std::max(100, 10 + label + 5 + 20));
   r.Y2 = static_cast<int16_t>(py + 50);
   r.TextX = static_cast<int16_t>(px + 10);
   r.TextY = static_cast<int16_t>(py + 10);
@@ -25,7 +31,6 @@ void NewButton() {
   r.Font = 2;
   r.TextSize = 4;
   r.Orientation = 0;
-  r.Text = "Newbutton";
   r.TypeKey = "noaction";
 
   DragButton(r, DragMode::Place);

@@ -2,6 +2,7 @@
 // the command interpreter in COMSPEC and runs the batch chain through it.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <strings.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/dos.h"
 
 namespace {
 
@@ -90,7 +92,9 @@ bool HasFileIgnoringCase(const std::string& name) {
 
 // Runs the program and waits for it; -1 when it could not be started. Ctrl+C belongs to the
 // program (and the interpreter's question) while it runs, not to us.
-int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+// passFd, when not -1, stays open in the program: the lock of the folder, which the command
+// interpreter keeps for as long as it runs the chain.
+int RunAndWait(const std::string& program, const std::vector<std::string>& args, int passFd = -1) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -100,6 +104,10 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    if (passFd >= 0) {
+      fcntl(passFd, F_SETFD, 0);
+      setenv(kChainLockVariable, std::to_string(passFd).c_str(), 1);
+    }
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "zorplex: cannot run %s: %s\n", program.c_str(), strerror(errno));
     _exit(127);
@@ -120,7 +128,8 @@ constexpr const char* kUsage =
     "FOLDER holds the shell's files: its screens and settings, the icons and the batch files\n"
     "of the chain. It is made when missing. Without FOLDER: $XDG_DATA_HOME/zorplex, or\n"
     "~/.local/share/zorplex. The shell (zorplex1) and its command interpreter (zcmd) are run\n"
-    "from the folder this program is in.\n"
+    "from the folder this program is in. One folder serves one shell at a time: while a\n"
+    "shell runs in it, another zorplex on that folder says so and ends.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
@@ -132,7 +141,8 @@ constexpr const char* kUsage =
     "  XDG_DATA_HOME, HOME       where the default folder is\n"
     "  ZORPLEX_DOSBOX            the DOSBox that runs DOS programs (else dosbox on PATH)\n"
     "  ZORPLEX_SCRIPT            an input script instead of a window (no display needed)\n"
-    "The chain gets PATH with this program's folder first, and COMSPEC naming zcmd.\n";
+    "The chain gets PATH with this program's folder first, COMSPEC naming zcmd, and\n"
+    "ZORPLEX_CHAIN_FOLDER and ZORPLEX_HOST_PATH telling zcmd the folder and that PATH.\n";
 
 // What the command line asks for: a folder to run in (or the default), help, the version,
 // or nothing it understands.
@@ -206,6 +216,19 @@ int main(int argc, char** argv) {
     Fail("cannot go to the folder " + folder + ": " + strerror(errno));
     return 1;
   }
+  // One chain per folder: a second one would write its screens over ours and run the middle
+  // of our batch files. The lock lasts as long as this process, which waits for the chain.
+  std::string here = folder;
+  if (char* cwd = getcwd(nullptr, 0)) {
+    here = cwd;
+    free(cwd);
+  }
+  int lockFd = -1;
+  if (LockFolder(".", lockFd) == FolderLock::Busy) {
+    Fail(FolderInUseMessage(here));
+    return 1;
+  }
+  setenv(kChainVariable, here.c_str(), 1);
   std::string own = OwnFolder();
   if (own.empty()) {
     Fail("cannot tell where this program is installed");
@@ -224,6 +247,9 @@ int main(int argc, char** argv) {
       own + ":" + (oldPath != nullptr && *oldPath ? oldPath : "/usr/local/bin:/usr/bin:/bin");
   setenv("PATH", path.c_str(), 1);
   setenv("COMSPEC", DosForm(zcmd).c_str(), 1);
+  // zcmd keeps this PATH whole however a batch file adds DOS entries to it, and reaches the
+  // chain's own batch files only in this folder and only from the chain's own lines.
+  setenv("ZORPLEX_HOST_PATH", path.c_str(), 1);
 
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);
@@ -236,7 +262,7 @@ int main(int argc, char** argv) {
     }
   }
   // The chain's own status: that of its last run, or 128 + the signal that ended zcmd.
-  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"});
+  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"}, lockFd);
   if (status < 0) {
     Fail(std::string("cannot run ") + zcmd + ": " + strerror(errno));
     return 1;

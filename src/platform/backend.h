@@ -52,7 +52,7 @@ void UnmarkTransientForRoot(SDL_Window* window);
 
 // A parsed input script: its sections, each a list of commands.
 struct ScriptCommand {
-  enum Kind { Move, Press, Release, Click, Keys, Wait, Snap } kind = Move;
+  enum Kind { Move, Press, Release, Click, Keys, Wait, Snap, Close } kind = Move;
   int x = 0, y = 0;  // Move, Click; Wait uses x for its milliseconds
   std::vector<int> keys;
   std::string file;

@@ -90,6 +90,9 @@ bool ParseLine(const std::string& line, int lineNo, std::vector<ScriptSection>& 
   } else if (word == "press" || word == "release") {
     if (!args.empty()) return false;
     cmd.kind = word == "press" ? ScriptCommand::Press : ScriptCommand::Release;
+  } else if (word == "close") {
+    if (!args.empty()) return false;
+    cmd.kind = ScriptCommand::Close;
   } else if (word == "code" || word == "ext") {
     if (!ParseInts(args, 1, v) || v[0] < 0 || v[0] > 255) return false;
     cmd.kind = ScriptCommand::Keys;
@@ -221,6 +224,10 @@ class ScriptBackend final : public InputBackend {
         break;
       case ScriptCommand::Snap:
         Snap(cmd);
+        break;
+      case ScriptCommand::Close:
+        // As the close box of the window manager asks.
+        state.stop = InputStop::WindowClosed;
         break;
     }
   }

@@ -105,7 +105,7 @@ enum class SaveDurability { Flushed, Transient };
 // failed write or a power cut leaves the old file whole. Keeps the old file's permissions.
 // Where the rename cannot be done (the folder cannot be written, the file has other names
 // that must see the new text), the file is rewritten in place and flushed; a failure there
-// puts the old text back. A transient file is not flushed.
+// puts the old text back. A transient file that is renamed into place is not flushed.
 void WriteFileReplacing(const std::string& name, const std::string& bytes,
                         SaveDurability durability = SaveDurability::Flushed);
 // The same, giving the DOS error number of a failure (0 on success) instead of ending.
@@ -119,9 +119,30 @@ void RenameFile(const std::string& oldName, const std::string& newName, bool rep
 // Cuts a file to nothing where it stands (also in a folder that is read-only), following a
 // symbolic link. A missing or empty file is left alone. 0, or the DOS error number.
 int EmptyFile(const std::string& name);
-// Removes what saves killed half-way left in the current folder: the hidden temporary files
-// of this program's own naming that no running save holds.
-void RemoveSaveLeftovers();
+// Undoes what saves killed half-way left in the data folder: a file whose rewrite in place
+// did not finish gets its old contents back from its journal, and the hidden temporary files
+// of our own naming that no running process holds are removed.
+void RecoverInterruptedSaves();
+
+// One chain of the shell per data folder. The folder is locked for as long as the
+// descriptor lockFd stays open (it is not passed on to programs started). Held when locked,
+// Busy when another process holds the lock, NoLocks where the file system has none.
+enum class FolderLock { Held, Busy, NoLocks };
+FolderLock LockFolder(const std::string& hostPath, int& lockFd);
+// The environment entry that tells the programs of a chain the folder their chain holds.
+constexpr const char kChainVariable[] = "ZORPLEX_CHAIN_FOLDER";
+// The descriptor of that lock, handed to the command interpreter that runs the chain.
+constexpr const char kChainLockVariable[] = "ZORPLEX_CHAIN_LOCK";
+// The command interpreter's start: it keeps the lock it was handed for as long as it runs (so
+// the chain stays locked even when the launcher alone is killed), and passes it on to no
+// program it starts.
+void KeepChainLock();
+// What a second shell says: which folder, and that a shell is already running there.
+std::string FolderInUseMessage(const std::string& hostPath);
+// The shell's start: unless the current folder is its own chain's, it takes the lock on it
+// for this run, or, when another shell holds it, says so and ends with exit code 1 before it
+// touches any file.
+void ClaimDataFolder();
 // The short text of a DOS error number, e.g. "access denied".
 std::string DosErrorText(int code);
 
@@ -207,19 +228,28 @@ int RenameEntry(const std::string& from, const std::string& to, bool replace);
 // A copy under way. Its bytes go to a new file beside the destination, which takes the
 // destination's place only when the copy is complete: a copy that fails or is stopped
 // leaves the old destination as it was.
+// A copy's write that failed for want of room is kErrDiskFull; any other failed write or
+// flush is kErrWrite. ZORPLEX_FAIL reaches a copy's writes, flushes, closes and renames.
+constexpr int kErrDiskFull = 39;
 struct CopyTarget {
   int fd = -1;
   std::string hostPath;  // the file replaced at the end
   std::string tempPath;  // empty when writing straight to a device
   unsigned mode = 0644;
+  // A destination with other names, or in a folder that cannot be written, is rewritten where
+  // it is, so that all its names show the copy; the temporary file then only holds the bytes.
+  bool inPlace = false;
 };
 // Starts a copy to dest. A new file gets the permissions of modelSource (when given), an
 // existing one keeps its own; a read-only destination or a folder is kErrAccessDenied.
+// Temporary files of our naming that killed copies left in that folder are removed first; this
+// one, when SIGTERM or SIGHUP ends the program, is removed before it ends.
 int BeginCopy(const std::string& dest, const std::string& modelSource, CopyTarget& t);
 // Starts a copy to the null device or to standard output.
 int BeginCopyToDevice(bool nul, CopyTarget& t);
 // Adds the bytes the source holds now; bytes written to it meanwhile are not copied. Only
-// files can be sources. Returns early, with 0, once *stop is set.
+// files can be sources: a pipe or a device is kErrAccessDenied, found without waiting for a
+// writer. Returns early, with 0, once *stop is set, also from a write that waits.
 int AppendFile(CopyTarget& t, const std::string& source, const volatile std::sig_atomic_t* stop);
 // Adds standard input up to a Ctrl+Z or its end.
 int AppendInput(CopyTarget& t, const volatile std::sig_atomic_t* stop);

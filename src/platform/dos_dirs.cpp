@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_saves.h"
 
 namespace {
 
@@ -180,6 +181,36 @@ int RenameEntry(const std::string& from, const std::string& to, bool replace) {
   return ErrorFor(err, DosOp::Other, err == ENOENT ? dst : src);
 }
 
+namespace {
+
+// The error of a copy's failed write or flush.
+int CopyWriteError(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG ? kErrDiskFull : kErrWrite;
+}
+
+// Writes all of p; false with errno set on failure. A write that waits (a full pipe, a
+// stopped terminal) gives up once *stop is set, and counts as done.
+bool CopyOut(int fd, const char* p, size_t n, const volatile std::sig_atomic_t* stop) {
+  while (n > 0) {
+    if (Injected(FaultOp::Write)) return false;
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno != EINTR) return false;
+      if (stop && *stop) return true;
+      continue;
+    }
+    if (w == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
 int BeginCopy(const std::string& dest, const std::string& modelSource, CopyTarget& t) {
   t = CopyTarget();
   std::string host;
@@ -202,13 +233,23 @@ int BeginCopy(const std::string& dest, const std::string& modelSource, CopyTarge
 
   size_t slash = host.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : host.substr(0, slash + 1);
-  std::string temp = dir + ".zcmd-copy-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  RemoveLeftoversIn(dir);
+  std::string temp;
+  bool inPlace = exists && old.st_nlink > 1;
+  int fd = CreateTemporary(dir, kCopyPrefix, true, temp);
+  // A writable file in a folder that cannot be written is rewritten where it is; the bytes
+  // wait in the data folder meanwhile.
+  const std::string journals = JournalFolder();
+  if (fd < 0 && exists && (errno == EACCES || errno == EPERM) && !journals.empty()) {
+    inPlace = true;
+    fd = CreateTemporary(journals + "/", kCopyPrefix, true, temp);
+  }
   if (fd < 0) return ErrorFor(errno, DosOp::Open, host);
   t.fd = fd;
   t.hostPath = host;
   t.tempPath = temp;
   t.mode = mode;
+  t.inPlace = inPlace;
   return 0;
 }
 
@@ -221,10 +262,11 @@ int BeginCopyToDevice(bool nul, CopyTarget& t) {
 int AppendFile(CopyTarget& t, const std::string& source, const volatile std::sig_atomic_t* stop) {
   std::string host;
   if (!ResolveDosName(source, host)) return kErrPathNotFound;
+  // Without waiting: a pipe opened for reading would wait for a writer, deaf to Ctrl+C.
   int fd;
-  do fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return ErrorFor(errno, DosOp::Open, host);
+  do fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR && !(stop && *stop));
+  if (fd < 0) return stop && *stop ? 0 : ErrorFor(errno, DosOp::Open, host);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -244,8 +286,8 @@ int AppendFile(CopyTarget& t, const std::string& source, const volatile std::sig
       break;
     }
     if (n == 0) break;
-    if (!WriteAll(t.fd, buf.data(), static_cast<size_t>(n))) {
-      result = ErrorFor(errno, DosOp::Write, t.hostPath);
+    if (!CopyOut(t.fd, buf.data(), static_cast<size_t>(n), stop)) {
+      result = CopyWriteError(errno);
       break;
     }
     left -= static_cast<uint64_t>(n);
@@ -263,7 +305,7 @@ int AppendInput(CopyTarget& t, const volatile std::sig_atomic_t* stop) {
     if (n <= 0) return 0;
     size_t keep = 0;
     while (keep < static_cast<size_t>(n) && buf[keep] != 26) ++keep;
-    if (!WriteAll(t.fd, buf, keep)) return ErrorFor(errno, DosOp::Write, t.hostPath);
+    if (!CopyOut(t.fd, buf, keep, stop)) return CopyWriteError(errno);
     if (keep < static_cast<size_t>(n)) return 0;
   }
 }
@@ -272,42 +314,52 @@ int FinishCopy(CopyTarget& t, const std::string& timeFrom) {
   if (t.tempPath.empty()) {
     int err = close(t.fd) != 0 ? errno : 0;
     t.fd = -1;
-    return err == 0 ? 0 : ErrorFor(err, DosOp::Write, "/dev/null");
+    return err == 0 ? 0 : CopyWriteError(err);
   }
-  int err = 0;
-  DosOp op = DosOp::Write;
-  if (fchmod(t.fd, t.mode) != 0) {
-    err = errno;
-    op = DosOp::Other;
-  }
+  int result = 0;
   std::string fromHost;
   struct stat src;
-  if (err == 0 && !timeFrom.empty() && ResolveDosName(timeFrom, fromHost) &&
-      stat(fromHost.c_str(), &src) == 0) {
-    struct timespec times[2] = {src.st_atim, src.st_mtim};
-    futimens(t.fd, times);
+  const bool keepTime =
+      !timeFrom.empty() && ResolveDosName(timeFrom, fromHost) && stat(fromHost.c_str(), &src) == 0;
+  if (t.inPlace) {
+    // Every name of the destination shows the copy: the file itself is rewritten, its old
+    // contents journaled until the new ones are flushed.
+    NewContents contents;
+    contents.fd = t.fd;
+    bool writeFailed = false;
+    if (int err = RewriteInPlace(t.hostPath, contents, writeFailed); err != 0)
+      result = writeFailed ? CopyWriteError(err) : ErrorFor(err, DosOp::Open, t.hostPath);
+    if (result == 0 && keepTime) {
+      struct timespec times[2] = {src.st_atim, src.st_mtim};
+      utimensat(AT_FDCWD, t.hostPath.c_str(), times, 0);
+    }
+    close(t.fd);
+  } else {
+    if (fchmod(t.fd, t.mode) != 0) result = ErrorFor(errno, DosOp::Other, t.hostPath);
+    if (result == 0 && keepTime) {
+      struct timespec times[2] = {src.st_atim, src.st_mtim};
+      futimens(t.fd, times);
+    }
+    // Flushed before it takes the destination's name, so that a power cut leaves the old
+    // file or the whole new one.
+    if (result == 0 && !Flush(t.fd)) result = CopyWriteError(errno);
+    if (!CloseWritten(t.fd) && result == 0) result = CopyWriteError(errno);
+    if (result == 0 && Rename(t.tempPath.c_str(), t.hostPath.c_str(), true) != 0)
+      result = ErrorFor(errno, DosOp::Other, t.hostPath);
   }
-  // Flushed before it takes the destination's name, so that a power cut leaves the old file
-  // or the whole new one.
-  if (err == 0 && !Flush(t.fd)) err = errno;
-  if (!CloseWritten(t.fd) && err == 0) err = errno;
   t.fd = -1;
-  if (err == 0 && rename(t.tempPath.c_str(), t.hostPath.c_str()) != 0) {
-    err = errno;
-    op = DosOp::Other;
-  }
-  if (err != 0) {
-    unlink(t.tempPath.c_str());
-    t.tempPath.clear();
-    return ErrorFor(err, op, t.hostPath);
-  }
+  if (result != 0 || t.inPlace) unlink(t.tempPath.c_str());
   t.tempPath.clear();
-  return 0;
+  ReleaseTemporary();
+  return result;
 }
 
 void AbandonCopy(CopyTarget& t) {
   if (t.fd >= 0) close(t.fd);
   t.fd = -1;
-  if (!t.tempPath.empty()) unlink(t.tempPath.c_str());
+  if (!t.tempPath.empty()) {
+    unlink(t.tempPath.c_str());
+    ReleaseTemporary();
+  }
   t.tempPath.clear();
 }

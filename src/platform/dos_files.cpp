@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,14 +13,11 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_saves.h"
 
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-
-// Hidden files a save writes before renaming them over the file they replace.
-const char kSavePrefix[] = ".zorplex-save-";
-constexpr size_t kSaveRandomChars = 6;
 
 std::string HostOrFail(const std::string& dosName) {
   std::string host;
@@ -46,83 +42,39 @@ int OpenForReading(const std::string& host) {
   return fd;
 }
 
-int Rename(const char* from, const char* to, bool mayReplace) {
-  if (Injected(FaultOp::Rename)) return -1;
-  if (mayReplace) return rename(from, to);
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  // Filesystems without the no-replace flag; callers have seen that the name is free.
-  return rename(from, to);
-}
-
-bool ReadAll(int fd, std::string& out) {
-  size_t used = 0;
-  for (;;) {
-    out.resize(used + kBufferSize);
-    ssize_t n = pread(fd, out.data() + used, kBufferSize, static_cast<off_t>(used));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      out.resize(used);
-      return n == 0;
-    }
-    used += static_cast<size_t>(n);
-  }
-}
-
-// Rewrites a file over its old contents, for files that cannot be replaced by a rename. A
-// failure puts the old contents back as far as it can, so the file does not stay half new.
-int RewriteInPlace(const std::string& target, const std::string& bytes, SaveDurability durability) {
-  int fd;
-  do fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFor(errno, DosOp::Open, target);
-  std::string old;
-  if (!ReadAll(fd, old)) {
-    const int err = errno;
-    close(fd);
-    return DosErrorFor(err, DosOp::Read, target);
-  }
-  int err = 0;
-  if (!WriteAll(fd, bytes.data(), bytes.size(), 0) ||
-      ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
-      (durability == SaveDurability::Flushed && !Flush(fd))) {
-    err = errno;
-    size_t n = old.size();
-    const char* p = old.data();
-    for (off_t at = 0; n > 0;) {
-      ssize_t w = pwrite(fd, p, n, at);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) break;
-      p += w;
-      n -= static_cast<size_t>(w);
-      at += w;
-    }
-    if (n == 0 && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
-  }
-  if (!CloseWritten(fd) && err == 0) err = errno;
-  return err == 0 ? 0 : DosErrorFor(err, DosOp::Write, target);
+// Rewrites a file over its old contents, for files that cannot be replaced by a rename; the
+// old contents stay in a journal until the new ones are flushed.
+int Rewrite(const std::string& target, const std::string& bytes) {
+  NewContents contents;
+  contents.bytes = bytes.data();
+  contents.size = bytes.size();
+  bool writeFailed = false;
+  const int err = RewriteInPlace(target, contents, writeFailed);
+  if (err == 0) return 0;
+  return DosErrorFor(err, writeFailed ? DosOp::Write : DosOp::Open, target);
 }
 
 // Errors that say a file cannot be replaced by renaming another over it, though it may
 // still be written: a folder the user cannot write, a file mounted on its own.
 bool RenameImpossible(int err) { return err == EACCES || err == EPERM || err == EBUSY; }
 
-// Writes bytes to a new hidden file beside target, flushed unless it is transient, and
-// renames it to target.
+// Writes bytes to a new hidden file beside target, flushed, and renames it to target.
 // cannotRename tells that the folder does not allow it, before anything was changed.
+// Without flush the file is only as safe as the kernel keeps it: for files the program makes
+// again whenever they are missing.
 int WriteAndRename(const std::string& target, const std::string& bytes, const struct stat* old,
-                   bool mayReplace, SaveDurability durability, bool& cannotRename) {
+                   bool mayReplace, bool flush, bool& cannotRename) {
   cannotRename = false;
   size_t slash = target.find_last_of('/');
   std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string tmp = dir + kSavePrefix + std::string(kSaveRandomChars, 'X');
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  // What killed saves into this folder left; ours, if it is killed, the next save removes.
+  RemoveLeftoversIn(dir);
+  std::string tmp;
+  int fd = CreateTemporary(dir, kSavePrefix, true, tmp);
   if (fd < 0) {
     cannotRename = RenameImpossible(errno);
     return DosErrorFor(errno, DosOp::Open, target);
   }
-  // Held while the file is written, so that a start-up in the same folder leaves it alone.
-  flock(fd, LOCK_EX | LOCK_NB);
 
   mode_t mode = old != nullptr ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
   int err = 0;
@@ -133,8 +85,7 @@ int WriteAndRename(const std::string& target, const std::string& bytes, const st
   if (fchmod(fd, mode) != 0) {
     err = errno;
     op = DosOp::Other;
-  } else if (!WriteAll(fd, bytes.data(), bytes.size()) ||
-             (durability == SaveDurability::Flushed && !Flush(fd))) {
+  } else if (!WriteAll(fd, bytes.data(), bytes.size()) || (flush && !Flush(fd))) {
     err = errno;
   }
   if (!CloseWritten(fd) && err == 0) err = errno;
@@ -143,19 +94,9 @@ int WriteAndRename(const std::string& target, const std::string& bytes, const st
     op = DosOp::Other;
     cannotRename = RenameImpossible(err);
   }
-  if (err == 0) return 0;
-  unlink(tmp.c_str());
-  return DosErrorFor(err, op, target);
-}
-
-bool IsSaveLeftover(const char* name) {
-  const size_t prefix = sizeof kSavePrefix - 1;
-  if (std::strncmp(name, kSavePrefix, prefix) != 0) return false;
-  if (std::strlen(name) != prefix + kSaveRandomChars) return false;
-  for (const char* p = name + prefix; *p != '\0'; ++p)
-    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')))
-      return false;
-  return true;
+  if (err != 0) unlink(tmp.c_str());
+  ReleaseTemporary();
+  return err == 0 ? 0 : DosErrorFor(err, op, target);
 }
 
 // Fills the buffer from the file offset following it; false at the physical end.
@@ -223,10 +164,13 @@ int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
   if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFor(errno, DosOp::Open, target);
   const bool inPlaceIfNeeded = exists && S_ISREG(old.st_mode);
   // A new file under one of several names would leave the old text under the others.
-  if (inPlaceIfNeeded && old.st_nlink > 1) return RewriteInPlace(target, bytes, durability);
+  // (Rewritten in place, a file is journaled and flushed even when transient: the journal
+  // must not outlive the new text.)
+  if (inPlaceIfNeeded && old.st_nlink > 1) return Rewrite(target, bytes);
   bool cannotRename = false;
-  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true, durability, cannotRename);
-  if (err != 0 && cannotRename && inPlaceIfNeeded) return RewriteInPlace(target, bytes, durability);
+  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true,
+                           durability == SaveDurability::Flushed, cannotRename);
+  if (err != 0 && cannotRename && inPlaceIfNeeded) return Rewrite(target, bytes);
   return err;
 }
 
@@ -241,9 +185,7 @@ void WriteNewFile(const std::string& name, const std::string& bytes) {
   // DOS does not create a name that is there already, whatever its case.
   if (lstat(target.c_str(), &st) == 0) RunError(kErrAccessDenied);
   bool cannotRename = false;
-  if (int err =
-          WriteAndRename(target, bytes, nullptr, false, SaveDurability::Flushed, cannotRename);
-      err != 0)
+  if (int err = WriteAndRename(target, bytes, nullptr, false, true, cannotRename); err != 0)
     RunError(err);
 }
 
@@ -287,22 +229,9 @@ void RenameFile(const std::string& oldName, const std::string& newName, bool rep
   FailWith(err, DosOp::Other, err == ENOENT ? to : from);
 }
 
-void RemoveSaveLeftovers() {
-  DIR* d = opendir(".");
-  if (d == nullptr) return;
-  const int dfd = dirfd(d);
-  while (struct dirent* e = readdir(d)) {
-    if (!IsSaveLeftover(e->d_name)) continue;
-    int fd = openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    // Only a file of ours that no save holds open any more.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0)
-      unlinkat(dfd, e->d_name, 0);
-    close(fd);
-  }
-  closedir(d);
+void RecoverInterruptedSaves() {
+  ReplayJournals(JournalFolder());
+  RemoveLeftoversIn("");
 }
 
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {

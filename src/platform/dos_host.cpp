@@ -1,6 +1,7 @@
 #include "platform/dos_host.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,4 +113,13 @@ bool CloseWritten(int fd) {
     return false;
   }
   return close(fd) == 0;
+}
+
+int Rename(const char* from, const char* to, bool mayReplace) {
+  if (Injected(FaultOp::Rename)) return -1;
+  if (mayReplace) return rename(from, to);
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // Filesystems without the no-replace flag; callers have seen that the name is free.
+  return rename(from, to);
 }

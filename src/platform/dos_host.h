@@ -23,3 +23,6 @@ bool WriteAll(int fd, const char* p, size_t n, off_t at = -1);
 bool Flush(int fd);
 // Closes a file that was written, reporting a failed close.
 bool CloseWritten(int fd);
+// Renames from to to; without mayReplace an existing to is not replaced (where the file
+// system can tell; callers have looked first).
+int Rename(const char* from, const char* to, bool mayReplace);

@@ -18,6 +18,8 @@ InputState state;
 // when it is already 0 does nothing.
 int cursorLevel = -1;
 BeepLog testBeeps;
+bool (*closeGuard)() = nullptr;
+bool closeHeldBack = false;
 
 int ClampX(int x) { return x < 0 ? 0 : x >= kScreenWidthPx ? kScreenWidthPx - 1 : x; }
 int ClampY(int y) { return y < 0 ? 0 : y >= kScreenHeightPx ? kScreenHeightPx - 1 : y; }
@@ -36,6 +38,12 @@ void ActOnStop() {
       return;
     case InputStop::WindowClosed:
       state.stop = InputStop::None;
+      if (closeGuard != nullptr && closeGuard()) {
+        // A second close while the first waits for the work changes nothing.
+        if (!closeHeldBack) state.keys.push_back(27);
+        closeHeldBack = true;
+        return;
+      }
       QuitFromWindow();
     case InputStop::ScriptEnded:
       std::fputs("input script ended\n", stderr);
@@ -184,6 +192,21 @@ long TimeOfDayMs() {
   std::tm local{};
   localtime_r(&now, &local);
   return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L;
+}
+
+void SetCloseGuard(bool (*unsavedWorkPending)()) {
+  closeGuard = unsavedWorkPending;
+  if (closeGuard == nullptr) closeHeldBack = false;
+}
+
+bool WindowCloseHeldBack() { return closeHeldBack; }
+
+void ForgetWindowClose() { closeHeldBack = false; }
+
+void EndAfterWindowClose() {
+  closeGuard = nullptr;
+  closeHeldBack = false;
+  QuitFromWindow();
 }
 
 void WaitRelease() {

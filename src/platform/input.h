@@ -47,6 +47,18 @@ void Delay(int durationMs);
 // Milliseconds since midnight, for seeding the random generator.
 long TimeOfDayMs();
 
+// Closing the window ends the run the way the Quit button does, unless work that has not
+// been saved would be lost with it. While a guard is set, a close is first put to it: when
+// it answers that such work is pending, the run goes on, an Esc key is queued to end the
+// work, and WindowCloseHeldBack tells the holder of the work to end the run
+// (EndAfterWindowClose) once the work is safe. A null guard takes the guard away.
+void SetCloseGuard(bool (*unsavedWorkPending)());
+bool WindowCloseHeldBack();
+// The held-back close is given up (the work could not be made safe): the run goes on, and
+// the next close is put to the guard again.
+void ForgetWindowClose();
+[[noreturn]] void EndAfterWindowClose();
+
 void WaitRelease();
 void FlushKeyboard();
 void WaitClickOrKey();

@@ -5,6 +5,7 @@
 #include "core/strings.h"
 #include "platform/input.h"
 #include "ui/draw.h"
+#include "ui/hold_repeat.h"
 #include "ui/panels.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int kHorizontal = 0;
 int MenuLineWidth(const std::string& line) {
   return VirtualTextWidth(line, kSmallFont, kMenuSize, kHorizontal, kLeftText, kTopText, 1, 1, 1,
                           1) +
-         10;
+         kBoxTextMargins;
 }
 
 void DrawMenuLine(int x, int y, int colour, const std::string& line) {
@@ -42,10 +43,12 @@ struct FontSample {
   int font, size, textY, bandTop, bandBottom;
 };
 
+// Each stroked sample at the smallest size at which its name can be read on the screen;
+// at size 1 they are blots a few pixels high.
 constexpr FontSample kFontSamples[] = {
-    {"System", 0, 1, 425, 400, 450}, {"Triplex", 1, 1, 470, 450, 500},
-    {"Small", 2, 4, 525, 500, 550},  {"Sanserif", 3, 1, 570, 550, 600},
-    {"Gothic", 4, 1, 620, 600, 650},
+    {"System", 0, 1, 425, 400, 450}, {"Triplex", 1, 2, 470, 450, 500},
+    {"Small", 2, 4, 525, 500, 550},  {"Sanserif", 3, 2, 570, 550, 600},
+    {"Gothic", 4, 3, 620, 600, 650},
 };
 
 void DrawFontSample(int left, const FontSample& s, int colour) {
@@ -80,20 +83,17 @@ void DrawSizeSample(int font, int size, int textColour, int faceColour) {
            "Aa");
 }
 
-// Steps the size while the mouse button stays down; the first three steps are 100 ms
-// apart so that a short press moves by one, the rest come as fast as they can be drawn.
+// Steps the size while the mouse button stays down, at the pace of every held control.
 int StepSizeWhileHeld(const SizeButton& b, int step, int font, int size, int textColour,
                       int faceColour) {
   DrawSizeButton(b, textColour, faceColour, true);
-  int k = 0;
-  while (MouseButtons() != 0 && (step > 0 ? size < 10 : size > 1)) {
+  HoldRepeat pace;
+  while ((step > 0 ? size < 10 : size > 1) && RepeatWhileHeld(pace)) {
     size += step;
     DrawSizeSample(font, size, textColour, faceColour);
-    if (k < 3) {
-      ++k;
-      Delay(100);
-    }
   }
+  // At the end of the range the button stays down as long as it is held.
+  WaitRelease();
   DrawSizeButton(b, textColour, faceColour, false);
   return size;
 }
@@ -169,9 +169,15 @@ int PickColor(int x, int y, int textColour, int faceColour, const std::string& t
   PlaceMenuBox(x, y, n, w);
   DrawPanel(x, y, x + w, y + 40 * n + 80, 0, faceColour, 10, true, false);
   DrawMenuLine(x + 5, y + 3, textColour, title);
-  // The bars leave 5 units of face around them and 5 below, inside their hit bands.
+  // The bars leave 5 units of face around them and 5 below, inside their hit bands. Each is
+  // framed in the text colour, so that the bar of the face's own colour can be seen too.
   auto fillBar = [&](int i, int colour) {
-    FillBox(x + 5, ItemTop(y, i), x + w - 5, y + 40 * i + 75, colour, kSolid);
+    const int x1 = x + 5, y1 = ItemTop(y, i), x2 = x + w - 5, y2 = y + 40 * i + 75;
+    FillBox(x1, y1, x2, y2, colour, kSolid);
+    DrawLine(x1, y1, x2, y1, textColour, 0, 1);
+    DrawLine(x2, y1, x2, y2, textColour, 0, 1);
+    DrawLine(x2, y2, x1, y2, textColour, 0, 1);
+    DrawLine(x1, y2, x1, y1, textColour, 0, 1);
   };
   for (int i = 1; i <= n; ++i) fillBar(i, i - 1);
 

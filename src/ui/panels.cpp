@@ -83,8 +83,8 @@ void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour
 void MessageBox(int x, int y, int n, int textColour, int faceColour) {
   int w = 0;
   for (int i = 0; i <= n; ++i)
-    w = std::max(w,
-                 VirtualTextWidth(MessageLines[i], 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) + 10);
+    w = std::max(w, VirtualTextWidth(MessageLines[i], 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) +
+                        kBoxTextMargins);
   if (x == -1) x = 500 - w / 2;
   if (y == -1) y = 500 - (40 * n + 80) / 2;
   DrawPanel(x, y, x + w, y + 40 * n + 80, 0, faceColour, 10, true, false);

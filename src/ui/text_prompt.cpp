@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kMaxLength = 255;
 constexpr int kStripRight = 965;
+constexpr int kCellWidth = 10;
+constexpr int kCellTopMargin = 5;
 
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
@@ -27,7 +29,16 @@ struct Prompt {
   int p = 1;  // 1-based cell under the cursor; may stand past the end of the text
   bool insert = true;
   int textColour, faceColour, cursorInk, cursorPaper;
+  size_t maxLength = kMaxLength;  // the size of the field the answer goes into
 };
+
+// The answer goes into a field of a fixed size: a key that would make the text longer says
+// so at once, instead of the text being cut afterwards without a word.
+bool RoomFor(const Prompt& s, size_t more) {
+  if (s.text.size() + more <= s.maxLength) return true;
+  Beep(440, 60);
+  return false;
+}
 
 int CellLeft(int i) { return 10 * i + 20; }
 
@@ -37,8 +48,16 @@ std::string CharAt(const Prompt& s, int i) {
   return " ";
 }
 
+// Every character stays inside its cell, so that filling the cell erases all of it and
+// nothing of it covers a neighbour. The cells are 10 units wide, narrower than some letters
+// of the font ("m", "W"): such a letter is drawn narrowed to the cell. The tallest
+// characters (brackets, accented capitals) reach a little above their top: the characters
+// stand a few units below the cell's top edge.
 void DrawCell(int i, const std::string& ch, int colour) {
-  DrawText(10 * i + 25, 400, colour, 2, 4, 0, kCenterText, kTopText, 1, 1, 1, 1, ch);
+  const int width = VirtualTextWidth(ch, 2, 4, 0, kCenterText, kTopText, 1, 1, 1, 1);
+  const int mult = width > kCellWidth ? kCellWidth : 1, div = width > kCellWidth ? width : 1;
+  DrawText(10 * i + 25, 400 + kCellTopMargin, colour, 2, 4, 0, kCenterText, kTopText, mult, div, 1,
+           1, ch);
 }
 
 void DrawEditLine(const Prompt& s) {
@@ -136,6 +155,7 @@ void TypedKey(Prompt& s, int key) {
   } else if (key == kTab) {
     if (s.p > 71) return;
     if (s.insert) {
+      if (!RoomFor(s, 4)) return;
       EraseCursor(s);
       InsertAt(s.text, s.p, "    ");
       s.p += 4;
@@ -146,6 +166,7 @@ void TypedKey(Prompt& s, int key) {
   } else if (RoomToTheRight(s)) {
     const std::string ch(1, static_cast<char>(key));
     if (s.insert) {
+      if (!RoomFor(s, 1)) return;
       EraseCursor(s);
       InsertAt(s.text, s.p, ch);
       ++s.p;
@@ -153,7 +174,7 @@ void TypedKey(Prompt& s, int key) {
     } else if (s.p <= length) {
       s.text[s.p - 1] = ch[0];
       MoveCursor(s, s.p + 1);
-    } else {
+    } else if (RoomFor(s, 1)) {
       InsertAt(s.text, length + 1, ch);
       ++s.p;
       Redraw(s);
@@ -164,10 +185,11 @@ void TypedKey(Prompt& s, int key) {
 }  // namespace
 
 void PromptText(std::string& result, const std::string& initialText, const std::string& promptLine,
-                int textColour, int faceColour, int cursorInk, int cursorPaper) {
+                int textColour, int faceColour, int cursorInk, int cursorPaper, size_t maxLength) {
   // result may be the same string as initialText.
   const std::string initial = initialText.substr(0, kMaxLength);
-  Prompt s{initial, 1, true, textColour, faceColour, cursorInk, cursorPaper};
+  Prompt s{initial,    1,         true,        textColour,
+           faceColour, cursorInk, cursorPaper, std::min(maxLength, kMaxLength)};
 
   DrawPanel(20, 340, 970, 460, 0, faceColour, 10, true, false);
   DrawText(30, 350, textColour, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1, promptLine);

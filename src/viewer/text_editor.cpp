@@ -392,11 +392,11 @@ void DeleteLine(TextEditor& e) {
   RedrawAll(e);
 }
 
-// Writes the buffer as the file, leaving the buffer as it is; gives 0 or the DOS error.
-int Save(TextEditor& e) {
-  ViewerWindow& w = *e.window;
+// The lines a save writes: trailing blanks and empty lines at the end left out.
+std::vector<std::string> SavedLines(const TextEditor& e) {
+  const ViewerWindow& w = *e.window;
   std::vector<std::string> out;
-  out.reserve(static_cast<size_t>(w.lineCount));
+  out.reserve(static_cast<size_t>(std::max(w.lineCount, 0)));
   for (int k = 1; k <= w.lineCount; ++k) {
     const EditSlot& slot = e.lines[static_cast<size_t>(k)];
     // A line longer than the editor's columns goes back as it stands.
@@ -408,6 +408,23 @@ int Save(TextEditor& e) {
     out.push_back(end == std::string::npos ? std::string() : slot.text.substr(0, end + 1));
   }
   while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+// The editor whose text closing the window would throw away.
+const TextEditor* guardedEditor = nullptr;
+
+// Whether saving now would write other lines than saving right after loading: the user
+// changed the text.
+bool GuardedEditorHasChanges() {
+  return guardedEditor != nullptr && guardedEditor->window != nullptr &&
+         !guardedEditor->lines.empty() && SavedLines(*guardedEditor) != guardedEditor->loaded;
+}
+
+// Writes the buffer as the file, leaving the buffer as it is; gives 0 or the DOS error.
+int Save(TextEditor& e) {
+  ViewerWindow& w = *e.window;
+  const std::vector<std::string> out = SavedLines(e);
   const int err = TryWriteFileReplacing(w.fileName, EncodeEditFile(out, e.tail, e.lfLineEnds));
   if (err == 0) w.lineCount = static_cast<int32_t>(out.size());
   return err;
@@ -432,6 +449,7 @@ bool StartEditing(TextEditor& e, ViewerWindow& w) {
   w.lineCount = std::max<int32_t>(static_cast<int32_t>(text.lines.size()), 1);
   e.tail = std::move(text.tail);
   e.lfLineEnds = text.lfLineEnds;
+  e.loaded = SavedLines(e);
   CloseViewerFile(w);
   e.cursorLine = 1;
   e.cursorColumn = 1;
@@ -524,6 +542,9 @@ void RedrawEditWindow(const TextEditor& e) { RedrawAll(e); }
 void EditText(ViewerWindow& w) {
   TextEditor e;
   if (!StartEditing(e, w)) return;
+  // Closing the window now asks "Save ?" first, when there are changes to lose.
+  guardedEditor = &e;
+  SetCloseGuard(&GuardedEditorHasChanges);
   for (;;) {
     while (!e.finished) {
       const int key = NextKey();
@@ -540,9 +561,19 @@ void EditText(ViewerWindow& w) {
     // (A press on an item is released before the menu returns.)
     if (choice == 0) WaitRelease();
     const int err = FinishEditing(e, choice == 1);
-    if (err == 0) return;
+    if (err == 0) {
+      // The window was closed while the text was edited or the question shown: with the
+      // question answered the run ends as the close asked.
+      const bool closing = WindowCloseHeldBack();
+      SetCloseGuard(nullptr);
+      guardedEditor = nullptr;
+      if (closing) EndAfterWindowClose();
+      return;
+    }
     ShowSaveFailure(err, w.foreColor, w.backColor);
     PutImage(0, 0, editing, 0);
+    // The text is still only in the editor: a later close asks again.
+    ForgetWindowClose();
     e.finished = false;
   }
 }

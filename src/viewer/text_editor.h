@@ -28,13 +28,16 @@ struct TextEditor {
   bool finished = false;
   int32_t savedLineCount = 0;
   int32_t savedLongestLine = 0;
-  std::string tail;         // the file from its end-of-text mark on, written back unchanged
-  bool lfLineEnds = false;  // the file's lines end in LF, and are written so again
+  std::string tail;                 // the file from its end-of-text mark on, written back unchanged
+  bool lfLineEnds = false;          // the file's lines end in LF, and are written so again
+  std::vector<std::string> loaded;  // the lines a save would have written right after loading
 };
 
 // Runs edit mode on the open window: loads the file, reads keys until Esc, asks "Save ?"
 // and writes the file back on "Yes". Does nothing for a text of more than 500 lines. When
-// the file cannot be written, a message box tells why and editing goes on.
+// the file cannot be written, a message box tells why and editing goes on. Closing the
+// window while the text has changes acts as Esc, and the run ends once "Save ?" is
+// answered; without changes the close ends the run at once.
 void EditText(ViewerWindow& w);
 
 // The parts of EditText, for tests and benchmarks.

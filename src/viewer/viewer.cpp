@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "ui/draw.h"
+#include "ui/hold_repeat.h"
 #include "viewer/text_editor.h"
 #include "viewer/viewer_window.h"
 
@@ -16,7 +17,8 @@ constexpr int kPanStep = 4;
 void ScrollUp(ViewerWindow& w) {
   if (w.topLine <= 0) return;
   DrawControl(w, ViewerControl::Up, true);
-  while (MouseButtons() != 0 && w.topLine > 0) {
+  HoldRepeat pace;
+  while (w.topLine > 0 && RepeatWhileHeld(pace)) {
     w.topLine = std::max(w.topLine - kScrollStep, 0);
     DrawContents(w);
     DrawScrollBarV(w, false);
@@ -27,7 +29,8 @@ void ScrollUp(ViewerWindow& w) {
 void ScrollDown(ViewerWindow& w) {
   if (w.topLine >= MaxTop(w)) return;
   DrawControl(w, ViewerControl::Down, true);
-  while (MouseButtons() != 0 && w.topLine < MaxTop(w)) {
+  HoldRepeat pace;
+  while (w.topLine < MaxTop(w) && RepeatWhileHeld(pace)) {
     w.topLine = std::min(w.topLine + kScrollStep, MaxTop(w));
     DrawContents(w);
     DrawScrollBarV(w, false);
@@ -38,7 +41,8 @@ void ScrollDown(ViewerWindow& w) {
 void PanLeft(ViewerWindow& w) {
   if (w.panColumn <= 0) return;
   DrawControl(w, ViewerControl::Left, true);
-  while (MouseButtons() != 0 && w.panColumn > 0) {
+  HoldRepeat pace;
+  while (w.panColumn > 0 && RepeatWhileHeld(pace)) {
     w.panColumn = std::max(w.panColumn - kPanStep, 0);
     DrawContents(w);
     DrawScrollBarH(w, false);
@@ -49,7 +53,8 @@ void PanLeft(ViewerWindow& w) {
 void PanRight(ViewerWindow& w) {
   if (w.panColumn >= MaxPan(w, CharWidth())) return;
   DrawControl(w, ViewerControl::Right, true);
-  while (MouseButtons() != 0 && w.panColumn < MaxPan(w, CharWidth())) {
+  HoldRepeat pace;
+  while (w.panColumn < MaxPan(w, CharWidth()) && RepeatWhileHeld(pace)) {
     w.panColumn = std::min(w.panColumn + kPanStep, MaxPan(w, CharWidth()));
     DrawContents(w);
     DrawScrollBarH(w, false);

@@ -62,6 +62,9 @@ Box HitBox(const ViewerWindow& w, ViewerControl c) {
   }
 }
 
+// The width the PAN label may take inside the 30 units of its box's face.
+constexpr int kPanLabelRoom = 20;
+
 void DrawLabel(const ViewerWindow& w, ViewerControl c, int colour) {
   switch (c) {
     case ViewerControl::Up:
@@ -84,10 +87,16 @@ void DrawLabel(const ViewerWindow& w, ViewerControl c, int colour) {
       DrawText(w.x1 + 20, w.y1 + 20, colour, kTextFont, kTextSize, 0, kCenterText, kCenterText, 1,
                1, 1, 1, "X");
       break;
-    case ViewerControl::Pan:
-      DrawText(w.x2 - 20, w.y2 - 35, colour, kTextFont, kTextSize, 0, kCenterText, kTopText, 1, 1,
-               1, 1, "PAN");
+    case ViewerControl::Pan: {
+      // The word is wider than the box and would hang over its outline, where the outline's
+      // colour swallows it: it stands in the middle of the face, narrowed to fit.
+      const int width =
+          VirtualTextWidth("PAN", kTextFont, kTextSize, 0, kCenterText, kCenterText, 1, 1, 1, 1);
+      const int room = kPanLabelRoom;
+      DrawText(w.x2 - 20, w.y2 - 20, colour, kTextFont, kTextSize, 0, kCenterText, kCenterText,
+               width > room ? room : 1, width > room ? width : 1, 3, 4, "PAN");
       break;
+    }
     default:
       break;
   }

@@ -8,11 +8,15 @@
 
 namespace zcmd {
 
+// Which of the batch chain's own files a batch file is (zcmd/chain.h).
+enum class ChainFile { kNone, kZorplex, kZplx, kGo, kTmp };
+
 struct BatchFile {
   std::string hostPath;
   std::vector<std::string> params;  // %0 is the name as it was typed
   size_t shift = 0;
   uint64_t offset = 0;  // where the next line starts
+  ChainFile chain = ChainFile::kNone;
 };
 
 enum class BatchRead { kLine, kEnd, kMissing };

@@ -43,7 +43,25 @@ static bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-bool Out(const std::string& text) { return WriteAll(1, text); }
+static bool gDosTextOut = false;
+
+bool SetDosTextOutput(bool on) {
+  bool was = gDosTextOut;
+  gDosTextOut = on;
+  return was;
+}
+
+bool Out(const std::string& text) {
+  if (!gDosTextOut || text.find('\n') == std::string::npos) return WriteAll(1, text);
+  std::string dos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) dos += '\r';
+    dos += text[i];
+  }
+  return WriteAll(1, dos);
+}
+
+bool OutBytes(const std::string& bytes) { return WriteAll(1, bytes); }
 void Err(const std::string& text) { WriteAll(2, text); }
 
 LineStatus ReadLine(std::string& line) {

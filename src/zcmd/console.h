@@ -21,7 +21,12 @@ void DefaultInterruptHandling();
 
 // Writes to standard output / standard error, unbuffered so children and redirections mix
 // correctly with our own output. Out reports whether everything was written.
+// While standard output is redirected into a file by a command line (SetDosTextOutput), Out
+// ends each line with CR LF, as DOS text is; OutBytes writes a file's own bytes (TYPE) as they
+// are. SetDosTextOutput returns the setting before.
 bool Out(const std::string& text);
+bool OutBytes(const std::string& bytes);
+bool SetDosTextOutput(bool on);
 void Err(const std::string& text);
 
 enum class LineStatus { kLine, kEnd, kInterrupted };

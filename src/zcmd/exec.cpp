@@ -50,6 +50,7 @@ bool RedirectStdio(const Segment& seg, SavedStdio& saved) {
       RestoreStdio(saved);
       return false;
     }
+    saved.dosText = SetDosTextOutput(RedirectionTarget(seg.outFile) != "/dev/tty");
   }
   return true;
 }
@@ -61,6 +62,7 @@ void RestoreStdio(SavedStdio& saved) {
     saved.in = -1;
   }
   if (saved.out >= 0) {
+    SetDosTextOutput(saved.dosText);
     dup2(saved.out, 1);
     close(saved.out);
     saved.out = -1;

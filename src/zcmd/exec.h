@@ -18,6 +18,7 @@ std::string RedirectionTarget(const std::string& dosName);
 struct SavedStdio {
   int in = -1;
   int out = -1;
+  bool dosText = false;  // whether Out wrote DOS text before
 };
 // Puts the segment's redirections on descriptors 0 and 1, keeping the old ones in saved.
 // False, with the message written, when a file cannot be opened.

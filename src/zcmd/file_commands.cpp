@@ -11,11 +11,6 @@
 
 namespace zcmd {
 
-static void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.errorLevel = 1;
-}
-
 // The one name a command takes; false, with the error shown, for a switch, no name or more.
 static bool OneName(Interpreter& in, const std::string& args, std::string& name) {
   std::vector<std::string> names;
@@ -54,10 +49,10 @@ void RemoveDirCommand(Interpreter& in, const std::string& args) {
   Fail(in, "Invalid path, not directory,\nor directory not empty");
 }
 
-// Whether copy and move ask before they overwrite: they do unless /Y is given, on the
-// command line or in COPYCMD; /-Y on the command line asks again.
-static bool AsksByDefault() {
-  bool ask = true;
+// Whether copy and move ask before they overwrite: in a batch file they do not, as in DOS;
+// typed, they do unless /Y is given, on the command line or in COPYCMD; /-Y asks again.
+static bool AsksByDefault(const Interpreter& in) {
+  bool ask = !InBatchFile(in);
   for (const Word& w : SplitWords(GetEnv("COPYCMD"))) {
     bool minus;
     if (IsSwitch(w) && SwitchLetter(w, minus) == 'Y') ask = minus;
@@ -87,7 +82,7 @@ static void CopiedCount(int n) { Out(PadLeft(std::to_string(n), 9) + " file(s) c
 static void CopyFailed(Interpreter& in, const std::string& message, int copied) {
   Err(message + "\n");
   CopiedCount(copied);
-  in.errorLevel = 1;
+  in.lastFailed = true;
 }
 
 static std::string CopyError(int code, const std::string& name) {
@@ -96,8 +91,10 @@ static std::string CopyError(int code, const std::string& name) {
       return "File not found - " + name;
     case kErrPathNotFound:
       return "Path not found - " + name;
-    case kErrWrite:
+    case kErrDiskFull:
       return "Insufficient disk space";
+    case kErrWrite:
+      return "Write fault error writing drive C";
     default:
       return "Access denied - " + name;
   }
@@ -238,7 +235,8 @@ static void RunCopyJobs(Interpreter& in, std::vector<CopyJob>& jobs, bool showNa
       if (gInterrupted) return AbandonCopy(t);
       if (r != 0) {
         AbandonCopy(t);
-        return CopyFailed(in, CopyError(r, r == kErrWrite ? job.dest : s.name), copied);
+        return CopyFailed(in, CopyError(r, r == kErrWrite || r == kErrDiskFull ? job.dest : s.name),
+                          copied);
       }
     }
     r = FinishCopy(t, job.keepTime ? job.sources[0].name : "");
@@ -249,7 +247,7 @@ static void RunCopyJobs(Interpreter& in, std::vector<CopyJob>& jobs, bool showNa
 }
 
 void CopyCommand(Interpreter& in, const std::string& args) {
-  bool ask = AsksByDefault();
+  bool ask = AsksByDefault(in);
   std::vector<std::string> sources;
   std::string dest;
   bool haveDest = false, plus = false;
@@ -363,8 +361,10 @@ static std::string MoveError(int code) {
       return "Path not found";
     case kErrNotSameDevice:
       return "Not same device";
-    case kErrWrite:
+    case kErrDiskFull:
       return "Insufficient disk space";
+    case kErrWrite:
+      return "Write fault error writing drive C";
     default:
       return "Access denied";
   }
@@ -390,7 +390,7 @@ static bool MoveByCopying(const std::string& from, const std::string& to, int& r
 }
 
 void MoveCommand(Interpreter& in, const std::string& args) {
-  bool ask = AsksByDefault();
+  bool ask = AsksByDefault(in);
   std::vector<std::string> names;
   for (const Word& w : SplitWords(args, ",")) {
     if (w.separator) continue;
@@ -426,7 +426,7 @@ void MoveCommand(Interpreter& in, const std::string& args) {
     std::string shown = FullDosName(from) + " => " + FullDosName(target);
     if (same && LastName(from) == LastName(target)) {
       Out(shown + " [Cannot move onto itself]\n");
-      in.errorLevel = 1;
+      in.lastFailed = true;
       continue;
     }
     bool fileOverFile = !existing.empty() && !DirectoryExists(target) && !DirectoryExists(from);
@@ -439,7 +439,7 @@ void MoveCommand(Interpreter& in, const std::string& args) {
     int r = !existing.empty() && !fileOverFile ? kErrAccessDenied : RenameEntry(from, target, true);
     if (r == kErrNotSameDevice && !DirectoryExists(from) && !MoveByCopying(from, target, r)) return;
     Out(shown + (r == 0 ? " [ok]\n" : " [" + MoveError(r) + "]\n"));
-    if (r != 0) in.errorLevel = 1;
+    if (r != 0) in.lastFailed = true;
   }
 }
 

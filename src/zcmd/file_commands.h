@@ -1,6 +1,6 @@
 #pragma once
 // The commands that make, remove, copy, delete, rename and move files and folders. Each
-// reports its errors as DOS does and sets ERRORLEVEL 1 on failure; every loop over files
+// reports its errors as DOS does (Fail), leaving ERRORLEVEL alone; every loop over files
 // stops at Ctrl+C, leaving the file it was working on as it was.
 
 #include <string>

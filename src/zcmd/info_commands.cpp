@@ -14,11 +14,6 @@ namespace zcmd {
 
 const char kVersionText[] = "ZCMD Version 1.0";
 
-static void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.errorLevel = 1;
-}
-
 // The value after PATH or PROMPT: leading blanks and an "=" taken off.
 static std::string ValueOf(const std::string& args) {
   std::string value = TrimLeft(args);

@@ -21,11 +21,6 @@ extern char** environ;
 
 namespace zcmd {
 
-static void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.errorLevel = 1;
-}
-
 void EchoCommand(Interpreter& in, const std::string& text) {
   std::string word = Trim(text);
   if (word.empty()) {
@@ -121,7 +116,8 @@ void SetCommand(Interpreter& in, const std::string& args) {
   }
   size_t eq = a.find('=');
   if (eq == std::string::npos) return Fail(in, "Syntax error");
-  std::string name = UpperCase(TrimRight(a.substr(0, eq)));
+  // As in DOS, blanks around "=" belong to the name and the value: "set y = z" sets "Y ".
+  std::string name = UpperCase(a.substr(0, eq));
   if (name.empty()) return Fail(in, "Syntax error");
   SetVariable(in, name, a.substr(eq + 1));
 }
@@ -148,7 +144,7 @@ void TypeCommand(Interpreter& in, const std::string& args) {
     left -= static_cast<uint64_t>(n);
     std::string chunk(buf, static_cast<size_t>(n));
     size_t eof = chunk.find('\x1a');
-    if (!Out(chunk.substr(0, eof))) {
+    if (!OutBytes(chunk.substr(0, eof))) {
       if (!gInterrupted) Fail(in, "Write failure - " + name);
       break;
     }

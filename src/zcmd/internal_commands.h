@@ -1,6 +1,6 @@
 #pragma once
 // The commands the interpreter carries out itself. Each reports its errors as a command
-// interpreter does and sets ERRORLEVEL 1 on failure; success leaves ERRORLEVEL alone.
+// interpreter does (Fail); ERRORLEVEL is left alone, as only programs set it.
 
 #include <string>
 

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
+#include "zcmd/chain.h"
 #include "zcmd/console.h"
 #include "zcmd/dir_command.h"
 #include "zcmd/exec.h"
@@ -25,8 +27,20 @@ std::string Prompt() { return ExpandPrompt(GetEnv("PROMPT")); }
 
 static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+void Fail(Interpreter& in, const std::string& message) {
+  Err(message + "\n");
+  in.lastFailed = true;
+}
+
+bool InBatchFile(const Interpreter& in) { return !in.batches.empty() && !in.typed; }
+
+// What zcmd ends with: exit's number, the status of a Ctrl+C when the batch files were
+// terminated, ERRORLEVEL, or 1 when that is 0 but the last command failed.
 static int ExitStatus(const Interpreter& in) {
-  return (in.exitRequested ? in.exitCode : in.errorLevel) & 255;
+  if (in.exitRequested) return in.exitCode & 255;
+  if (in.terminated) return 128 + SIGINT;
+  if (in.errorLevel != 0) return in.errorLevel & 255;
+  return in.lastFailed ? 1 : 0;
 }
 
 // A named batch file takes the place of the running one (DOS passes control to it for
@@ -35,8 +49,7 @@ static void StartBatch(Interpreter& in, const FoundCommand& found, const std::st
                        const std::string& tail, bool call) {
   if (call && in.batches.size() >= kMaxBatchNesting) {
     // Endless recursion: everything stops, as nothing after it can be what was meant.
-    Err("Batch files nested too deeply\n");
-    in.errorLevel = 1;
+    Fail(in, "Batch files nested too deeply");
     in.batches.clear();
     return;
   }
@@ -47,6 +60,7 @@ static void StartBatch(Interpreter& in, const FoundCommand& found, const std::st
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) batch.hostPath = std::string(cwd) + "/" + batch.hostPath;
   }
+  batch.chain = ChainFileOf(batch.hostPath);
   batch.params.push_back(word);
   for (auto& p : SplitBatchParams(tail)) batch.params.push_back(p);
   if (call || in.batches.empty())
@@ -64,10 +78,9 @@ static void ExitCommand(Interpreter& in, const std::string& args) {
 }
 
 static void GotoCommand(Interpreter& in, const std::string& args) {
-  if (in.batches.empty()) return;
+  if (!InBatchFile(in)) return;  // at the prompt there is nowhere to go
   if (!FindLabel(in.batches.back(), Trim(args))) {
-    Err("Label not found\n");
-    in.errorLevel = 1;
+    Fail(in, "Label not found");
     in.batches.pop_back();
   }
 }
@@ -75,20 +88,47 @@ static void GotoCommand(Interpreter& in, const std::string& args) {
 static void RunCommand(Interpreter& in, std::string text, bool inChild, bool call);
 static void RunBatchesAbove(Interpreter& in, size_t depth);
 
+// Takes the "@"s (and blanks) off the front of a command: true when there was one, and the
+// command is then not echoed.
+static bool StripAt(std::string& text) {
+  std::string s = TrimLeft(text);
+  if (s.empty() || s[0] != '@') return false;
+  while (!s.empty() && s[0] == '@') s = TrimLeft(s.substr(1));
+  text = s;
+  return true;
+}
+
+// "typed" followed by a line in double quotes, as the shell writes the command a person
+// typed at its prompt into tmp.bat: the line (escapes decoded) runs as at the prompt, with
+// no % expansion, nothing reaching the chain's own files, and questions asked.
+static void TypedCommand(Interpreter& in, const std::string& args) {
+  std::string line = UnquotedName(Trim(args));
+  bool was = in.typed;
+  in.typed = true;
+  RunLine(in, line);
+  in.typed = was;
+}
+
+// "failpause", after the program of a button in tmp.bat: when it failed, its messages stay on
+// the screen until a key is pressed; otherwise the shell comes back at once.
+static void FailPauseCommand(Interpreter& in) {
+  if (!in.lineBeforeFailed) return;
+  Out("Press any key to return to ZORPLEX . . .");
+  ReadKey();
+  Out("\n");
+}
+
 // Runs the command of a FOR once for each member of its set, echoed when echo is on. A
 // called batch file runs to its end before the next member; a batch file named without
 // CALL, a GOTO or EXIT ends the loop, as control has gone elsewhere.
 static void ForCommand(Interpreter& in, const std::string& args) {
   ForLoop loop;
   std::string error;
-  if (!ParseForLoop(args, loop, error)) {
-    Err(error + "\n");
-    in.errorLevel = 1;
-    return;
-  }
-  for (const std::string& command : ForCommands(loop)) {
+  if (!ParseForLoop(args, loop, error)) return Fail(in, error);
+  for (std::string command : ForCommands(loop)) {
     if (gInterrupted || in.exitRequested) return;
-    if (in.echoOn) Out("\n" + Prompt() + command + "\n");
+    bool quiet = StripAt(command);
+    if (in.echoOn && !quiet) Out("\n" + Prompt() + command + "\n");
     size_t depth = in.batches.size();
     uint64_t offset = depth > 0 ? in.batches.back().offset : 0;
     std::string running = depth > 0 ? in.batches.back().hostPath : "";
@@ -137,9 +177,11 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     if (name == "EXIT") return ExitCommand(in, rest);
     if (name == "GOTO") return GotoCommand(in, rest);
     if (name == "SHIFT") {
-      if (!in.batches.empty()) ++in.batches.back().shift;
+      if (InBatchFile(in)) ++in.batches.back().shift;
       return;
     }
+    if (name == "TYPED" && InBatchFile(in)) return TypedCommand(in, rest);
+    if (name == "FAILPAUSE" && InBatchFile(in)) return FailPauseCommand(in);
     if (name == "MD" || name == "MKDIR") return MakeDirCommand(in, rest);
     if (name == "RD" || name == "RMDIR") return RemoveDirCommand(in, rest);
     if (name == "COPY") return CopyCommand(in, rest);
@@ -158,17 +200,24 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
   }
 
   FoundCommand found;
-  if (!FindCommand(cw.word, found)) {
-    Err("Bad command or file name\n");
-    in.errorLevel = 1;
-    return;
-  }
+  ChainStep step = ChainCommand(in, cw.word, cw.quoted, found);
+  if (step == ChainStep::kEnd) return;
+  if (step == ChainStep::kNone && !FindCommand(cw.word, found, ReservedFiles(in)))
+    return Fail(in, "Bad command or file name");
   if (found.isBatch) return StartBatch(in, found, cw.word, rest, call);
   std::vector<std::string> argv = {cw.word};
   for (auto& a : SplitProgramArgs(rest)) argv.push_back(a);
   std::string commandLine = text.substr(wordStart);
+  if (step == ChainStep::kRun) {
+    bool goOn = true;
+    in.errorLevel = RunShell(found.hostPath, argv, commandLine, goOn);
+    in.lastFailed = in.errorLevel != 0;
+    if (!goOn) in.batches.clear();
+    return;
+  }
   if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
   in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine);
+  in.lastFailed = in.errorLevel != 0;
 }
 
 // "call" and "if" lead to the command after them. They are taken off in a loop rather than by
@@ -185,11 +234,7 @@ static void RunCommand(Interpreter& in, std::string text, bool inChild, bool cal
     if (name != "IF") break;
     bool holds = false;
     std::string command;
-    if (!EvaluateIf(in, text.substr(cw.end), holds, command)) {
-      Err("Syntax error\n");
-      in.errorLevel = 1;
-      return;
-    }
+    if (!EvaluateIf(in, text.substr(cw.end), holds, command)) return Fail(in, "Syntax error");
     if (!holds) return;
     text = command;
   }
@@ -233,28 +278,24 @@ static void RunPipeline(Interpreter& in, const std::vector<Segment>& segments) {
   int status = 0;
   for (pid_t pid : pids) status = WaitChild(pid);
   in.errorLevel = status;
+  in.lastFailed = status != 0;
 }
 
 void RunLine(Interpreter& in, const std::string& line) {
-  if (line.size() > kMaxLineLength) {
-    Err("Line too long\n");
-    in.errorLevel = 1;
-    return;
-  }
+  in.lineBeforeFailed = in.lastFailed;
+  in.lastFailed = false;
+  if (line.size() > kMaxLineLength) return Fail(in, "Line too long");
   std::string s = TrimLeft(line);
+  StripAt(s);  // at the prompt and in zcmd /c too, "@" only keeps the command from being echoed
   if (s.empty() || s[0] == ':') return;
   CommandWord first = FirstWord(s);
   if (!first.quoted && UpperCase(first.word) == "REM") return;
   std::vector<Segment> segments;
-  if (!ParsePipeline(s, segments)) {
-    Err("Syntax error\n");
-    in.errorLevel = 1;
-    return;
-  }
+  if (!ParsePipeline(s, segments)) return Fail(in, "Syntax error");
   if (segments.size() > 1) return RunPipeline(in, segments);
   SavedStdio saved;
   if (!RedirectStdio(segments[0], saved)) {
-    in.errorLevel = 1;
+    in.lastFailed = true;
     return;
   }
   RunCommand(in, segments[0].text, false, false);
@@ -300,6 +341,7 @@ static void RunBatchesAbove(Interpreter& in, size_t depth) {
       bool terminate = AskTerminateBatch();
       gInterrupted = 0;  // a Ctrl+C at the question itself is answered by it too
       if (terminate) {
+        in.terminated = true;
         in.batches.clear();
         break;
       }

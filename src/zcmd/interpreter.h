@@ -19,7 +19,23 @@ struct Interpreter {
   std::vector<BatchFile> batches;
   bool exitRequested = false;
   int exitCode = 0;
+  // A line typed at the shell's prompt is running (it came through tmp.bat, but is carried
+  // out as at the prompt).
+  bool typed = false;
+  // The last command reported an error or was a program that ended with a status other
+  // than 0. Internal commands leave ERRORLEVEL alone, as in DOS; this is what tells.
+  bool lastFailed = false;
+  bool lineBeforeFailed = false;  // lastFailed as it was when the running line started
+  // "Terminate batch job" was answered Y.
+  bool terminated = false;
 };
+
+// A command reports an error: the message is written and lastFailed set.
+void Fail(Interpreter& in, const std::string& message);
+
+// Whether the line being run comes from a batch file (and not from a person: the prompt,
+// zcmd /c, or a line typed at the shell's prompt).
+bool InBatchFile(const Interpreter& in);
 
 // The prompt: the current directory and ">" (C:\home\ann>).
 std::string Prompt();

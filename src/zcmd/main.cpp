@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "zcmd/console.h"
 #include "zcmd/interpreter.h"
 #include "zcmd/parse.h"
@@ -9,6 +10,7 @@
 // zcmd /c LINE runs one command line; zcmd alone is the interactive prompt.
 int main(int argc, char** argv) {
   zcmd::InstallInterruptHandler();
+  KeepChainLock();
   // Started by a zcmd, the command line as written is in CMDLINE; the arguments alone have
   // lost its quotes. Nothing below us needs it.
   const char* written = getenv("CMDLINE");

@@ -51,6 +51,9 @@ TEST(BatchWords, OrdinaryNamesStayAsTheyAreAndOthersAreQuoted) {
       {"up^down now", "\"up^5Edown now\""},
       {"two\r\nlines\x1a", "\"two^0D^0Alines^1A\""},
       {"", "\"\""},
+      // zcmd's own commands of tmp.bat.
+      {"typed", "\"typed\""},
+      {"FailPause.sh", "\"FailPause.sh\""},
   };
   for (const Case& c : cases) EXPECT_EQ(CommandNameWord(c.name), c.word) << c.name;
 

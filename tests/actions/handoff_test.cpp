@@ -66,6 +66,25 @@ TEST(HandOff, BatchButtonsInTheirThreeParameterModes) {
   }
 }
 
+TEST(HandOff, TheParameterPromptStopsWhereTheLineIsFull) {
+  Shell s(
+      {WithParams(Button("batch", 300, 400, 500, 500, "Games", 2, 15, "games.bat"), 2, "Level?")});
+  // Three rows of typing, each up to the end of the edit line, each put in front of the last:
+  // "games.bat " leaves 245 characters, so the last row is the one refused.
+  const std::string row = "ext 71\nkey ";
+  auto r = s.Run(harness::ClickAt(350, 450) + row + std::string(92, 'a') + "\n" + row +
+                 std::string(92, 'b') + "\n" + row + std::string(92, 'c') + "\ncode 13\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(s.File("go.bat"), "games.bat " + std::string(61, 'c') + std::string(92, 'b') +
+                                  std::string(92, 'a') + "\r\n");
+  const std::string beeps = s.File("input.script.beeps");
+  size_t refused = 0;
+  for (size_t at = beeps.find("beep 440 60\n"); at != std::string::npos;
+       at = beeps.find("beep 440 60\n", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 31u);
+}
+
 TEST(HandOff, ProgramButtonsWriteTmpBat) {
   struct Case {
     std::string file;
@@ -86,8 +105,9 @@ TEST(HandOff, ProgramButtonsWriteTmpBat) {
     auto r = s.Run(harness::ClickAt(350, 450), {"COMSPEC=C:\\COMMAND.COM"});
     EXPECT_EQ(r.exitCode, 0) << c.file << r.err;
     EXPECT_EQ(s.File("go.bat"), "tmp.bat\r\n");
+    // After the program, "failpause" keeps the messages of one that failed on the screen.
     EXPECT_EQ(s.File("tmp.bat"), "@echo off\r\ncls\r\n" + c.drive + "\r\n" + c.cd + "\r\n" +
-                                     c.command + "\r\n" + s.Back())
+                                     c.command + "\r\nfailpause\r\n" + s.Back())
         << c.file;
     EXPECT_EQ(s.File("lastscrn.tmp"), "startup.dat\r\n");
   }
@@ -99,16 +119,21 @@ TEST(HandOff, TheDosPromptRunsWhatWasTyped) {
   } cases[] = {
       {"key dir\ncode 13\n", "dir"},
       {"code 27\nkey x\ncode 13\n", "\x1bx"},
-      {"code 13\nkey ls\ncode 13\n", "\rls"},
+      {"code 13\nkey ls\ncode 13\n", "^0Dls"},
       {"key a\ncode 8\ncode 8\ncode 8\nkey b\ncode 13\n", "b"},
-      {"key a\next 72\ncode 13\n", std::string("a\0H", 3)},
+      {"key a\next 72\ncode 13\n", "a^00H"},
+      {"key for %i in (a) do echo \"%i\"^\ncode 13\n", "for %%i in (a) do echo ^22%%i^22^5E"},
+      {"key x\ncode 26\ncode 10\ncode 13\n", "x^1A^0A"},
   };
   for (const Case& c : cases) {
     Shell s;
     auto r = s.Run(c.keys);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(s.File("go.bat"), "tmp.bat\r\n");
-    EXPECT_EQ(s.File("tmp.bat"), "@echo off\r\ncls\r\n" + c.command + "\r\npause\r\n" + s.Back());
+    // The command goes in quotes after "typed", so that every byte of it comes back to zcmd
+    // and zcmd runs it as typed at its own prompt.
+    EXPECT_EQ(s.File("tmp.bat"),
+              "@echo off\r\ncls\r\ntyped \"" + c.command + "\"\r\npause\r\n" + s.Back());
   }
 }
 

@@ -91,7 +91,7 @@ std::string Template(const std::string& dosDir) {
 }  // namespace
 
 TEST(ButtonType, EachKindStoresItsTypeKeyFileNameAndParameters) {
-  const std::string name126(126, 'n');
+  const std::string name123(123, 'n');
   struct Case {
     const char* what;
     std::string script;
@@ -101,10 +101,11 @@ TEST(ButtonType, EachKindStoresItsTypeKeyFileNameAndParameters) {
   } cases[] = {
       {"New Screen", Kind(kNewScreen) + Key("menu2") + kEnter, "screen", "menu2.dat"},
       {"New Screen, Esc", Kind(kNewScreen) + Key("menu2") + kEsc, "screen", ".dat"},
-      {"New Screen, the name cut to 127 before and after its extension",
-       Kind(kNewScreen) + LongEntry('m', 130) + kEnter, "screen", std::string(127, 'm')},
-      {"New Screen, a 126-letter name keeps a part of its extension",
-       Kind(kNewScreen) + LongEntry('n', 126) + kEnter, "screen", name126 + "."},
+      // The prompt stops where the name leaves just room for the extension in the field.
+      {"New Screen, a long name keeps its extension",
+       Kind(kNewScreen) + LongEntry('m', 130) + kEnter, "screen", std::string(123, 'm') + ".dat"},
+      {"New Screen, a 126-letter name keeps its extension",
+       Kind(kNewScreen) + LongEntry('n', 126) + kEnter, "screen", name123 + ".dat"},
       {"Window button", Kind(kWindowButton) + Key("win") + kEnter, "window", "win.dat"},
       {"Window button, Esc", Kind(kWindowButton) + kEsc, "window", ".dat"},
       {"No Action", Kind(kNoAction), "noaction", "noaction"},
@@ -158,7 +159,9 @@ TEST(ButtonType, ADosBatchButtonGetsItsBatchFileTheEditorAndAParameterMode) {
     std::string stored;
   } cases[] = {
       {"None", kNoParams, 0, ""},
-      {"Enter parameters now, cut to 20", kParamsNow + Key("abcdefghijklmnopqrstuvwxy") + kEnter, 1,
+      // The prompt stops taking characters at the field's 20, also at its start.
+      {"Enter parameters now, at most 20",
+       kParamsNow + Key("abcdefghijklmnopqrstuvwxy") + "ext 71\n" + Key("Z") + kEnter, 1,
        "abcdefghijklmnopqrst"},
       {"Enter parameters now, Esc", kParamsNow + Key("abc") + kEsc, 1, ""},
       {"Prompt for parameters when run", kParamsAsked + Key("Which level?") + kEnter, 2,

@@ -48,6 +48,7 @@ TEST(ChangeMenu, EachItemChangesItsField) {
     std::string script;
     std::function<void(const ButtonRecord&)> check;
     std::string fileName = "target.txt";
+    size_t beeps = 0;  // keys the prompt refused
   } cases[] = {
       {"button color", ChangeMenuItem(item::kButtonColor) + ColourBar(9),
        [](const ButtonRecord& b) { EXPECT_EQ(b.ButtonColor, 9); }},
@@ -80,17 +81,18 @@ TEST(ChangeMenu, EachItemChangesItsField) {
       {"text orientation, a miss keeps it",
        ChangeMenuItem(item::kTextOrientation) + ClickV(500, 480),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Orientation, 1); }},
-      {"edit text is cut to 20",
-       ChangeMenuItem(item::kEditText) + Key("ABCDEFGHIJKLMNOPQRSTUVWXY") + kEnter,
-       [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "ABCDEFGHIJKLMNOPQRST"); }},
+      // The prompt stops at the field's size, and beeps for each key it refuses: the label
+      // typed before keeps its letters.
+      {"edit text stops at 20",
+       ChangeMenuItem(item::kEditText) + Key("ABCDEFGHIJKLMNOPQRSTUVWXY") + "ext 71\n" + Key("z") +
+           kEnter,
+       [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "ABCDEFGHIJKLMNTarget"); }, "target.txt", 12},
       {"edit text, Esc keeps it", ChangeMenuItem(item::kEditText) + Key("zz") + kEsc,
        [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "Target"); }},
-      {"filename is cut to 127",
+      {"filename stops at 127",
        ChangeMenuItem(item::kFilename) + Key(std::string(40, 'g')) + kEnter,
-       [=](const ButtonRecord& b) {
-         EXPECT_EQ(b.FileName, (std::string(40, 'g') + longName).substr(0, 127));
-       },
-       longName},
+       [=](const ButtonRecord& b) { EXPECT_EQ(b.FileName, std::string(27, 'g') + longName); },
+       longName, 13},
       {"filename, Esc keeps it", ChangeMenuItem(item::kFilename) + Key("gg") + kEsc,
        [](const ButtonRecord& b) { EXPECT_EQ(b.FileName, "target.txt"); }},
       {"a click on no item shows the menu again", ClickV(500, 200) + ClickV(100, 100),
@@ -105,6 +107,13 @@ TEST(ChangeMenu, EachItemChangesItsField) {
     EXPECT_EQ(r.exitCode, 98) << r.err;
     ButtonRecord b = p.Slot(6);
     c.check(b);
+    // The press on the change box sounds its own tones; the refusals are the short beep.
+    const std::string beeps = p.File("input.script.beeps");
+    size_t refused = 0;
+    for (size_t at = beeps.find("beep 440 60\n"); at != std::string::npos;
+         at = beeps.find("beep 440 60\n", at + 1))
+      ++refused;
+    EXPECT_EQ(refused, c.beeps);
     EXPECT_EQ(b.X1, 400) << "the button itself stays";
     EXPECT_EQ(b.TypeKey, "noaction");
   }

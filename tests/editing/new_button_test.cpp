@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editing/editing_support.h"
@@ -25,6 +26,10 @@ std::string MoveTo(int px, int py) {
   return "move " + std::to_string(px) + " " + std::to_string(py) + "\nwait 30\n";
 }
 
+// A new button is as wide as "Newbutton" (81 units in the menu font) needs to end 5 units
+// before the change box: 10 + 81 + 5 + 20.
+constexpr int kWidth = 116;
+
 // Where a click on the virtual point lands, as the program reads it back.
 int AtX(int v) { return Vx(Sx(v)); }
 int AtY(int v) { return Vy(Sy(v)); }
@@ -32,7 +37,7 @@ int AtY(int v) { return Vy(Sy(v)); }
 void ExpectNewButtonAt(const ButtonRecord& b, int x, int y) {
   EXPECT_EQ(b.X1, x);
   EXPECT_EQ(b.Y1, y);
-  EXPECT_EQ(b.X2, x + 100);
+  EXPECT_EQ(b.X2, x + kWidth);
   EXPECT_EQ(b.Y2, y + 50);
   EXPECT_EQ(b.TextX, x + 10);
   EXPECT_EQ(b.TextY, y + 10);
@@ -69,20 +74,45 @@ TEST(NewButton, GoesIntoTheFirstFreeSlotWithItsDefaults) {
   EXPECT_EQ(snap.at(Sx(190), Sy(218)), harness::Colour(7));
 }
 
+// The label of a new button ends before its change box instead of running under it.
+TEST(NewButton, ItsLabelEndsBeforeTheChangeBox) {
+  Program p(fixtures::StandardButtons());
+  std::string placed = p.Snap("placed.png");
+  auto r =
+      p.Run(ClickV(100, 175) + "wait 100\n" + MoveTo(Sx(200), Sy(300)) + MoveTo(Sx(300), Sy(500)) +
+            ClickV(300, 500) + "wait 50\n" + editing_test::Snap(placed));
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  const ButtonRecord b = p.Slot(6);
+  ASSERT_EQ(b.Text, "Newbutton");
+  harness::Image snap = harness::LoadPng(placed);
+  ASSERT_GT(snap.width, 0);
+  // Below the change box (which ends 20 units under the top edge) only the label is black.
+  int inkLeft = 640, inkRight = -1;
+  for (int y = Sy(b.Y1 + 22); y <= Sy(b.Y1 + 28); ++y)
+    for (int x = Sx(b.X1) + 2; x < Sx(b.X2) - 1; ++x)
+      if (snap.at(x, y) == harness::Colour(0)) {
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+      }
+  ASSERT_GE(inkRight, 0) << "the label is drawn";
+  EXPECT_LT(inkRight, Sx(b.X2 - 20) - 1) << "the label reaches the change box";
+  EXPECT_GE(inkLeft, Sx(b.X1 + 10) - 1);
+}
+
 TEST(NewButton, ShowInfoOnANewButton) {
   Program p(fixtures::StandardButtons());
   std::string info = p.Snap("info.png");
   // The new button's change box lies 10 units in from its upper right corner.
   const int x = AtX(300), y = AtY(500);
   auto r = p.Run(ClickV(100, 175) + "wait 100\n" + MoveTo(Sx(200), Sy(300)) +
-                 MoveTo(Sx(300), Sy(500)) + ClickV(300, 500) + ClickV(x + 90, y + 10) +
+                 MoveTo(Sx(300), Sy(500)) + ClickV(300, 500) + ClickV(x + kWidth - 10, y + 10) +
                  ChangeMenuItem(editing_test::kShowInfo) + editing_test::Snap(info));
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ExpectNewButtonAt(p.Slot(6), x, y);
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(info),
       {"Button Information:", "Button number: 6", "X1: " + std::to_string(x),
-       "Y1: " + std::to_string(y), "X2: " + std::to_string(x + 100),
+       "Y1: " + std::to_string(y), "X2: " + std::to_string(x + kWidth),
        "Y2: " + std::to_string(y + 50), "Text: Newbutton", "Textx: " + std::to_string(x + 10),
        "Texty: " + std::to_string(y + 10), "Font: Small", "Text size: 4",
        "Text orientation: Horizontal", "Button type: noaction",
@@ -102,7 +132,7 @@ TEST(NewButton, DroppedWithoutMovingItKeepsItsFirstPositionPastTheEdges) {
 TEST(NewButton, OnceItFollowsThePointerItStaysWithin10To980) {
   struct Case {
     int px, py, x1, y1;
-  } cases[] = {{639, 479, 880, 930}, {0, 0, 10, 10}};
+  } cases[] = {{639, 479, 980 - kWidth, 930}, {0, 0, 10, 10}};
   for (const Case& c : cases) {
     Program p(fixtures::StandardButtons());
     // The first move sets it following, with the pointer on its corner; the second leads it.
@@ -153,8 +183,8 @@ TEST(NewButton, TheDroppingClickDoesNotAlsoPressTheButtonBelow) {
   Program p(fixtures::StandardButtons());
   // Dropped with its corner on "Quit", which comes before it in slot order.
   auto r = p.Run(ClickV(100, 175) + "wait 100\n" + MoveTo(Sx(300), Sy(400)) +
-                 MoveTo(Sx(870), Sy(175)) + ClickV(870, 175) + "wait 200\n");
+                 MoveTo(Sx(850), Sy(175)) + ClickV(850, 175) + "wait 200\n");
   EXPECT_EQ(r.exitCode, 98) << "Quit did not run";
   EXPECT_FALSE(harness::Exists(p.dir / "go.bat"));
-  ExpectNewButtonAt(p.Slot(6), AtX(870), AtY(175));
+  ExpectNewButtonAt(p.Slot(6), AtX(850), AtY(175));
 }

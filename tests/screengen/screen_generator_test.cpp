@@ -532,5 +532,6 @@ TEST(GeneratedScreen, ALetterOnAScreenOfOnePageOpensThePrompt) {
   Program p(WithStandard({FolderButton(harness::DosPathOf(tree.path()))}));
   auto r = p.Run(kFolderButton + "key kls\ncode 13\nwait 60\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(p.File("tmp.bat").find("\r\nkls\r\n"), std::string::npos) << p.File("tmp.bat");
+  EXPECT_NE(p.File("tmp.bat").find("\r\ntyped \"kls\"\r\n"), std::string::npos)
+      << p.File("tmp.bat");
 }

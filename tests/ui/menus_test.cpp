@@ -86,12 +86,43 @@ TEST_F(MenusTest, CentredEightItemMenuHitBands) {
   }
 }
 
+// The widest line of a box keeps clear of the box's right outline: "Text orientation" of the
+// change menu ends in a letter that fills its advance, and 5 units left it two pixels from
+// the outline, which reads as touching it. The first letter keeps from the left outline too.
+TEST_F(MenusTest, TheWidestLineKeepsClearOfTheOutline) {
+  for (const char* widest : {"Text orientation", "Edit batch file", "Show info", "mmmm"})
+    for (int left : {-1, 100, 101, 102, 103, 104}) {
+      Start(ClickV(500, 100));
+      MessageLines[0] = "Change...";
+      MessageLines[1] = "Font";
+      MessageLines[2] = widest;
+      ASSERT_EQ(ShowMenu(left, 300, 2, kText, kFace), 0);
+      // In the empty band below the title, the first dark pixels left and right of the
+      // line's middle are the outlines; in the widest item's band, the ink keeps from them.
+      const int middle = left == -1 ? Sx(500) : Sx(left + 50);
+      int outlineRight = middle, outlineLeft = middle;
+      while (GetPixel(outlineRight, ToScreenY(360)) == kFace) ++outlineRight;
+      while (GetPixel(outlineLeft, ToScreenY(360)) == kFace) --outlineLeft;
+      int inkRight = 0, inkLeft = 640;
+      for (int y = ToScreenY(420) + 1; y < ToScreenY(460) - 1; ++y)
+        for (int x = outlineLeft + 1; x < outlineRight; ++x)
+          if (GetPixel(x, y) == kText) {
+            inkRight = std::max(inkRight, x);
+            inkLeft = std::min(inkLeft, x);
+          }
+      CloseGraph();
+      EXPECT_GE(outlineRight - inkRight - 1, 4)
+          << widest << " at " << left << ": ink to " << inkRight << ", outline at " << outlineRight;
+      EXPECT_GE(inkLeft - outlineLeft - 1, 1) << widest << " at " << left;
+    }
+}
+
 TEST_F(MenusTest, CentredEightItemMenuFaceRunsFrom300To700) {
   Start(ClickV(500, 301));
   FillMenuLines(8);
   int w = 0;
   for (int i = 0; i <= 8; ++i)
-    w = std::max(w, VirtualTextWidth(MessageLines[i], 2, 4, 0, 0, 2, 1, 1, 1, 1) + 10);
+    w = std::max(w, VirtualTextWidth(MessageLines[i], 2, 4, 0, 0, 2, 1, 1, 1, 1) + 15);
   ASSERT_EQ(ShowMenu(-1, -1, 8, kText, kFace), 0);
   const int x = 500 - w / 2;
   // The raised bevel is lit above the face and shaded (colour 6 for yellow) below it.
@@ -170,12 +201,23 @@ TEST_F(MenusTest, PickColorFaceRunsFrom140To860WithOneBarPerColour) {
   EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(130) - 3), kBackground);
   EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(140) + 3), kFace);
   EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(860) + 2), 6) << "the shaded bevel below 860";
-  const int w = VirtualTextWidth("Pick a colour", 2, 4, 0, 0, 2, 1, 1, 1, 1) + 10;
+  const int w = VirtualTextWidth("Pick a colour", 2, 4, 0, 0, 2, 1, 1, 1, 1) + 15;
   const int x = 500 - w / 2;
   int first, last;
   RowSpan(ToScreenY(398), 4, first, last);
-  EXPECT_EQ(first, ToScreenX(x + 5)) << "bars span the face less 5 units a side";
-  EXPECT_EQ(last, ToScreenX(x + w - 5));
+  // Each bar is framed in the text colour: the frame spans the face less 5 units a side.
+  EXPECT_EQ(first, ToScreenX(x + 5) + 1) << "bars span the face less 5 units a side";
+  EXPECT_EQ(last, ToScreenX(x + w - 5) - 1);
+  EXPECT_EQ(GetPixel(ToScreenX(x + 5), ToScreenY(398)), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(x + w - 5), ToScreenY(398)), kText);
+  // The bar of the face's own colour (yellow, bar 15) is seen by its frame.
+  const int top15 = ToScreenY(140 + 40 * 15 + 40), bottom15 = ToScreenY(140 + 40 * 15 + 75);
+  ASSERT_EQ(kFace, 14);
+  EXPECT_EQ(GetPixel(ToScreenX(500), top15), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(500), bottom15), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(x + 5), (top15 + bottom15) / 2), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(x + w - 5), (top15 + bottom15) / 2), kText);
+  EXPECT_EQ(GetPixel(ToScreenX(500), (top15 + bottom15) / 2), 14);
 }
 
 TEST_F(MenusTest, PickFillStyleWidthFollowsTheTitle) {
@@ -200,6 +242,57 @@ TEST_F(MenusTest, PickFillStyleWidthFollowsTheTitle) {
     EXPECT_EQ(PickFillStyle("Ab", kText, kFace, 4), c.result) << c.y;
     CloseGraph();
   }
+}
+
+// Each sample is drawn at a size at which its name can be read: its letters stand at least
+// as tall as those of the menus' own text ("Small" at size 4), and within its band.
+TEST_F(MenusTest, PickFontDrawsEachSampleLargeEnoughToRead) {
+  harness::TempDir dir;
+  const std::string shot = dir / "fonts.png";
+  // The face's width, as the picker measures it: every name at the user scale 1:1.
+  harness::StartHeadlessGraphics();
+  int w = VirtualTextWidth("Font?", 2, 4, 0, 0, 2, 1, 1, 1, 1) + 10;
+  for (int font = 0; font <= 4; ++font)
+    w = std::max(w,
+                 VirtualTextWidth(std::vector<std::string>{"System", "Triplex", "Small", "Sanserif",
+                                                           "Gothic"}[static_cast<size_t>(font)],
+                                  font, font == 0 ? 1 : 4, 0, 0, 1, 1, 1, 1, 1) +
+                     10);
+  CloseGraph();
+  const int faceLeft = Sx(500 - w / 2) + 2, faceRight = Sx(500 + w / 2) - 2;
+  Start("snap " + shot + "\n" + ClickV(500, 300));
+  EXPECT_EQ(PickFont("Font?", kText, kFace), -1);
+  CloseGraph();
+  const harness::Image snap = harness::LoadPng(shot);
+  ASSERT_GT(snap.width, 0);
+  struct Band {
+    const char* name;
+    int top, bottom;
+    int inkTop = 10000, inkBottom = -1, inkLeft = 10000, inkRight = -1;
+  } bands[] = {{"System", 400, 450},
+               {"Triplex", 450, 500},
+               {"Small", 500, 550},
+               {"Sanserif", 550, 600},
+               {"Gothic", 600, 650}};
+  for (Band& b : bands)
+    for (int y = Sy(b.top) + 1; y < Sy(b.bottom) - 1; ++y)
+      for (int x = faceLeft; x < faceRight; ++x) {
+        if (snap.at(x, y) != harness::Colour(kText)) continue;
+        b.inkTop = std::min(b.inkTop, y);
+        b.inkBottom = std::max(b.inkBottom, y);
+        b.inkLeft = std::min(b.inkLeft, x);
+        b.inkRight = std::max(b.inkRight, x);
+      }
+  const int menuHeight = bands[2].inkBottom - bands[2].inkTop;
+  ASSERT_GE(menuHeight, 8);
+  for (const Band& b : {bands[1], bands[3], bands[4]})
+    EXPECT_GE(b.inkBottom - b.inkTop, menuHeight)
+        << b.name << ": rows " << b.inkTop << ".." << b.inkBottom;
+  for (const Band& b : bands) {
+    EXPECT_GT(b.inkTop, Sy(b.top) + 1) << b.name << " stays inside its band";
+    EXPECT_LT(b.inkBottom, Sy(b.bottom) - 1) << b.name << " stays inside its band";
+  }
+  harness::WriteFile("/tmp/ui_fontpick.png", harness::ReadFile(shot));
 }
 
 TEST_F(MenusTest, PickFontMeasuresStrokedFontsAtTheUserScale) {
@@ -258,8 +351,9 @@ TEST_F(MenusTest, PickTextSizeStepsWhileHeld) {
   } cases[] = {
       {"a click on +", 4, "click 48 60\nwait 200\n" + ok, 5},
       {"a click on -", 4, "click 48 84\nwait 200\n" + ok, 3},
-      {"the first three steps are 100 ms apart", 1, hold(60, 250) + ok, 4},
-      {"the rest come at once", 1, hold(60, 400) + ok, 10},
+      {"a hold steps once, then pauses", 1, hold(60, 380) + ok, 2},
+      {"after the pause, twenty steps a second", 1, hold(60, 575) + ok, 6},
+      {"held on, it reaches the end", 1, hold(60, 1000) + ok, 10},
       {"+ stops at 10", 10, hold(60, 1000) + ok, 10},
       {"- stops at 1", 10, hold(84, 1000) + ok, 1},
       {"- from 1", 1, hold(84, 1000) + ok, 1},

@@ -127,7 +127,7 @@ TEST_F(PanelTest, MessageBoxGeometry) {
     EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(c.bottom) - 2), 14) << c.n;
     EXPECT_NE(GetPixel(ToScreenX(500), ToScreenY(c.top - 11) - 1), 14) << c.n;
   }
-  // An empty line 0 gives a face 10 units wide, centred.
+  // An empty line 0 gives a face 15 units wide, centred.
   ClearScreen(1, 1);
   MessageLines[0] = "";
   MessageBox(-1, -1, 0, 0, 14);

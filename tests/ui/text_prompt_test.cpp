@@ -53,16 +53,21 @@ Cursor FindCursor() {
 struct Outcome {
   std::string result;
   Cursor cursor;
+  size_t beeps = 0;
 };
 
 // Runs the prompt on initial with the keys; an Enter at the end of the script ends a prompt
 // that is still open, so a faulty key table fails its case instead of running out of input.
-Outcome Prompt(const std::string& initial, const std::string& keys) {
+Outcome Prompt(const std::string& initial, const std::string& keys, size_t maxLength = 255) {
   harness::StartHeadlessGraphics(keys + kEnter);
   Outcome o;
   o.result = "untouched";
-  PromptText(o.result, initial, "Enter something...", kText, kFace, kInk, kPaper);
+  PromptText(o.result, initial, "Enter something...", kText, kFace, kInk, kPaper, maxLength);
   o.cursor = FindCursor();
+  for (const auto& beep : RecordedBeepsForTests()) {
+    EXPECT_EQ(beep, std::make_pair(440, 60)) << "the short beep";
+    ++o.beeps;
+  }
   CloseGraph();
   return o;
 }
@@ -109,12 +114,12 @@ TEST(TextPrompt, KeyTable) {
       {"Ins twice is insert mode again", "ab", Ins() + Ins() + Keys("c"), "cab", 2, true},
       {"control characters are typed", "", Code(1) + Code(127), "\x01\x7f", 3, true},
       {"other extended keys do nothing", "ab", Ext(72) + Ext(59) + Ext(0), "ab", 1, true},
-      {"the text is cut at 255", std::string(255, 'x'), Keys("Z"), "Z" + std::string(254, 'x'), 2,
+      {"a text of 255 takes no more", std::string(255, 'x'), Keys("Z"), std::string(255, 'x'), 1,
        true},
       {"Home lets the text grow to 255", "",
        Keys(std::string(92, 'a')) + Home() + Keys(std::string(100, 'b')) + Home() +
            Keys(std::string(100, 'c')),
-       std::string(92, 'c') + std::string(92, 'b') + std::string(71, 'a'), 93, true},
+       std::string(71, 'c') + std::string(92, 'b') + std::string(92, 'a'), 72, true},
   };
   for (const Case& c : cases) {
     Outcome o = Prompt(c.initial, c.keys);
@@ -122,6 +127,32 @@ TEST(TextPrompt, KeyTable) {
     EXPECT_EQ(o.cursor.p, c.p) << c.what;
     EXPECT_EQ(o.cursor.cellColour, c.insert ? kPaper : kInk) << c.what;
   }
+}
+
+TEST(TextPrompt, StopsAtTheSizeOfItsField) {
+  struct Case {
+    const char* what;
+    std::string initial, keys, result;
+    int p;
+    size_t beeps;  // one for each key refused
+  } cases[] = {
+      {"typing stops at the size", "", Keys("abcdefg"), "abcde", 6, 2},
+      {"a full text takes nothing at its start", "abcde", Keys("Z"), "abcde", 1, 1},
+      {"overwriting a full text goes on", "abcde", Ins() + Keys("XY"), "XYcde", 3, 0},
+      {"appending in overwrite mode stops", "abcde", Ins() + End() + Keys("f"), "abcde", 6, 1},
+      {"a Tab needs room for its four blanks", "ab", kTab, "ab", 1, 1},
+      {"a Tab that fits", "a", kTab, "    a", 5, 0},
+      {"Del makes room again", "abcde", Del() + Keys("Z"), "Zbcde", 2, 0},
+      {"Esc after refused keys", "abcde", Keys("Z") + kEsc, "abcde", 1, 1},
+      {"a longer initial text is kept", "abcdefg", "", "abcdefg", 1, 0},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Prompt(c.initial, c.keys, 5);
+    EXPECT_EQ(o.result, c.result) << c.what;
+    EXPECT_EQ(o.cursor.p, c.p) << c.what;
+    EXPECT_EQ(o.beeps, c.beeps) << c.what;
+  }
+  EXPECT_EQ(Prompt("", Keys(std::string(92, 'a'))).beeps, 0u) << "no beep within 255";
 }
 
 TEST(TextPrompt, ResultMayBeTheInitialText) {
@@ -148,4 +179,33 @@ TEST(TextPrompt, InsSwitchesTheCursorColoursWithoutMoving) {
       if (GetPixel(x, y) == kPaper) paperInCell = true;
   EXPECT_TRUE(paperInCell) << "the b under the cursor";
   CloseGraph();
+}
+
+// Every character of the font, alone under the cursor in cell 1: its ink (the text and the
+// cursor's ink are both colour 0) stays within the cell's columns and the edit strip's rows.
+TEST(TextPrompt, EveryCharacterStaysInsideItsCell) {
+  const int left = ToScreenX(30), right = ToScreenX(40);
+  for (int c = 33; c < 256; ++c) {
+    const std::string ch(1, static_cast<char>(c));
+    harness::StartHeadlessGraphics(kEnter);
+    std::string result;
+    PromptText(result, ch, "", kText, kFace, kInk, kPaper);
+    int inkLeft = 1000, inkRight = -1, outside = 0, inkTop = 1000, inkBottom = -1;
+    for (int y = ToScreenY(390); y <= ToScreenY(455); ++y)
+      for (int x = ToScreenX(25); x <= ToScreenX(60); ++x) {
+        if (GetPixel(x, y) != kInk) continue;
+        inkLeft = std::min(inkLeft, x);
+        inkRight = std::max(inkRight, x);
+        inkTop = std::min(inkTop, y);
+        inkBottom = std::max(inkBottom, y);
+        if (x < left || x > right || y < ToScreenY(400) || y > ToScreenY(450)) ++outside;
+      }
+    CloseGraph();
+    EXPECT_EQ(outside, 0) << "character " << c << " spans " << inkLeft << ".." << inkRight
+                          << ", its cell " << left << ".." << right << " rows " << inkTop << ".."
+                          << inkBottom << " of " << ToScreenY(400) << ".." << ToScreenY(450);
+    if (c == 'm' || c == 'w' || c == 'M' || c == 'W') {
+      EXPECT_GE(inkRight - inkLeft, right - left - 3) << "character " << c << " is still wide";
+    }
+  }
 }

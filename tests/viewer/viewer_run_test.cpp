@@ -108,8 +108,8 @@ TEST_F(ViewerRun, AnEmptyFileScrollsByOneLineAndStops) {
 
 TEST_F(ViewerRun, TheDownArrowStopsExactlyAtAnOddEnd) {
   WriteFile(dir_ / "note.txt", Numbered(13));  // 10 rows: the end is top line 3
-  RunScript(kShowButton + HoldAt(kDownX, kDownY, 80) + "snap end.png\n" +
-            HoldAt(kDownX, kDownY, 40) + "snap again.png\n" + HoldAt(kUpX, kUpY, 80) +
+  RunScript(kShowButton + HoldAt(kDownX, kDownY, 600) + "snap end.png\n" +
+            HoldAt(kDownX, kDownY, 40) + "snap again.png\n" + HoldAt(kUpX, kUpY, 600) +
             "snap top.png\n" + kClose);
   EXPECT_EQ(FindTopLine(Snap("end.png"), View("note.txt"), 0, 13), 3);
   EXPECT_EQ(FindTopLine(Snap("again.png"), View("note.txt"), 0, 13), 3);
@@ -142,11 +142,31 @@ TEST_F(ViewerRun, ArrowsStepTwoLinesAndFourColumns) {
   }
 }
 
+TEST_F(ViewerRun, AClickStepsOnceAndAHoldRepeatsAtAPaceToFollow) {
+  WriteFile(dir_ / "note.txt", std::string(255, 'w') + "\r\n" + Numbered(999));
+  // A click holds the button for a moment; a press held just short of the repeat delay
+  // still steps once; held on, the arrow steps about twenty times a second.
+  RunScript(kShowButton + "click " + std::to_string(Sx(kDownX)) + " " + std::to_string(Sy(kDownY)) +
+            "\nsnap click.png\n" + HoldAt(kDownX, kDownY, 350) + "snap short.png\n" +
+            HoldAt(kDownX, kDownY, 1420) + "snap long.png\n" + "click " +
+            std::to_string(Sx(kRightX)) + " " + std::to_string(Sy(kRightY)) + "\nsnap right.png\n" +
+            kClose);
+  WindowView v = View("note.txt");
+  EXPECT_EQ(FindTopLine(Snap("click.png"), v, 0, 200), 2);
+  EXPECT_EQ(FindTopLine(Snap("short.png"), v, 0, 200), 4);
+  // At 0 ms, 400 ms and every 50 ms after: 22 steps of 2 lines, give or take one.
+  const int32_t top = FindTopLine(Snap("long.png"), v, 0, 990);
+  EXPECT_GE(top, 4 + 42) << top;
+  EXPECT_LE(top, 4 + 46) << top;
+  v.topLine = top;
+  EXPECT_EQ(FindPanColumn(Snap("right.png"), v, 0, 206), 4);
+}
+
 TEST_F(ViewerRun, PanningStopsExactlyAtBothEnds) {
   WriteFile(dir_ / "note.txt", "short\r\n" + std::string(120, 'a') + std::string(135, 'b') +
                                    std::string(45, 'c') + "\r\n");
-  RunScript(kShowButton + HoldAt(kRightX, kRightY, 100) + "snap right.png\n" +
-            HoldAt(kLeftX, kLeftY, 100) + "snap left.png\n" + kClose);
+  RunScript(kShowButton + HoldAt(kRightX, kRightY, 4000) + "snap right.png\n" +
+            HoldAt(kLeftX, kLeftY, 4000) + "snap left.png\n" + kClose);
   ViewerWindow w;
   w.x1 = 200, w.y1 = 200, w.x2 = 800, w.y2 = 800, w.lineCount = 2, w.longestLine = 255;
   const int32_t end = MaxPan(w, CharWidth());
@@ -209,7 +229,7 @@ TEST_F(ViewerRun, KeysTypedWhileViewingReachTheNextReader) {
       harness::RunZorplex(dir_.path(), kShowButton + "key echo hi\n" + HoldAt(kDownX, kDownY, 10) +
                                            kClose + "code 13\nwait 1000\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(ReadFile(dir_ / "tmp.bat").find("\r\necho hi\r\n"), std::string::npos)
+  EXPECT_NE(ReadFile(dir_ / "tmp.bat").find("\r\ntyped \"echo hi\"\r\n"), std::string::npos)
       << ReadFile(dir_ / "tmp.bat");
 }
 
@@ -228,6 +248,106 @@ TEST_F(ViewerRun, EditingAndSavingWritesTheFile) {
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "Xhello\r\nworld!\r\n");
   WindowView v = View("edit.txt");
   EXPECT_TRUE(SnapshotShows(Snap("saved.png"), v)) << "the text is drawn again from the file";
+}
+
+// Closing the window while the editor holds changes asks "Save ?" first; the answer
+// decides, and then the run ends as the close asked: go.bat empty, no last screen.
+TEST_F(ViewerRun, ClosingTheWindowWithUnsavedEditsAsksSaveFirst) {
+  struct Case {
+    const char* what;
+    std::string script, file;
+  } cases[] = {
+      {"Yes saves", "close\nsnap asked.png\n" + ClickAt(290, 375), "Xhello\r\nworld\r\n"},
+      {"No leaves the file", "close\nsnap asked.png\n" + ClickAt(290, 415), "hello\r\nworld\r\n"},
+      {"a second close waits for the answer too",
+       "close\nwait 20\nclose\nsnap asked.png\n" + ClickAt(290, 375), "Xhello\r\nworld\r\n"},
+      {"a close while Esc's own question is shown",
+       "code 27\nwait 20\nclose\nsnap asked.png\n" + ClickAt(290, 375), "Xhello\r\nworld\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir_ / "edit.txt", "hello\r\nworld\r\n");
+    WriteFile(dir_ / "lastscrn.tmp", "startup.dat\r\n");
+    const harness::RunResult r = harness::RunZorplex(
+        dir_.path(), kEditButton + ClickAt(400, 300) + "key X\nsnap edited.png\n" + c.script);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "edit.txt"), c.file);
+    EXPECT_EQ(ReadFile(dir_ / "go.bat"), "");
+    EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
+    // The question is the editor's own menu at (275, 275), drawn over the window as Esc
+    // draws it: its title "Save ?" stands right of the text rows.
+    const harness::Image asked = Snap("asked.png"), edited = Snap("edited.png");
+    ASSERT_GT(asked.width, 0);
+    auto inked = [](const harness::Image& img) {
+      for (int y = Sy(280); y <= Sy(310); ++y)
+        for (int x = Sx(285); x <= Sx(330); ++x)
+          if (img.at(x, y) == harness::Colour(0)) return true;
+      return false;
+    };
+    EXPECT_TRUE(inked(asked)) << "the menu's title";
+    EXPECT_FALSE(inked(edited));
+  }
+}
+
+TEST_F(ViewerRun, ClosingTheWindowWithoutPendingEditsQuitsAtOnce) {
+  struct Case {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"viewing", kShowButton + "close\n"},
+      {"editing, nothing typed", kEditButton + ClickAt(400, 300) + "ext 80\nclose\n"},
+      {"editing, a letter typed and taken back",
+       kEditButton + ClickAt(400, 300) + "key X\ncode 8\nclose\n"},
+      {"editing, after a save",
+       kEditButton + ClickAt(400, 300) + "key X\ncode 27\n" + ClickAt(290, 375) + "close\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir_ / "note.txt", "hello\r\n");
+    WriteFile(dir_ / "edit.txt", "hello\r\n");
+    // The script ends with the close: a question shown instead would wait for input in vain.
+    const harness::RunResult r = harness::RunZorplex(dir_.path(), c.script);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "go.bat"), "");
+  }
+  EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "Xhello\r\n");
+}
+
+// The PAN label stands inside its box's face: a ring of face colour keeps it from the
+// outline, which is the colour of the text.
+TEST_F(ViewerRun, ThePanLabelStandsInsideItsBox) {
+  WriteFile(dir_ / "note.txt", "hello\r\n");
+  RunScript(kShowButton + "snap open.png\n" + kClose);
+  const harness::Image snap = Snap("open.png");
+  ASSERT_GT(snap.width, 0);
+  const int left = Sx(765) + 2, right = Sx(795) - 2, top = Sy(765) + 2, bottom = Sy(795) - 2;
+  int ink = 0, ringBroken = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const bool ring = x == left || x == right || y == top || y == bottom;
+      const uint32_t c = snap.at(x, y);
+      if (ring && c != harness::Colour(14)) ++ringBroken;
+      if (!ring && c == harness::Colour(0)) ++ink;
+    }
+  EXPECT_EQ(ringBroken, 0) << "the label reaches the outline";
+  EXPECT_GE(ink, 12) << "the label is drawn";
+}
+
+// The edit cursor is drawn in the text colour: white would vanish on the yellow face.
+TEST_F(ViewerRun, TheEditCursorStandsOutOnTheMenuFace) {
+  WriteFile(dir_ / "edit.txt", "   hello\r\n");
+  RunScript(kEditButton + ClickAt(400, 300) + "snap editing.png\ncode 27\n" + ClickAt(290, 415) +
+            kClose);
+  const harness::Image snap = Snap("editing.png");
+  ASSERT_GT(snap.width, 0);
+  // Line 1, column 1: over the first blank at x 205, from y 250 to 290.
+  int cursor = 0, white = 0;
+  for (int y = Sy(250); y <= Sy(290); ++y) {
+    cursor += snap.at(Sx(205), y) == harness::Colour(0);
+    for (int x = Sx(205); x <= Sx(780); ++x) white += snap.at(x, y) == harness::Colour(15);
+  }
+  EXPECT_GE(cursor, Sy(290) - Sy(250)) << "a line in the text colour";
+  EXPECT_EQ(white, 0);
 }
 
 TEST_F(ViewerRun, AnsweringNoOrMissingTheMenuLeavesTheFile) {

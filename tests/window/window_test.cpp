@@ -192,6 +192,40 @@ TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
   ExpectQuitEnding();
 }
 
+// The close box of the window manager while the editor holds a change: the program asks
+// "Save ?" and ends only once it is answered, with the change saved.
+TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("editfile", 810, 850, 950, 950, "Edit", 7, 0, "edit.txt"));
+  AddFile("startup.dat", fixtures::ScreenFile(slots));
+  AddFile("edit.txt", "hello\r\n");
+  harness::Image want = HeadlessStartUp();
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto clickAt = [&](int vx, int vy) {
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale + 1),
+                  std::to_string(p.y + Sy(vy) * p.scale + 1)});
+    server_.Tool({x11::kXdotool, "click", "1"});
+  };
+  clickAt(880, 920);
+  // The window's face in the menu background colour: the editor's window is open.
+  ASSERT_TRUE(WaitForColours({{500, 700}}, 14, 15000)) << Err();
+  clickAt(400, 300);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server_.Tool({x11::kXdotool, "type", "--delay", "20", "X"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(server_.RequestClose(window_));
+  // The question waits for its answer: the program goes on, the file as it was.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(program_.Running()) << "the close threw the change away; stderr: " << Err();
+  EXPECT_EQ(harness::ReadFile(dir_ / "edit.txt"), "hello\r\n");
+  clickAt(290, 375);  // "Yes" of the menu at (275, 275)
+  ExpectQuitEnding();
+  EXPECT_EQ(harness::ReadFile(dir_ / "edit.txt"), "Xhello\r\n");
+}
+
 TEST_F(WindowTest, TypedTextReachesTheProgramInCodePage850) {
   harness::Image want = HeadlessStartUp();
   // A French keyboard has a key for é. (Without one, xdotool maps a spare key for the
@@ -207,7 +241,8 @@ TEST_F(WindowTest, TypedTextReachesTheProgramInCodePage850) {
   ASSERT_TRUE(program_.Wait(15000)) << "the program did not end";
   EXPECT_EQ(program_.exitCode, 0) << Err();
   EXPECT_EQ(harness::ReadFile(dir_ / "go.bat"), "tmp.bat\r\n");
-  EXPECT_NE(harness::ReadFile(dir_ / "tmp.bat").find("\r\ndir \x82\r\n"), std::string::npos)
+  EXPECT_NE(harness::ReadFile(dir_ / "tmp.bat").find("\r\ntyped \"dir \x82\"\r\n"),
+            std::string::npos)
       << harness::ReadFile(dir_ / "tmp.bat");
 }
 

@@ -32,11 +32,17 @@ TEST(ZcmdLookup, PlacesAndExtensionsInDosOrder) {
     const char* line;
     const char* out;
   } cases[] = {
-      {"the name as given comes first",
+      {"a program without an extension comes after .com, .exe and .bat",
        {{"tool", Says("plain")}, {"tool.exe", Says("exe")}, {"tool.bat", "@echo bat"}},
        {},
        "tool",
-       "plain\n"},
+       "exe\n"},
+      {"after .bat too", {{"tool", Says("plain")}, {"TOOL.BAT", "@echo bat"}}, {}, "tool", "bat\n"},
+      {"a name with its extension is that file first",
+       {{"tool.exe", Says("exe")}, {"tool.exe.com", Says("com")}},
+       {},
+       "tool.exe",
+       "exe\n"},
       {".com before .exe before .bat",
        {{"tool.exe", Says("exe")}, {"tool.bat", "@echo bat"}, {"tool.com", Says("com")}},
        {},
@@ -236,6 +242,22 @@ TEST(ZcmdInteractive, TheProgramReadsTheRestOfTheInput) {
   harness::TempDir dir;
   auto r = harness::Run(ZCMD_PATH, {}, dir.path(), {}, "head -n 1\nfor the program\necho after\n");
   EXPECT_EQ(r.out, Expand("{P}for the program\n\n{P}after\n\n{P}\n", dir.path()));
+}
+
+}  // namespace
+
+namespace {
+
+// "@" only keeps a command from being echoed, wherever the line comes from; at the prompt and
+// in zcmd /c nothing is echoed anyway, so the command simply runs.
+TEST(ZcmdInteractive, AtRunsTheCommandAtThePromptAndInSlashC) {
+  harness::TempDir dir;
+  auto r = harness::Run(ZCMD_PATH, {}, dir.path(), {}, "@echo hi\n@ @echo  two\n");
+  EXPECT_EQ(r.out, Expand("{P}hi\n\n{P} two\n\n{P}\n", dir.path()));
+  EXPECT_EQ(r.err, "");
+  r = RunLine(dir.path(), "@echo hi");
+  EXPECT_EQ(r.out, "hi\n");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The file, folder and information commands of the prompt, run from batch files by the
-// real zcmd binary: their exact output and the files they leave.
+// real zcmd binary: their exact output and the files they leave. A line "typed "..."" runs
+// as the shell hands over a command typed at its prompt: as typed at zcmd's own prompt.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ void MakeFiles(const std::string& dir, const Files& files) {
   for (const auto& [name, text] : files) {
     std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
     if (name.back() != '/') harness::WriteFile(dir + "/" + name, text);
+    if (text.compare(0, 2, "#!") == 0) chmod((dir + "/" + name).c_str(), 0755);  // a program
   }
 }
 
@@ -98,14 +100,26 @@ TEST(ZcmdCopy, TableOfCopies) {
       {"the question: No keeps, All stops asking",
        With(kBase,
             {{"d.txt", "D"}, {"sub/a.txt", "old"}, {"sub/b.txt", "old"}, {"sub/d.txt", "old"}}),
-       "copy *.txt sub", "n\na\n", "b.txt\nd.txt\n        2 file(s) copied\n",
+       "typed \"copy *.txt sub\"", "n\na\n", "b.txt\nd.txt\n        2 file(s) copied\n",
        "Overwrite sub\\a.txt (Yes/No/All)?N\nOverwrite sub\\b.txt (Yes/No/All)?A\n", 0,
        With(kBase, {{"d.txt", "D"}, {"sub/a.txt", "old"}, {"sub/b.txt", "B"}, {"sub/d.txt", "D"}})},
-      {"another key asks again", kBase, "copy a.txt b.txt", "x\ny\n", kOneCopied,
+      {"another key asks again", kBase, "typed \"copy a.txt b.txt\"", "x\ny\n", kOneCopied,
        "Overwrite b.txt (Yes/No/All)?\nOverwrite b.txt (Yes/No/All)?Y\n", 0,
        With(kBase, {{"b.txt", "A"}})},
-      {"the end of input answers No", kBase, "copy a.txt b.txt", "", kNoneCopied,
+      {"the end of input answers No", kBase, "typed \"copy a.txt b.txt\"", "", kNoneCopied,
        "Overwrite b.txt (Yes/No/All)?N\n", 0, kBase},
+      // As in DOS, a batch file replaces without asking; the question is for a person.
+      {"in a batch file it replaces without asking", kBase, "copy a.txt b.txt", "", kOneCopied, "",
+       0, With(kBase, {{"b.txt", "A"}})},
+      {"COPYCMD=/-Y makes a batch file ask",
+       kBase,
+       "copy a.txt b.txt",
+       "n\n",
+       kNoneCopied,
+       "Overwrite b.txt (Yes/No/All)?N\n",
+       0,
+       kBase,
+       {"COPYCMD=/-Y"}},
       {"/Y overwrites without asking", kBase, "copy /y a.txt b.txt", "", kOneCopied, "", 0,
        With(kBase, {{"b.txt", "A"}})},
       {"COPYCMD=/Y too",
@@ -119,7 +133,7 @@ TEST(ZcmdCopy, TableOfCopies) {
        {"COPYCMD=/Y"}},
       {"/-Y asks even so",
        kBase,
-       "copy /-Y a.txt b.txt",
+       "typed \"copy /-Y a.txt b.txt\"",
        "",
        kNoneCopied,
        "Overwrite b.txt (Yes/No/All)?N\n",
@@ -249,8 +263,11 @@ TEST(ZcmdMove, TableOfMoves) {
       {"a folder to a new name", With(kBase, {{"sub/x", "X"}}), "move sub moved", "",
        "{D}\\sub => {D}\\moved [ok]\n", "", 0,
        With(Without(kBase, {"sub/"}), {{"moved/", ""}, {"moved/x", "X"}})},
-      {"the question before replacing: No", taken, "move a.txt sub", "n\n", "",
+      {"the question before replacing: No", taken, "typed \"move a.txt sub\"", "n\n", "",
        "Overwrite {D}\\sub\\a.txt (Yes/No/All)?N\n", 0, taken},
+      {"in a batch file it replaces without asking", taken, "move a.txt sub", "",
+       "{D}\\a.txt => {D}\\sub\\a.txt [ok]\n", "", 0,
+       With(Without(kBase, {"a.txt"}), {{"sub/a.txt", "A"}})},
       {"/Y replaces", taken, "move /y a.txt sub", "", "{D}\\a.txt => {D}\\sub\\a.txt [ok]\n", "", 0,
        With(Without(kBase, {"a.txt"}), {{"sub/a.txt", "A"}})},
       {"many files to one name", kBase, "move *.txt one.txt", "", "",
@@ -282,7 +299,7 @@ TEST(ZcmdFolders, TableOfMdAndRd) {
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n",
-       1, Without(full, {"empty/"})},
+       0, Without(full, {"empty/"})},
       {"rd of the current folder", kBase, "cd sub\nrd .\nrd ..\\sub", "", "",
        "Attempt to remove current directory - .\nAttempt to remove current directory - ..\\sub\n",
        1, kBase},
@@ -316,10 +333,10 @@ TEST(ZcmdFor, TableOfLoops) {
        {},
        "for %%f in (a b) do echo %%f> out.txt\ntype out.txt",
        "",
-       "a\nb\n",
+       "a\r\nb\r\n",
        "",
        0,
-       {{"out.txt", "a\nb\n"}}},
+       {{"out.txt", "a\r\nb\r\n"}}},
       {"call runs each batch file to its end, in order",
        {{"sub.bat", "echo in %1\r\n"}},
        "for %%f in (1 2) do call sub %%f\necho back",
@@ -359,8 +376,94 @@ TEST(ZcmdFor, TableOfLoops) {
        "",
        "after\n",
        "Syntax error\nSyntax error\nSyntax error\nFOR cannot be nested\n",
-       1,
+       0,
        {}},
+  });
+}
+
+// Batch files that rely on what DOS does: ERRORLEVEL, SET, "@", text written into files,
+// and what a line typed at the shell's prompt ("typed", as tmp.bat holds it) means.
+TEST(ZcmdDos, TableOfBatchBehaviours) {
+  const Files kProgram = {{"exit3", "#!/bin/sh\nexit 3\n"}};
+  RunCases({
+      {"failing internal commands leave ERRORLEVEL as it was", kProgram,
+       "exit3\ndel NONE.TXT\ncd NOSUCH\nnosuchcommand\nif errorlevel 3 echo still 3", "",
+       "still 3\n", "File not found\nInvalid directory\nBad command or file name\n", 3, kProgram},
+      {"only a program sets it", kProgram, "exit3\ntrue\nif not errorlevel 1 echo 0 again", "",
+       "0 again\n", "", 0, kProgram},
+      {"set y = z: the name keeps its blank, the value its own",
+       {},
+       "set y = z\necho [%y %]\necho [%y%]",
+       "",
+       "[ z]\n[]\n",
+       "",
+       0,
+       {}},
+      {"@ after do hides the echo of each command",
+       {},
+       "echo on\nfor %%f in (a b) do @echo %%f\n@echo off",
+       "",
+       "\n{P}for %f in (a b) do @echo %f\na\nb\n",
+       "",
+       0,
+       {}},
+      {"without it each command is echoed",
+       {},
+       "echo on\nfor %%f in (a) do echo %%f\n@echo off",
+       "",
+       "\n{P}for %f in (a) do echo %f\n\n{P}echo a\na\n",
+       "",
+       0,
+       {}},
+      {"internal commands write CR LF into files, programs and TYPE their own bytes",
+       {},
+       "echo one> f.txt\necho two>>f.txt\nprintf \"x\\n\" > g.txt\ntype g.txt > h.txt\n"
+       "echo a| sort > s.txt\nver > v.txt",
+       "",
+       "",
+       "",
+       0,
+       {{"f.txt", "one\r\ntwo\r\n"},
+        {"g.txt", "x\n"},
+        {"h.txt", "x\n"},
+        {"s.txt", "a\n"},
+        {"v.txt", "\r\nZCMD Version 1.0\r\n"}}},
+      {"a typed FOR takes a single %",
+       {},
+       "typed \"for %%i in (a b) do echo %%i\"",
+       "",
+       "a\nb\n",
+       "",
+       0,
+       {}},
+      {"a typed line expands no variable",
+       {{"x", ""}},
+       "typed \"echo %%PATH%% 100%%\"",
+       "",
+       "%PATH% 100%\n",
+       "",
+       0,
+       {{"x", ""}}},
+      {"bytes written as escapes come back",
+       {},
+       "typed \"echo ^22quoted^22 ^5E> ^22a b.txt^22\"",
+       "",
+       "",
+       "",
+       0,
+       {{"a b.txt", "\"quoted\" ^\r\n"}}},
+      {"a typed GOTO or SHIFT does nothing, as at the prompt",
+       {},
+       "typed \"goto end\"\ntyped \"shift\"\necho after %0\n:end",
+       "",
+       "after t.bat\n",
+       "",
+       0,
+       {}},
+      {"failpause waits only after a failure", kProgram,
+       "true\nfailpause\nexit3\nfailpause\nnosuch\nfailpause", "\n\n",
+       "Press any key to return to ZORPLEX . . .\nPress any key to return to ZORPLEX . . .\n",
+       "Bad command or file name\n", 3, kProgram},
   });
 }
 
@@ -499,12 +602,15 @@ void MakeListedFolder(const std::string& dir) {
                   {"w/README", std::string(100, 'r')},
                   {"w/Sub/", ""},
                   {"w/x.y.z", std::string(1000000, 'z')},
-                  {"w/.hidden", ""}});
+                  {"w/.hidden", ""},
+                  {"w/Sub/c.txt", "ccc"}});
   const time_t kMarch = 1709644020;  // 2024-03-05 13:07 UTC
   for (const char* name :
        {"a.txt", "abcdefghi.txt", "long file name.text", "README", "Sub", "x.y.z", ".hidden"})
     SetTime(dir + "/w/" + name, kMarch);
   SetTime(dir + "/w/b.dat", 1735603500);  // 2024-12-31 00:05 UTC
+  SetTime(dir + "/w/Sub/c.txt", kMarch);
+  SetTime(dir + "/w/Sub", kMarch);
   SetTime(dir + "/w", kMarch);
   SetTime(dir, kMarch);
 }
@@ -564,6 +670,33 @@ TEST(ZcmdDir, TableOfListings) {
       {"nothing found", "dir w\\*.none", kHeader + std::string("{D}\\w\n\n"), "File not found\n",
        1},
       {"another drive", "dir q:", "", "Invalid drive specification\n", 1},
+      {"/B: the names alone, without . and ..", "dir /b w",
+       "a.txt\nabcdefghi.txt\nb.dat\nlong file name.text\nREADME\nSub\nx.y.z\n", "", 0},
+      {"/O-S: the largest first", "dir /b /o-s w",
+       "x.y.z\nb.dat\nREADME\nabcdefghi.txt\na.txt\nlong file name.text\nSub\n", "", 0},
+      {"/OGE: folders first, then by extension", "dir /b /o:ge w",
+       "Sub\nREADME\nb.dat\nlong file name.text\na.txt\nabcdefghi.txt\nx.y.z\n", "", 0},
+      {"/OD: the oldest first", "dir /b /od w",
+       "a.txt\nabcdefghi.txt\nlong file name.text\nREADME\nSub\nx.y.z\nb.dat\n", "", 0},
+      {"/O alone: folders first, by name", "dir /o w\\*.",
+       kHeader + std::string("{D}\\w\n\n") + dots + sub + readme +
+           "        4 file(s)            100 bytes\n{FREE}\n",
+       "", 0},
+      {"/A:H: hidden entries only", "dir /b /a:h w", ".hidden\n", "", 0},
+      {"/AD: folders only", "dir /b /ad w", "Sub\n", "", 0},
+      {"/A-D: files only, hidden ones too", "dir /b /a-d w",
+       ".hidden\na.txt\nabcdefghi.txt\nb.dat\nlong file name.text\nREADME\nx.y.z\n", "", 0},
+      {"/S /B: full names, the folders below too", "dir /s /b w\\*.txt",
+       "{D}\\w\\a.txt\n{D}\\w\\abcdefghi.txt\n{D}\\w\\Sub\\c.txt\n", "", 0},
+      {"/S: each folder with its count, then the total", "dir /s w\\*.txt",
+       kHeader + std::string("{D}\\w\n\n") + a + abc +
+           "        2 file(s)             15 bytes\n\n Directory of {D}\\w\\Sub\n\n"
+           "c        txt             3 03-05-24   1:07p\n"
+           "        1 file(s)              3 bytes\n\nTotal files listed:\n"
+           "        3 file(s)             18 bytes\n{FREE}\n",
+       "", 0},
+      {"an unknown sort letter", "dir /ox", "", "Invalid switch - /ox\n", 1},
+      {"an unknown attribute", "dir /a:q", "", "Invalid switch - /a:q\n", 1},
       {"an unknown switch", "dir /x", "", "Invalid switch - /x\n", 1},
   };
   harness::TempDir dir;

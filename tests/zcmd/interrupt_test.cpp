@@ -75,7 +75,7 @@ TEST(ZcmdInterrupt, AnEndlessChainStopsEvenWhenTheProgramCatchesCtrlC) {
   Result r = RunAndInterrupt(dir.path(), "loop", "y\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, std::string(kQuestion) + "Y\n");
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 128 + 2) << "the status of an interrupted run";
 }
 
 }  // namespace

@@ -36,36 +36,48 @@ harness::RunResult RunLimited(const std::string& dir, const std::string& line) {
                       "", 60);
 }
 
+// A failing SET leaves ERRORLEVEL alone, as in DOS, so the growing batch files below go on
+// past the first "Out of environment space": each later SET fails the same way and nothing
+// grows any more.
 TEST(ZcmdLimits, EndlessBatchFilesEndWithTheirMessage) {
   struct Case {
     const char* what;
     std::string batch, out, err;
+    bool errRepeats;  // err is written once or more, and nothing else
   } cases[] = {
       {"a variable doubled until the environment is full",
-       "set A=x\r\n:again\r\nset A=%A%%A%\r\nif not errorlevel 1 goto again\r\necho stopped\r\n",
-       "stopped\n", "Out of environment space\n"},
+       "set A=x\r\n" + Repeated("set A=%A%%A%\r\n", 24) + "echo stopped\r\n", "stopped\n",
+       "Out of environment space\n", true},
       // Each value replaced is freed: growing by little steps takes no more memory than the
-      // last value.
+      // last value. 10 x 10 x 100 steps of 4 bytes pass the 32 KB the environment may grow.
       {"a variable grown by a few bytes at a time",
-       "set N=\r\n:again\r\nset N=%N%abcd\r\nif not errorlevel 1 goto again\r\necho stopped\r\n",
-       "stopped\n", "Out of environment space\n"},
+       "set N=\r\nfor %%a in (0 1 2 3 4 5 6 7 8 9) do call g1\r\necho stopped\r\n", "stopped\n",
+       "Out of environment space\n", true},
       {"a line that expands beyond the longest line",
-       "set A=x\r\n:again\r\nset A=%A%%A%\r\nif not errorlevel 1 goto again\r\n"
-       "echo %A%%A%%A%%A%%A%\r\necho next\r\n",
-       "next\n", "Out of environment space\nLine too long\n"},
+       "set A=x\r\n" + Repeated("set A=%A%%A%\r\n", 14) + "echo %A%%A%%A%%A%%A%\r\necho next\r\n",
+       "next\n", "Line too long\n", false},
       {"a written line longer than the longest line is refused, not cut",
-       "echo " + std::string(70000, 'x') + "\r\necho next\r\n", "next\n", "Line too long\n"},
+       "echo " + std::string(70000, 'x') + "\r\necho next\r\n", "next\n", "Line too long\n", false},
       {"endless recursion through call", "call t\r\necho never\r\n", "",
-       "Batch files nested too deeply\n"},
+       "Batch files nested too deeply\n", false},
       {"call and if chained on one line", Repeated("if a==a call ", 4000) + "echo deep\r\n",
-       "deep\n", ""},
+       "deep\n", "", false},
   };
   for (const Case& c : cases) {
     harness::TempDir dir;
     harness::WriteFile(dir / "t.bat", "@echo off\r\n" + c.batch);
+    harness::WriteFile(dir / "g1.bat", "@for %%b in (0 1 2 3 4 5 6 7 8 9) do call g2\r\n");
+    harness::WriteFile(dir / "g2.bat", "@echo off\r\n" + Repeated("set N=%N%abcd\r\n", 100));
     auto r = RunLimited(dir.path(), "t.bat");
     EXPECT_EQ(r.out, c.out) << c.what;
-    EXPECT_EQ(r.err, c.err) << c.what;
+    if (c.errRepeats) {
+      ASSERT_FALSE(r.err.empty()) << c.what;
+      EXPECT_EQ(r.err.size() % c.err.size(), 0u) << c.what;
+      for (size_t at = 0; at < r.err.size(); at += c.err.size())
+        ASSERT_EQ(r.err.substr(at, c.err.size()), c.err) << c.what;
+    } else {
+      EXPECT_EQ(r.err, c.err) << c.what;
+    }
     EXPECT_NE(r.exitCode, -1) << c.what;
   }
 }

@@ -1,0 +1,414 @@
+#include "platform/dos_saves.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+
+const char kSavePrefix[] = ".zorplex-save-";
+const char kCopyPrefix[] = ".zcmd-copy-";
+
+namespace {
+
+const char kJournalPrefix[] = ".zorplex-journal-";
+constexpr size_t kRandomChars = 6;
+constexpr size_t kChunk = 64 * 1024;
+const char kJournalMagic[] = "ZORPLEX JOURNAL 1\n";
+const char kJournalEnd[] = "\nEND\n";
+
+// --- Signals while a temporary file exists ---
+
+const int kGuarded[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kGuardedCount = sizeof kGuarded / sizeof kGuarded[0];
+char gGuardPath[PATH_MAX];
+volatile sig_atomic_t gGuardOn = 0;
+struct sigaction gPrevious[kGuardedCount];
+bool gReplaced[kGuardedCount];
+
+void OnEndDuringSave(int sig) {
+  if (gGuardOn) unlink(gGuardPath);
+  for (int i = 0; i < kGuardedCount; ++i)
+    if (kGuarded[i] == sig && gReplaced[i]) sigaction(sig, &gPrevious[i], nullptr);
+  // Delivered again as soon as this handler returns, now with its own action.
+  raise(sig);
+}
+
+sigset_t GuardedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kGuarded) sigaddset(&set, sig);
+  return set;
+}
+
+// Only signals that would end the process are taken over; one a program handles or ignores
+// (zcmd's Ctrl+C, a terminal's nohup) keeps its own action.
+void Guard(const std::string& path) {
+  if (path.size() >= sizeof gGuardPath) return;
+  std::memcpy(gGuardPath, path.c_str(), path.size() + 1);
+  gGuardOn = 1;
+  struct sigaction sa = {};
+  sa.sa_handler = OnEndDuringSave;
+  sa.sa_mask = GuardedSignals();
+  for (int i = 0; i < kGuardedCount; ++i) {
+    gReplaced[i] = false;
+    struct sigaction now;
+    if (sigaction(kGuarded[i], nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) ||
+        now.sa_handler != SIG_DFL)
+      continue;
+    gPrevious[i] = now;
+    gReplaced[i] = sigaction(kGuarded[i], &sa, nullptr) == 0;
+  }
+}
+
+bool IsOurs(const char* name, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  if (std::strncmp(name, prefix, n) != 0 || std::strlen(name) != n + kRandomChars) return false;
+  for (const char* p = name + n; *p != '\0'; ++p)
+    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')))
+      return false;
+  return true;
+}
+
+// Opens an entry of our naming that no process holds, locked; -1 when it is held, is not a
+// plain file of ours, or is gone.
+int OpenUnheld(int dfd, const char* name, int flags) {
+  int fd = openat(dfd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st, named;
+  // The name must still be the file locked: one renamed away meanwhile is someone's save.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      flock(fd, LOCK_EX | LOCK_NB) != 0 || fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void FlushFolder(const std::string& dir) {
+  int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Copies n bytes from one file to another at the given offsets.
+bool CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n) {
+  char buf[kChunk];
+  while (n > 0) {
+    size_t want = n < kChunk ? static_cast<size_t>(n) : kChunk;
+    ssize_t got = pread(from, buf, want, fromAt);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {
+      errno = EIO;  // the file is shorter than it said
+      return false;
+    }
+    if (!WriteAll(to, buf, static_cast<size_t>(got), toAt)) return false;
+    fromAt += got;
+    toAt += got;
+    n -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+bool PutContents(int fd, const NewContents& c, uint64_t& size) {
+  if (c.fd < 0) {
+    size = c.size;
+    return WriteAll(fd, c.bytes, c.size, 0);
+  }
+  struct stat st;
+  if (fstat(c.fd, &st) != 0) return false;
+  size = static_cast<uint64_t>(st.st_size);
+  return CopyRange(c.fd, 0, fd, 0, size);
+}
+
+bool Truncate(int fd, uint64_t size) {
+  int r;
+  do r = ftruncate(fd, static_cast<off_t>(size));
+  while (r < 0 && errno == EINTR);
+  return r == 0;
+}
+
+std::string JournalHeader(const struct stat& st, const std::string& target) {
+  char numbers[96];
+  std::snprintf(
+      numbers, sizeof numbers, "%llu %llu %llu\n", static_cast<unsigned long long>(st.st_dev),
+      static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size));
+  return kJournalMagic + std::string(numbers) + target + "\n";
+}
+
+struct Journal {
+  unsigned long long dev = 0, ino = 0, size = 0;
+  std::string target;
+  size_t headerSize = 0;
+};
+
+// Reads a journal's header; false for one that was not written to its end, whose file was
+// therefore never touched.
+bool ReadJournal(int fd, Journal& j) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  std::string head(PATH_MAX + 256, '\0');
+  ssize_t n = pread(fd, head.data(), head.size(), 0);
+  if (n <= 0) return false;
+  head.resize(static_cast<size_t>(n));
+  const size_t magic = sizeof kJournalMagic - 1;
+  if (head.compare(0, magic, kJournalMagic) != 0) return false;
+  size_t line2 = head.find('\n', magic);
+  if (line2 == std::string::npos) return false;
+  size_t line3 = head.find('\n', line2 + 1);
+  if (line3 == std::string::npos) return false;
+  if (std::sscanf(head.c_str() + magic, "%llu %llu %llu", &j.dev, &j.ino, &j.size) != 3)
+    return false;
+  j.target = head.substr(line2 + 1, line3 - line2 - 1);
+  j.headerSize = line3 + 1;
+  const size_t endSize = sizeof kJournalEnd - 1;
+  if (j.target.empty() || j.target[0] != '/' ||
+      static_cast<unsigned long long>(st.st_size) != j.headerSize + j.size + endSize)
+    return false;
+  char end[sizeof kJournalEnd] = {};
+  return pread(fd, end, endSize, static_cast<off_t>(j.headerSize + j.size)) ==
+             static_cast<ssize_t>(endSize) &&
+         std::memcmp(end, kJournalEnd, endSize) == 0;
+}
+
+// Puts the journal's old contents back into its file; false when it could not be done.
+bool PutBack(int jfd, const Journal& j) {
+  int fd;
+  do fd = open(j.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  // A file gone or replaced since is not the one the journal kept.
+  if (fd < 0) return errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == ENXIO;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && S_ISREG(st.st_mode) && st.st_dev == j.dev && st.st_ino == j.ino)
+    ok = CopyRange(jfd, static_cast<off_t>(j.headerSize), fd, 0, j.size) && Truncate(fd, j.size) &&
+         fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+std::string gJournalFolder;
+
+bool CannotWriteFolder(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+bool ReadAll(int fd, std::string& out) {
+  size_t used = 0;
+  for (;;) {
+    out.resize(used + kChunk);
+    ssize_t n = pread(fd, out.data() + used, kChunk, static_cast<off_t>(used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out.resize(used);
+      return n == 0;
+    }
+    used += static_cast<size_t>(n);
+  }
+}
+
+int RewriteUnjournaled(int fd, const NewContents& contents) {
+  std::string old;
+  if (!ReadAll(fd, old)) return errno;
+  uint64_t newSize = 0;
+  if (PutContents(fd, contents, newSize) && Truncate(fd, newSize) && Flush(fd)) return 0;
+  const int err = errno;
+  if (WriteAll(fd, old.data(), old.size(), 0) && Truncate(fd, old.size())) fsync(fd);
+  return err;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+int CreateTemporary(const std::string& dir, const char* prefix, bool guard, std::string& path) {
+  // Blocked meanwhile, so that no signal ends the process between the file's making and its
+  // guard.
+  sigset_t block = GuardedSignals(), old;
+  if (guard) sigprocmask(SIG_BLOCK, &block, &old);
+  int fd = -1, err = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = dir + prefix + std::string(kRandomChars, 'X');
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+      err = errno;
+      break;
+    }
+    int r;
+    do r = flock(fd, LOCK_EX);
+    while (r < 0 && errno == EINTR);
+    // A file system without locks has no one else who could lock it either.
+    if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
+      err = errno;
+      unlink(path.c_str());
+      close(fd);
+      fd = -1;
+      break;
+    }
+    // Another process's clean-up may have taken it for a leftover before it was locked.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      close(fd);
+      fd = -1;
+      continue;
+    }
+    break;
+  }
+  if (fd >= 0 && guard) Guard(path);
+  if (guard) sigprocmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return fd;
+}
+
+void ReleaseTemporary() {
+  sigset_t block = GuardedSignals(), old;
+  sigprocmask(SIG_BLOCK, &block, &old);
+  if (gGuardOn) {
+    gGuardOn = 0;
+    for (int i = 0; i < kGuardedCount; ++i)
+      if (gReplaced[i]) sigaction(kGuarded[i], &gPrevious[i], nullptr);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void RemoveLeftoversIn(const std::string& dir) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  const int dfd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    if (!IsOurs(e->d_name, kSavePrefix) && !IsOurs(e->d_name, kCopyPrefix)) continue;
+    int fd = OpenUnheld(dfd, e->d_name, O_RDONLY);
+    if (fd < 0) continue;
+    unlinkat(dfd, e->d_name, 0);
+    close(fd);
+  }
+  closedir(d);
+}
+
+void SetJournalFolder(const std::string& absolutePath) { gJournalFolder = absolutePath; }
+
+std::string JournalFolder() {
+  if (!gJournalFolder.empty()) return gJournalFolder;
+  // zcmd: the folder of the chain it runs in, or else the shell's own default folder.
+  std::string chain = GetEnv("ZORPLEX_CHAIN_FOLDER");
+  struct stat st;
+  if (!chain.empty() && chain[0] == '/' && stat(chain.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return chain;
+  std::string data = GetEnv("XDG_DATA_HOME");
+  if (data.empty() || data[0] != '/') {
+    std::string home = GetEnv("HOME");
+    if (home.empty()) return "";
+    data = home + "/.local/share";
+  }
+  data += "/zorplex";
+  if (stat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return data;
+  return "";
+}
+
+int RewriteInPlace(const std::string& target, const NewContents& contents, bool& writeFailed) {
+  writeFailed = false;
+  int fd;
+  do fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return err;
+  }
+  writeFailed = true;
+  // The journal: in the data folder, else beside the file itself.
+  std::string folder = JournalFolder();
+  folder = folder.empty() ? FolderOf(target) : folder + "/";
+  std::string journalPath;
+  int jfd = CreateTemporary(folder, kJournalPrefix, false, journalPath);
+  if (jfd < 0 && FolderOf(target) != folder && CannotWriteFolder(errno)) {
+    folder = FolderOf(target);
+    jfd = CreateTemporary(folder, kJournalPrefix, false, journalPath);
+  }
+  // Where no journal can be written at all, the old contents are kept in memory only: a
+  // failure puts them back, a kill does not.
+  if (jfd < 0 && CannotWriteFolder(errno)) {
+    int err = RewriteUnjournaled(fd, contents);
+    if (!CloseWritten(fd) && err == 0) err = errno;
+    return err;
+  }
+  if (jfd < 0) {
+    const int err = errno;
+    close(fd);
+    return err;
+  }
+  // The journal names the file by its whole path: the next start may run elsewhere.
+  std::string whole = target;
+  if (char* real = realpath(target.c_str(), nullptr)) {
+    whole = real;
+    std::free(real);
+  }
+  const std::string header = JournalHeader(st, whole);
+  const uint64_t oldSize = static_cast<uint64_t>(st.st_size);
+  if (!WriteAll(jfd, header.data(), header.size(), 0) ||
+      !CopyRange(fd, 0, jfd, static_cast<off_t>(header.size()), oldSize) ||
+      !WriteAll(jfd, kJournalEnd, sizeof kJournalEnd - 1,
+                static_cast<off_t>(header.size() + oldSize)) ||
+      !Flush(jfd)) {
+    const int err = errno;
+    unlink(journalPath.c_str());
+    close(jfd);
+    close(fd);
+    return err;
+  }
+  FlushFolder(folder);
+
+  int err = 0;
+  uint64_t newSize = 0;
+  if (!PutContents(fd, contents, newSize) || !Truncate(fd, newSize) || !Flush(fd)) {
+    err = errno;
+    // The old contents back from the journal; where even that fails, the journal stays for
+    // the next start.
+    bool restored = CopyRange(jfd, static_cast<off_t>(header.size()), fd, 0, oldSize) &&
+                    Truncate(fd, oldSize) && fsync(fd) == 0;
+    close(fd);
+    if (restored) unlink(journalPath.c_str());
+    close(jfd);
+    return err;
+  }
+  if (!CloseWritten(fd)) err = errno;
+  unlink(journalPath.c_str());
+  close(jfd);
+  return err;
+}
+
+void ReplayJournals(const std::string& folder) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return;
+  const int dfd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    if (!IsOurs(e->d_name, kJournalPrefix)) continue;
+    int jfd = OpenUnheld(dfd, e->d_name, O_RDONLY);
+    if (jfd < 0) continue;
+    Journal j;
+    // A journal not written to its end was made before its file was touched.
+    if (!ReadJournal(jfd, j) || PutBack(jfd, j)) {
+      unlinkat(dfd, e->d_name, 0);
+      fsync(dfd);
+    }
+    close(jfd);
+  }
+  closedir(d);
+}

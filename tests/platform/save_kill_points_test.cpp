@@ -1,0 +1,325 @@
+// Every save of the real programs killed at the entry of each system call that changes a file
+// (strace's fault injection sends SIGKILL there, and again SIGTERM), one run per call: after the
+// next start of the shell every file holds its old or its new contents, and no temporary file
+// of ours is left; SIGTERM leaves none even before that.
+// The calls are those of a first run under strace without injection; each is then hit by its
+// ordinal among the calls of its name, which strace counts the same way.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/fixtures.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::ClickAt;
+using harness::Sx;
+using harness::Sy;
+using harness::WriteFile;
+
+using Files = std::map<std::string, std::string>;
+
+const char kStrace[] = "/usr/bin/strace";
+const char kTraced[] =
+    "openat,open,creat,write,pwrite64,writev,pwritev,ftruncate,truncate,fsync,fdatasync,fchmod,"
+    "fchmodat,fchown,utimensat,rename,renameat,renameat2,unlink,unlinkat,link,linkat,mkdir,"
+    "mkdirat,close";
+
+// The files of a folder, but for the script, its bookkeeping and the snapshots.
+Files FilesIn(const std::string& dir) {
+  Files files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("input.script", 0) == 0 || e.path().extension() == ".png" || name == "trace")
+      continue;
+    files[name] = e.is_regular_file() ? harness::ReadFile(e.path().string()) : "<not a file>";
+  }
+  return files;
+}
+
+bool IsOurTemporary(const std::string& name) {
+  return name.rfind(".zorplex-", 0) == 0 || name.rfind(".zcmd-", 0) == 0;
+}
+
+std::string Move(int px, int py) {
+  return "move " + std::to_string(px) + " " + std::to_string(py) + "\n";
+}
+std::string Drag(int fromX, int fromY, int toX, int toY) {
+  return Move(fromX, fromY) + "press\nwait 50\n" + Move(fromX + 4, fromY) + "wait 50\n" +
+         Move(toX, toY) + "wait 50\nrelease\nwait 50\n";
+}
+
+void ScreenWith(const std::string& dir, std::vector<ButtonRecord> more) {
+  fixtures::WriteLoopBatchFiles(dir);
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.insert(slots.end(), more.begin(), more.end());
+  WriteFile(dir + "/startup.dat", fixtures::ScreenFile(slots));
+  WriteFile(dir + "/startup.da2", fixtures::Settings(1, 1, false));
+}
+
+void Link(const std::string& from, const std::string& to) {
+  ASSERT_EQ(link(from.c_str(), to.c_str()), 0) << from;
+}
+
+// A long text, so that a rewrite takes more than one write and the new text is shorter.
+std::string LongText() {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + " of the old text\r\n";
+  return text;
+}
+
+struct Scenario {
+  const char* name;
+  // Makes the data folder (data) and the folder beside it (outside).
+  std::function<void(const std::string& data, const std::string& outside)> setUp;
+  bool zcmd;           // the save is zcmd's copy, run in the data folder as the chain runs it
+  std::string script;  // the shell's input, or zcmd's command line
+  // Names of one file (relative to the test's root) that must always read the same.
+  std::vector<std::string> sameFile = {};
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+const std::string kQuit = ClickAt(900, 175);
+
+std::vector<Scenario> Scenarios() {
+  const ButtonRecord plain = fixtures::Button("noaction", 400, 400, 500, 450, "Move", 2);
+  const std::string kYes = ClickAt(290, 375);
+  // Edit, save, close the window.
+  const std::string editScript = ClickAt(880, 920) + ClickAt(400, 300) + "key more \ncode 27\n" +
+                                 kYes + "wait 50\n" + ClickAt(500, 950) + "wait 50\ncode 27\n" +
+                                 kYes + ClickAt(220, 220);
+  auto editorScreen = [](const std::string& data, const std::string& file) {
+    ScreenWith(data, {fixtures::Button("editfile", 810, 850, 950, 950, "Edit", 7, 0, file)});
+  };
+  return {
+      {"MovingAButton", [=](const std::string& d, const std::string&) { ScreenWith(d, {plain}); },
+       false, Drag(Sx(450), Sy(425), Sx(600), Sy(700)) + kQuit},
+      {"MovingAButtonOfAScreenFileWithTwoNames",
+       [=](const std::string& d, const std::string& o) {
+         ScreenWith(d, {plain});
+         Link(d + "/startup.dat", o + "/other.dat");
+       },
+       false,
+       Drag(Sx(450), Sy(425), Sx(600), Sy(700)) + kQuit,
+       {"data/startup.dat", "outside/other.dat"}},
+      {"SavingInTheEditorAFileOutsideTheDataFolder",
+       [=](const std::string& d, const std::string& o) {
+         WriteFile(o + "/notes.txt", LongText());
+         editorScreen(d, harness::DosPathOf(o) + "\\notes.txt");
+       },
+       false, editScript},
+      {"SavingInTheEditorAFileWithTwoNames",
+       [=](const std::string& d, const std::string& o) {
+         WriteFile(o + "/notes.txt", LongText());
+         Link(o + "/notes.txt", o + "/copy.txt");
+         editorScreen(d, harness::DosPathOf(o) + "\\notes.txt");
+       },
+       false,
+       editScript,
+       {"outside/notes.txt", "outside/copy.txt"}},
+      {"CopyingOverAFile",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", LongText());
+         WriteFile(d + "/new.txt", "the new text\r\n");
+       },
+       true, "copy /y new.txt ..\\outside\\dest.txt"},
+      {"CopyingOverAFileWithTwoNames",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", LongText());
+         Link(o + "/dest.txt", o + "/other.txt");
+         WriteFile(d + "/new.txt", "the new text\r\n");
+       },
+       true,
+       "copy /y new.txt ..\\outside\\dest.txt",
+       {"outside/dest.txt", "outside/other.txt"}},
+  };
+}
+
+// Both folders of a test, as one map of "data/NAME" and "outside/NAME".
+Files BothFolders(const std::string& root) {
+  Files all;
+  for (const char* folder : {"data", "outside"})
+    for (auto& [name, bytes] : FilesIn(root + "/" + folder))
+      all[std::string(folder) + "/" + name] = bytes;
+  return all;
+}
+
+// The folders of every run of a scenario, made afresh for each at the same place: the shell's
+// screen names the file outside by its whole path.
+struct Root {
+  harness::TempDir dir;
+  std::string data = dir / "data", outside = dir / "outside";
+  void Reset(const Scenario& s) {
+    fs::remove_all(data);
+    fs::remove_all(outside);
+    fs::create_directories(data);
+    fs::create_directories(outside);
+    s.setUp(data, outside);
+  }
+};
+
+// Runs the scenario's save under strace with the given options before the program.
+harness::RunResult RunTraced(const Scenario& s, const Root& root,
+                             const std::vector<std::string>& straceOptions) {
+  std::vector<std::string> args = {"-f", "-qq"};
+  args.insert(args.end(), straceOptions.begin(), straceOptions.end());
+  // The leak checker of a sanitizer build cannot work under strace.
+  std::vector<std::string> env = {"ZORPLEX_CHAIN_FOLDER=" + root.data,
+                                  "ASAN_OPTIONS=detect_leaks=0"};
+  if (s.zcmd) {
+    args.insert(args.end(), {ZCMD_PATH, "/c", s.script});
+  } else {
+    const std::string scriptPath = root.data + "/input.script";
+    WriteFile(scriptPath, s.script);
+    unlink((scriptPath + ".run").c_str());
+    env.push_back("ZORPLEX_SCRIPT=" + scriptPath);
+    args.push_back(ZORPLEX1_PATH);
+  }
+  return harness::Run(kStrace, args, root.data, env);
+}
+
+struct KillPoint {
+  std::string call;
+  int ordinal;
+  std::string line;
+};
+
+// The calls of a traced run that change a file: opens for writing, writes other than to the
+// terminal, closes of what was opened for writing, and every call that changes a name, a
+// size or what a file holds.
+std::vector<KillPoint> KillPoints(const std::string& trace) {
+  static const std::regex kLine(R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+|\?).*$)");
+  std::vector<KillPoint> points;
+  std::map<std::string, int> seen;
+  std::set<std::string> writable;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, kLine)) continue;
+    const std::string call = m[1], args = m[2], result = m[3];
+    const int ordinal = ++seen[call];
+    const std::string firstArg = args.substr(0, args.find(','));
+    bool changes = true;
+    if (call == "openat" || call == "open") {
+      changes = std::regex_search(args, std::regex("O_WRONLY|O_RDWR|O_CREAT|O_TRUNC"));
+      if (changes && result != "-1") writable.insert(result);
+    } else if (call == "write" || call == "writev" || call == "pwrite64" || call == "pwritev") {
+      changes = firstArg != "1" && firstArg != "2";
+    } else if (call == "close") {
+      changes = writable.erase(firstArg) > 0;
+    }
+    if (changes) points.push_back({call, ordinal, line});
+  }
+  return points;
+}
+
+class SaveKillPoints : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
+  const Scenario& s = GetParam();
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  Files before, after;
+  std::vector<KillPoint> points;
+  Root root;
+  {
+    root.Reset(s);
+    before = BothFolders(root.dir.path());
+    const std::string tracePath = root.dir / "trace";
+    const harness::RunResult r =
+        RunTraced(s, root, {"-o", tracePath, "-e", std::string("trace=") + kTraced});
+    ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 98) << r.exitCode << r.out << r.err;
+    after = BothFolders(root.dir.path());
+    ASSERT_NE(before, after) << "the scenario saves something";
+    points = KillPoints(harness::ReadFile(tracePath));
+  }
+  ASSERT_GT(points.size(), 3u);
+
+  int killed = 0;
+  for (const KillPoint& p : points)
+    for (const std::string sig : {"SIGKILL", "SIGTERM"}) {
+      const std::string at = p.call + ":" + std::to_string(p.ordinal) + " " + sig;
+      SCOPED_TRACE(at + "  " + p.line);
+      root.Reset(s);
+      const harness::RunResult r =
+          RunTraced(s, root,
+                    {"-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                     "inject=" + p.call + ":signal=" + sig + ":when=" + std::to_string(p.ordinal)});
+      ASSERT_EQ(r.exitCode, -1) << "the run was not killed there\n" << r.out << r.err;
+      ++killed;
+      // SIGTERM (as SIGHUP) lets the program remove its temporary file before it ends.
+      if (sig == "SIGTERM") {
+        for (const auto& [name, bytes] : BothFolders(root.dir.path())) {
+          const std::string last = name.substr(name.find('/') + 1);
+          EXPECT_TRUE(!IsOurTemporary(last) || last.rfind(".zorplex-journal-", 0) == 0)
+              << "left at SIGTERM: " << name;
+        }
+      }
+
+      // Files replaced by a rename are old or new at once; those rewritten in place once the
+      // next start has put back an unfinished rewrite.
+      const harness::RunResult next = harness::RunZorplex(root.data, "snap next.png\n");
+      ASSERT_EQ(next.exitCode, 98) << "the next start loads\n" << next.out << next.err;
+      const Files now = BothFolders(root.dir.path());
+      std::set<std::string> names;
+      for (const Files* f : std::initializer_list<const Files*>{&before, &after, &now})
+        for (const auto& entry : *f) names.insert(entry.first);
+      for (const std::string& name : names) {
+        const std::string last = name.substr(name.find('/') + 1);
+        if (name.rfind("data/", 0) == 0) {
+          EXPECT_FALSE(IsOurTemporary(last)) << "left in the data folder: " << name;
+        }
+        // The next start empties go.bat by itself; temporary files outside are seen below.
+        if (name == "data/go.bat" || IsOurTemporary(last)) continue;
+        auto state = [&](const Files& f) -> std::optional<std::string> {
+          auto it = f.find(name);
+          if (it == f.end()) return std::nullopt;
+          return it->second;
+        };
+        const auto got = state(now);
+        EXPECT_TRUE(got == state(before) || got == state(after))
+            << name << " holds " << (got ? got->size() : 0) << " bytes";
+      }
+      if (!s.sameFile.empty()) {
+        EXPECT_EQ(now.at(s.sameFile[0]), now.at(s.sameFile[1]));
+      }
+
+      // A temporary file a kill left in another folder goes with the next save into it.
+      bool leftOutside = false;
+      for (const auto& entry : now)
+        leftOutside = leftOutside || (entry.first.rfind("outside/", 0) == 0 &&
+                                      IsOurTemporary(entry.first.substr(8)));
+      if (leftOutside) {
+        const harness::RunResult again = RunTraced(s, root, {"-o", "/dev/null"});
+        ASSERT_TRUE(again.exitCode == 0 || again.exitCode == 98) << again.out << again.err;
+        for (const auto& e : fs::directory_iterator(root.outside)) {
+          EXPECT_FALSE(IsOurTemporary(e.path().filename().string()))
+              << "still left after the next save there: " << e.path();
+        }
+      }
+      if (HasFatalFailure()) return;
+    }
+  RecordProperty("kill_points", static_cast<int>(points.size()));
+  std::printf("%s: %zu kill points, each with SIGKILL and SIGTERM (%d runs), all old or new\n",
+              s.name, points.size(), killed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySave, SaveKillPoints, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
