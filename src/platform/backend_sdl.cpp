@@ -30,6 +30,10 @@ constexpr int kQuietPollsBeforeSleeping = 8;
 // A program that reads the clock between two polls is waiting for a time of its own: its
 // poll sleeps no longer than this, so that it gets back to its clock.
 constexpr int kClockWatchMs = 5;
+// For this long after the last input or drawing the sleeps are as short, so that a window in
+// use answers the next motion as quickly as a busy one: waking from a long sleep takes a
+// little longer, on a virtual machine most of all.
+constexpr Uint64 kWarmAfterUseMs = 250;
 // A wait for a time while a release is held back looks again this often.
 constexpr int kHeldReleaseRecheckMs = 5;
 
@@ -149,7 +153,8 @@ class WindowBackend final : public InputBackend {
       SDL_PumpEvents();
     } else if (sleep && !delayedSincePoll_) {
       // A program that paces itself with delays has waited already.
-      WaitForEvents(clockReadSincePoll_ ? kClockWatchMs : -1);
+      const bool warm = SDL_GetTicks64() - lastUse_ < kWarmAfterUseMs;
+      WaitForEvents(clockReadSincePoll_ || warm ? kClockWatchMs : -1);
       Drain(state);
     } else {
       Drain(state);
@@ -159,6 +164,7 @@ class WindowBackend final : public InputBackend {
     state.buttons = static_cast<int>(down_);
     seen_ = Seen(state);
     if (seen_ != before) quietPolls_ = 0;
+    if (quietPolls_ == 0) lastUse_ = SDL_GetTicks64();
     delayedSincePoll_ = clockReadSincePoll_ = false;
     // From now on the program has seen these presses; their releases may follow after the
     // shortest hold.
@@ -643,6 +649,7 @@ class WindowBackend final : public InputBackend {
   SeenInput seen_;
   int quietPolls_ = 0;  // polls in a row that found the input as the one before left it
   bool delayedSincePoll_ = false;
+  Uint64 lastUse_ = 0;  // when a poll last found new input or drawing
   bool clockReadSincePoll_ = false;
 
   uint32_t down_ = 0;           // buttons held, bit n for SDL button n

@@ -299,11 +299,17 @@ class LaterEvent {
 };
 
 // Polls that find nothing new until the backend sleeps in one until the next event; true
-// when it did (a backend that never sleeps runs through all the polls long before).
+// when it did. Right after use its waits are short, for a quarter of a second: a backend
+// that never sleeps longer makes many more polls before the event than one that does.
 bool PollUntilItSleeps(InputBackend& backend, InputState& state) {
-  LaterEvent wake(200);
-  for (int i = 0; i < 1000 && !wake.fired(); ++i) backend.Poll(state);
-  return wake.fired();
+  LaterEvent wake(800);
+  int polls = 0;
+  while (polls < 1000 && !wake.fired()) {
+    backend.Poll(state);
+    ++polls;
+  }
+  EXPECT_LT(polls, 120) << "the polls never slept until the event";
+  return wake.fired() && polls < 120;
 }
 
 TEST_F(WindowBackendTest, AWaitingProgramsPollSleepsUntilTheNextEvent) {
