@@ -1,14 +1,18 @@
 // The window: how long the shell takes from start to its first frame on an X display,
-// against the least an SDL program does; what an idle screen costs; and what presenting a
+// against the least an SDL program does; what an idle screen, menu, prompt and viewer cost;
+// how soon a pointer motion shows on the screen; and what presenting a
 // changed frame costs, with the backend's own scaling against SDL's scaled blit.
 
 #include <SDL.h>
+#include <X11/keysym.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +36,13 @@ x11::Server* Display() {
     return s;
   }();
   return server.get();
+}
+
+// The shell under test: ZORPLEX1_PATH in the environment names another build (an older one,
+// to compare), else the one built beside the benchmarks.
+std::string ShellPath() {
+  if (const char* p = std::getenv("ZORPLEX1_PATH")) return p;
+  return ZORPLEX1_PATH;
 }
 
 // The minimal SDL program is built beside the shell.
@@ -107,7 +118,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   std::vector<double> shell, least, shellKib, leastKib;
   for (auto _ : state) {
     long ka = 0, kb = 0;
-    double a = OneStart(*display, ZORPLEX1_PATH, dir.path(), &ka);
+    double a = OneStart(*display, ShellPath(), dir.path(), &ka);
     double b = OneStart(*display, minimal, dir.path(), &kb);
     if (a < 0 || b < 0) return state.SkipWithError("no first frame");
     shell.push_back(a);
@@ -125,38 +136,268 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
-// CPU time a process has used, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = -1;
-  if (f >> ns) return ns / 1e9;
-  return -1;
+// What a process has used so far over all its threads: CPU seconds and the times it went to
+// sleep or was put off the CPU (each a wake-up later).
+struct Usage {
+  double cpuSeconds = 0;
+  long switches = 0;
+};
+
+Usage UsageOf(pid_t pid) {
+  Usage u;
+  std::string task = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code ec;
+  for (const auto& t : std::filesystem::directory_iterator(task, ec)) {
+    std::ifstream sched(t.path() / "schedstat");
+    double ns = 0;
+    if (sched >> ns) u.cpuSeconds += ns / 1e9;
+    std::ifstream status(t.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        u.switches += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+  }
+  return u;
 }
 
-// The shell showing its screen with nobody at the machine, for 5 seconds.
-void BM_IdleScreenCpu(benchmark::State& state) {
+// XTest input on the private display, as xdotool gives it, without starting a process each
+// time; libXtst comes with the window system.
+struct FakeInput {
+  void* lib = nullptr;
+  ::Display* dpy = nullptr;
+  int (*Motion)(::Display*, int, int, int, unsigned long) = nullptr;
+  int (*Button)(::Display*, unsigned, Bool, unsigned long) = nullptr;
+  int (*Key)(::Display*, unsigned, Bool, unsigned long) = nullptr;
+  KeyCode (*KeysymToKeycode)(::Display*, KeySym) = nullptr;
+  int (*Flush)(::Display*) = nullptr;
+
+  explicit FakeInput(const std::string& display) {
+    lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    void* x = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr || x == nullptr || !x11::Lib().Load()) return;
+    Motion = reinterpret_cast<decltype(Motion)>(dlsym(lib, "XTestFakeMotionEvent"));
+    Button = reinterpret_cast<decltype(Button)>(dlsym(lib, "XTestFakeButtonEvent"));
+    Key = reinterpret_cast<decltype(Key)>(dlsym(lib, "XTestFakeKeyEvent"));
+    KeysymToKeycode = reinterpret_cast<decltype(KeysymToKeycode)>(dlsym(x, "XKeysymToKeycode"));
+    Flush = reinterpret_cast<decltype(Flush)>(dlsym(x, "XFlush"));
+    if (Motion && Button && Key && KeysymToKeycode && Flush)
+      dpy = x11::Lib().OpenDisplay(display.c_str());
+  }
+  ~FakeInput() {
+    if (dpy != nullptr) x11::Lib().CloseDisplay(dpy);
+  }
+  bool ok() const { return dpy != nullptr; }
+  // Screen pixels of the display.
+  void MoveTo(int x, int y) {
+    Motion(dpy, 0, x, y, 0);
+    Flush(dpy);
+  }
+  void Press(bool down) {
+    Button(dpy, 1, down ? True : False, 0);
+    Flush(dpy);
+  }
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Press(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    Press(false);
+  }
+  void Type(KeySym sym) {
+    KeyCode code = KeysymToKeycode(dpy, sym);
+    Key(dpy, code, True, 0);
+    Key(dpy, code, False, 0);
+    Flush(dpy);
+  }
+};
+
+// The display pixel of a virtual point of the shell's screen (scale 2, below a 32-pixel bar).
+int DisplayX(int v) { return 2 * harness::Sx(v) + 1; }
+int DisplayY(int v) { return 32 + 2 * harness::Sy(v) + 1; }
+
+// A screen with a file to show, and a red button to drag.
+void WriteIdleScreen(const std::string& dir) {
+  fixtures::WriteLoopBatchFiles(dir);
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("showfile", 100, 400, 250, 500, "Show", 2, 15, "notes.txt"));
+  slots.push_back(fixtures::Button("noaction", 400, 600, 500, 650, "", 4, 4));
+  harness::WriteFile(dir + "/startup.dat", fixtures::ScreenFile(slots));
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the notes\r\n";
+  harness::WriteFile(dir + "/notes.txt", text);
+}
+
+enum class IdleIn { Screen, Menu, Prompt, Viewer };
+
+// The shell showing its screen, a menu, the prompt or the viewer, with nobody at the machine,
+// for 5 seconds: the share of one core it uses and how often it wakes.
+void BM_Idle(benchmark::State& state, IdleIn where) {
   x11::Server* display = Display();
   if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
   harness::TempDir dir;
-  fixtures::WriteLoopBatchFiles(dir.path());
-  double percent = 0;
+  WriteIdleScreen(dir.path());
+  double percent = 0, wakeups = 0;
   for (auto _ : state) {
     x11::Child child;
-    if (TimeToFirstFrame(*display, child, ZORPLEX1_PATH, dir.path(), kProbeX, kProbeY) < 0)
+    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
       return state.SkipWithError("no first frame");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    double before = CpuSeconds(child.pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    switch (where) {
+      case IdleIn::Screen:
+        break;
+      case IdleIn::Menu:
+        input.Click(DisplayX(550), DisplayY(175));  // Help
+        break;
+      case IdleIn::Prompt:
+        input.MoveTo(DisplayX(700), DisplayY(800));
+        input.Type(XK_a);
+        break;
+      case IdleIn::Viewer:
+        input.Click(DisplayX(175), DisplayY(450));
+        break;
+    }
+    // The pointer rests away from what it opened, as a hand leaves the mouse.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // ZORPLEX_BENCH_SHOTS names a folder for a picture of what the shell shows, to check.
+    if (const char* shots = std::getenv("ZORPLEX_BENCH_SHOTS")) {
+      x11::Shot s = display->Screenshot(0, 32, 1280, 960);
+      harness::Image img{s.width, s.height, s.rgb};
+      harness::SavePng(
+          std::string(shots) + "/idle" + std::to_string(static_cast<int>(where)) + ".png", img);
+    }
+    Usage before = UsageOf(child.pid);
     auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    double used = CpuSeconds(child.pid) - before;
+    Usage after = UsageOf(child.pid);
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    double used = after.cpuSeconds - before.cpuSeconds;
     percent = 100.0 * used / wall;
-    state.SetIterationTime(used);
+    wakeups = static_cast<double>(after.switches - before.switches) / wall;
+    bool running = child.Running();
     child.Stop();
+    if (!running) return state.SkipWithError("the shell ended");
+    state.SetIterationTime(used);
   }
   state.counters["cpu_percent_of_one_core"] = percent;
+  state.counters["wakeups_per_second"] = wakeups;
 }
-BENCHMARK(BM_IdleScreenCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Screen, IdleIn::Screen)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Menu, IdleIn::Menu)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Prompt, IdleIn::Prompt)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Viewer, IdleIn::Viewer)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// From an XTest motion to the frame that shows what follows the pointer: a button dragged
+// with the mouse button held, its top left corner at the pointer. Each move comes after a
+// pause, so the shell has gone idle in between.
+void BM_PointerToFrame(benchmark::State& state) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  harness::TempDir dir;
+  WriteIdleScreen(dir.path());
+  x11::Child child;
+  if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+    return state.SkipWithError("no first frame");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.MoveTo(DisplayX(450), DisplayY(625));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  input.Press(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  input.MoveTo(DisplayX(450) + 30, DisplayY(625) + 30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<double> delays;
+  int k = 0;
+  for (auto _ : state) {
+    // Between two places far enough apart that the button at one does not cover the other.
+    int x = k % 2 == 0 ? 300 : 700, y = k % 2 == 0 ? 300 : 500;
+    ++k;
+    auto t0 = Clock::now();
+    input.MoveTo(x, y);
+    bool seen = false;
+    while (Clock::now() - t0 < std::chrono::seconds(2)) {
+      x11::Shot s = display->Screenshot(x + 40, y + 24, 1, 1);
+      if (!s.rgb.empty() && s.rgb[0] == kProbeColour) {
+        seen = true;
+        break;
+      }
+    }
+    if (!seen) {
+      input.Press(false);
+      return state.SkipWithError("the dragged button did not follow");
+    }
+    double d = std::chrono::duration<double>(Clock::now() - t0).count();
+    delays.push_back(d);
+    state.SetIterationTime(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  input.Press(false);
+  state.counters["median_ms"] = 1000 * Median(delays);
+  std::sort(delays.begin(), delays.end());
+  state.counters["p90_ms"] = delays.empty() ? 0 : 1000 * delays[delays.size() * 9 / 10];
+}
+BENCHMARK(BM_PointerToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// From an XTest key to the frame that shows it: at the prompt, a letter typed and taken back
+// again, each after a pause in which the shell has gone idle.
+void BM_KeyToFrame(benchmark::State& state) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  harness::TempDir dir;
+  WriteIdleScreen(dir.path());
+  x11::Child child;
+  if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+    return state.SkipWithError("no first frame");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  input.MoveTo(DisplayX(700), DisplayY(800));
+  input.Type(XK_a);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The prompt's line at the bottom of the screen.
+  auto line = [&] { return display->Screenshot(0, 32 + 2 * 448, 1280, 32).rgb; };
+  std::vector<uint32_t> shown = line();
+  std::vector<double> delays;
+  int k = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    input.Type(k++ % 2 == 0 ? XK_x : XK_BackSpace);
+    bool seen = false;
+    while (Clock::now() - t0 < std::chrono::seconds(2)) {
+      std::vector<uint32_t> now = line();
+      if (!now.empty() && now != shown) {
+        shown = now;
+        seen = true;
+        break;
+      }
+    }
+    if (!seen) return state.SkipWithError("the key did not show");
+    double d = std::chrono::duration<double>(Clock::now() - t0).count();
+    delays.push_back(d);
+    state.SetIterationTime(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    shown = line();  // the frame settled, with the cursor as it stands
+  }
+  state.counters["median_ms"] = 1000 * Median(delays);
+  std::sort(delays.begin(), delays.end());
+  state.counters["p90_ms"] = delays.empty() ? 0 : 1000 * delays[delays.size() * 9 / 10];
+}
+BENCHMARK(BM_KeyToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // Presenting frames that change everywhere, on SDL's dummy display, at scale 2.
 struct DummyWindow {

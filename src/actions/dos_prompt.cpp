@@ -39,7 +39,9 @@ void DosPrompt() {
     }
   }
   std::string here = GetCurDir();
-  WriteFileReplacing("tmp.bat", JoinDosLines({"@echo off", "cls", TypedLine(command), "pause",
-                                              DriveLine(here), CdLine(here), "zplx"}));
+  WriteFileReplacing("tmp.bat",
+                     JoinDosLines({"@echo off", "cls", TypedLine(command), "pause", DriveLine(here),
+                                   CdLine(here), "zplx"}),
+                     SaveDurability::Transient);
   HandOff({"tmp.bat"});
 }

@@ -86,6 +86,6 @@ void RunProgram(const ButtonRecord& r) {
   lines.push_back(DriveLine(here));
   lines.push_back(CdLine(here));
   lines.push_back("zplx");
-  WriteFileReplacing("tmp.bat", JoinDosLines(lines));
+  WriteFileReplacing("tmp.bat", JoinDosLines(lines), SaveDurability::Transient);
   HandOff({"tmp.bat"});
 }

@@ -104,8 +104,8 @@ void RunAction(const ButtonRecord& r) {
 void HandOff(const std::vector<std::string>& lines) {
   // go.bat comes last: until it names the request, a failure ends the chain, which then finds
   // the go.bat emptied at the start of the run.
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
-  WriteFileReplacing("go.bat", JoinDosLines(lines));
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
+  WriteFileReplacing("go.bat", JoinDosLines(lines), SaveDurability::Transient);
   StopGraphics();
   ExitProgram(0);
 }
@@ -121,7 +121,7 @@ void ForgetLastRequest() {
 }
 
 void Quit() {
-  WriteFileReplacing("go.bat", "");
+  WriteFileReplacing("go.bat", "", SaveDurability::Transient);
   if (FileExists("lastscrn.tmp")) EraseFile("lastscrn.tmp");
   StopGraphics();
   ExitProgram(0);
@@ -129,7 +129,7 @@ void Quit() {
 
 void SwitchScreen(const std::string& target) {
   FreeIcons();
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
   CurrentScreen = Truncated(target, kScreenNameMax);
   ClearTable();
   PutStandardButtons();

@@ -21,12 +21,21 @@
 
 namespace {
 
-// When a poll finds nothing to do, it sleeps until an event comes, for this long at most, so
-// an idle screen costs next to nothing while input is still answered at once. After a run of
-// idle polls (a screen nobody uses) the sleeps grow longer: waking costs more than the rest.
-constexpr int kIdleWaitMs = 5;
-constexpr int kLongIdleWaitMs = 20;
-constexpr int kIdlePollsBeforeLongWaits = 100;
+// A poll sleeps until the next event once the program has seen the same input this many
+// polls in a row without drawing: by then every query of its loop (a key test, then a button
+// test; no loop asks more than a few) has read the newest state, so a press taken in by one
+// query still reaches the others. A screen nobody uses then costs nothing, and input is
+// answered as soon as it comes.
+constexpr int kQuietPollsBeforeSleeping = 8;
+// A program that reads the clock between two polls is waiting for a time of its own: its
+// poll sleeps no longer than this, so that it gets back to its clock.
+constexpr int kClockWatchMs = 5;
+// For this long after the last input or drawing the sleeps are as short, so that a window in
+// use answers the next motion as quickly as a busy one: waking from a long sleep takes a
+// little longer, on a virtual machine most of all.
+constexpr Uint64 kWarmAfterUseMs = 250;
+// A wait for a time while a release is held back looks again this often.
+constexpr int kHeldReleaseRecheckMs = 5;
 
 // A press is shown to the program for at least this long, however short the click was.
 constexpr Uint64 kMinimumHoldMs = 30;
@@ -131,28 +140,32 @@ class WindowBackend final : public InputBackend {
   }
 
   void Poll(InputState& state) override {
-    bool fresh = ApplyDueRelease(state);
+    const bool drew = FramebufferGeneration() != generationAtPoll_;
+    ApplyDueRelease(state);
     PresentIfChanged();
-    // A program that drew nothing since its last poll and has no key to read is waiting for
-    // the user: sleep until an event comes, or a few milliseconds pass.
-    bool idle = !fresh && state.keys.empty() && FramebufferGeneration() == generationAtPoll_;
-    if (idle && hasDeferred_) {
-      SDL_Delay(static_cast<Uint32>(std::min<Uint64>(kIdleWaitMs, HoldLeft())));
+    const SeenInput before = Seen(state);
+    quietPolls_ = !drew && before == seen_ ? quietPolls_ + 1 : 0;
+    const bool sleep = quietPolls_ >= kQuietPollsBeforeSleeping;
+    if (hasDeferred_) {
+      // Later events stay queued behind the held release. It is taken in at the start of a
+      // later poll, so that every query of the program's loop sees the press first.
+      if (sleep) SDL_Delay(static_cast<Uint32>(HoldLeft()));
       SDL_PumpEvents();
-      if (ApplyDueRelease(state)) Drain(state);
-    } else if (idle) {
-      WaitForEvents(idlePolls_ < kIdlePollsBeforeLongWaits ? kIdleWaitMs : kLongIdleWaitMs);
-      if (Drain(state))
-        idlePolls_ = 0;
-      else
-        ++idlePolls_;
+    } else if (sleep && !delayedSincePoll_) {
+      // A program that paces itself with delays has waited already.
+      const bool warm = SDL_GetTicks64() - lastUse_ < kWarmAfterUseMs;
+      WaitForEvents(clockReadSincePoll_ || warm ? kClockWatchMs : -1);
+      Drain(state);
     } else {
       Drain(state);
-      idlePolls_ = 0;
     }
     PresentIfChanged();  // an uncovered or resized window is drawn again at once
     generationAtPoll_ = FramebufferGeneration();
     state.buttons = static_cast<int>(down_);
+    seen_ = Seen(state);
+    if (seen_ != before) quietPolls_ = 0;
+    if (quietPolls_ == 0) lastUse_ = SDL_GetTicks64();
+    delayedSincePoll_ = clockReadSincePoll_ = false;
     // From now on the program has seen these presses; their releases may follow after the
     // shortest hold.
     Uint64 now = SDL_GetTicks64();
@@ -193,6 +206,7 @@ class WindowBackend final : public InputBackend {
   }
 
   void Delay(InputState& state, int durationMs) override {
+    delayedSincePoll_ = true;
     Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(durationMs, 0));
     for (;;) {
       PresentIfChanged();
@@ -202,8 +216,8 @@ class WindowBackend final : public InputBackend {
       if (now >= end || state.stop != InputStop::None) return;
       int left = static_cast<int>(end - now);
       if (hasDeferred_) {
-        // Later events stay queued behind the held release; the window is kept answering.
-        SDL_Delay(static_cast<Uint32>(std::min(left, kIdleWaitMs)));
+        // Later events stay queued behind the held release until it is due.
+        SDL_Delay(static_cast<Uint32>(std::min(left, kHeldReleaseRecheckMs)));
         SDL_PumpEvents();
       } else {
         WaitForEvents(left);
@@ -211,7 +225,10 @@ class WindowBackend final : public InputBackend {
     }
   }
 
-  long TimeOfDayMs() override { return HostTimeOfDayMs(); }
+  long TimeOfDayMs() override {
+    clockReadSincePoll_ = true;
+    return HostTimeOfDayMs();
+  }
 
  private:
   static uint32_t ButtonBit(int button) {
@@ -247,10 +264,10 @@ class WindowBackend final : public InputBackend {
     return true;
   }
 
-  // Sleeps until the window system has something for the program, or timeoutMs pass. On X
-  // the wait is on the server connection itself: SDL's own wait has the server wake the
-  // window through a second connection, and such a wake-up can reach the server after the
-  // window is gone at the end of the run, which Xlib answers by ending the program.
+  // Sleeps until the window system has something for the program, or timeoutMs pass (for
+  // ever when it is negative). On X the wait is on the server connection itself: SDL's own wait has
+  // the server wake the window through a second connection, and such a wake-up can reach the server
+  // after the window is gone at the end of the run, which Xlib answers by ending the program.
   void WaitForEvents(int timeoutMs) {
     if (x11Fd_ >= 0) {
       // Events that Xlib has already read from the socket would not wake the wait.
@@ -619,7 +636,21 @@ class WindowBackend final : public InputBackend {
   Uint32 surfaceFormat_ = 0;
   int scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   bool fullscreen_ = false;
-  int idlePolls_ = 0;  // polls in a row that found nothing and waited in vain
+  // What a poll leaves the program to read, to tell whether the next poll finds anything new.
+  struct SeenInput {
+    int buttons = 0, x = 0, y = 0;
+    size_t keys = 0;
+    InputStop stop = InputStop::None;
+    bool operator==(const SeenInput&) const = default;
+  };
+  SeenInput Seen(const InputState& s) const {
+    return {static_cast<int>(down_), s.x, s.y, s.keys.size(), s.stop};
+  }
+  SeenInput seen_;
+  int quietPolls_ = 0;  // polls in a row that found the input as the one before left it
+  bool delayedSincePoll_ = false;
+  Uint64 lastUse_ = 0;  // when a poll last found new input or drawing
+  bool clockReadSincePoll_ = false;
 
   uint32_t down_ = 0;           // buttons held, bit n for SDL button n
   uint32_t pressedUnseen_ = 0;  // pressed since the last poll reported the buttons

@@ -96,14 +96,21 @@ std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes);
 // Up to count lines of a text file, as ReadLn reads them; the last one is not read past its
 // maxLen characters, so nothing after what is asked for is read.
 std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen);
+// Whether a save waits until its file is on the disk. Whatever the user made is flushed. The
+// chain's own passing files (go.bat, tmp.bat, lastscrn.tmp) are transient: written whole and
+// renamed into place all the same, but not flushed, since losing them in a power cut only
+// starts the chain again at its first screen, and a flush costs every hand-off milliseconds.
+enum class SaveDurability { Flushed, Transient };
 // Writes a new file beside the old one, flushed to disk, and renames it over it, so that a
 // failed write or a power cut leaves the old file whole. Keeps the old file's permissions.
 // Where the rename cannot be done (the folder cannot be written, the file has other names
 // that must see the new text), the file is rewritten in place and flushed; a failure there
-// puts the old text back.
-void WriteFileReplacing(const std::string& name, const std::string& bytes);
+// puts the old text back. A transient file that is renamed into place is not flushed.
+void WriteFileReplacing(const std::string& name, const std::string& bytes,
+                        SaveDurability durability = SaveDurability::Flushed);
 // The same, giving the DOS error number of a failure (0 on success) instead of ending.
-int TryWriteFileReplacing(const std::string& name, const std::string& bytes);
+int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
+                          SaveDurability durability = SaveDurability::Flushed);
 // Writes a file that must not exist yet, whole or not at all; error 5 when it exists.
 void WriteNewFile(const std::string& name, const std::string& bytes);
 void EraseFile(const std::string& name);

@@ -153,7 +153,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-int TryWriteFileReplacing(const std::string& name, const std::string& bytes) {
+int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
+                          SaveDurability durability) {
   std::string host, target;
   if (!ResolveDosName(name, host) || !FollowLinks(host, target)) return kErrPathNotFound;
   struct stat old;
@@ -163,15 +164,19 @@ int TryWriteFileReplacing(const std::string& name, const std::string& bytes) {
   if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFor(errno, DosOp::Open, target);
   const bool inPlaceIfNeeded = exists && S_ISREG(old.st_mode);
   // A new file under one of several names would leave the old text under the others.
+  // (Rewritten in place, a file is journaled and flushed even when transient: the journal
+  // must not outlive the new text.)
   if (inPlaceIfNeeded && old.st_nlink > 1) return Rewrite(target, bytes);
   bool cannotRename = false;
-  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true, true, cannotRename);
+  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true,
+                           durability == SaveDurability::Flushed, cannotRename);
   if (err != 0 && cannotRename && inPlaceIfNeeded) return Rewrite(target, bytes);
   return err;
 }
 
-void WriteFileReplacing(const std::string& name, const std::string& bytes) {
-  if (int err = TryWriteFileReplacing(name, bytes); err != 0) RunError(err);
+void WriteFileReplacing(const std::string& name, const std::string& bytes,
+                        SaveDurability durability) {
+  if (int err = TryWriteFileReplacing(name, bytes, durability); err != 0) RunError(err);
 }
 
 void WriteNewFile(const std::string& name, const std::string& bytes) {

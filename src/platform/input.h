@@ -6,7 +6,10 @@
 
 // Mouse, keyboard, speaker and clock. Positions are framebuffer pixels. Every query of
 // the button state or the keyboard is a poll: the backend takes in new input then, and
-// presents the framebuffer when it changed since the last frame.
+// presents the framebuffer when it changed since the last frame. A loop that polls without
+// drawing while nothing comes is waiting for the user: the window's polls then sleep until
+// input arrives. A loop waiting for a time as well calls Delay or reads the clock between
+// its polls; its polls then sleep no longer than a few milliseconds.
 
 // Opens the backend: the scripted one when ZORPLEX_SCRIPT names a file, else the window.
 // InitGraph calls it; text-mode callers (the first-run message) call it for the keyboard.

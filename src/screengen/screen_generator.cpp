@@ -174,7 +174,7 @@ void PutNextPageButton(size_t nextEntry) {
 // Replaces the screen by the page of the generator directory that starts at firstEntry (the
 // first page when the folder has no such entry).
 void BuildScreen(size_t firstEntry) {
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
   CurrentScreen = "tmp.dat";
   FreeIcons();
   ClearTable();

@@ -1,6 +1,7 @@
 #include "zcmd/exec.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include "platform/dos.h"
 #include "zcmd/console.h"
 #include "zcmd/dosbox.h"
+
+extern char** environ;
 
 namespace zcmd {
 
@@ -85,19 +88,33 @@ static std::string NameOf(const std::string& hostPath, const std::vector<std::st
   return argv.empty() ? hostPath : argv[0];
 }
 
+// The path a program is started by: a script's interpreter is given it, and one starting
+// with "-" would be an option.
+static std::string ProgramPath(const std::string& hostPath) {
+  return !hostPath.empty() && hostPath[0] != '/' ? "./" + hostPath : hostPath;
+}
+
+static std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+static void ReportCannotRun(const std::string& hostPath, const std::vector<std::string>& argv,
+                            int err) {
+  Err("Cannot run " + NameOf(hostPath, argv) + ": " + strerror(err) + "\n");
+}
+
 void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                      const std::string& commandLine) {
   if (IsDosProgram(hostPath))
     ExecDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
   setenv("CMDLINE", commandLine.c_str(), 1);
   setenv("ZCMD_PID", std::to_string(getppid()).c_str(), 1);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  // A script's interpreter is given the path: one starting with "-" would be an option.
-  std::string path = !hostPath.empty() && hostPath[0] != '/' ? "./" + hostPath : hostPath;
-  execv(path.c_str(), args.data());
-  Err("Cannot run " + (argv.empty() ? hostPath : argv[0]) + ": " + strerror(errno) + "\n");
+  std::vector<std::string> args = argv;
+  execv(ProgramPath(hostPath).c_str(), Pointers(args).data());
+  ReportCannotRun(hostPath, argv, errno);
   _exit(126);
 }
 
@@ -105,12 +122,25 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
                    const std::string& commandLine) {
   if (IsDosProgram(hostPath))
     return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
-  pid_t pid = fork();
-  if (pid < 0) {
-    Err(std::string("Cannot start a program: ") + strerror(errno) + "\n");
-    return 255;
+  // The program's environment is this one with its command line and this interpreter's
+  // process number, as ExecHostProgram gives them.
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+    if (std::strncmp(*e, "CMDLINE=", 8) != 0 && std::strncmp(*e, "ZCMD_PID=", 9) != 0)
+      env.emplace_back(*e);
+  env.push_back("CMDLINE=" + commandLine);
+  env.push_back("ZCMD_PID=" + std::to_string(getpid()));
+  std::vector<std::string> args = argv;
+  // Started without copying this process first, as a fork would: the chain starts the shell
+  // this way at every hand-off. Signals this interpreter handles are the default again in
+  // the program, as after any exec.
+  pid_t pid = 0;
+  int err = posix_spawn(&pid, ProgramPath(hostPath).c_str(), nullptr, nullptr,
+                        Pointers(args).data(), Pointers(env).data());
+  if (err != 0) {
+    ReportCannotRun(hostPath, argv, err);
+    return 126;
   }
-  if (pid == 0) ExecHostProgram(hostPath, argv, commandLine);
   return WaitChild(pid);
 }
 

@@ -34,8 +34,9 @@ int WaitChild(pid_t pid);
 // ZCMD_PID (where a program looks before asking it to end the batch files, EndCommandChain).
 [[noreturn]] void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                                   const std::string& commandLine);
-// Starts the program in a child and waits for it. A DOS program (IsDosProgram) runs in DOSBox
-// instead, in both.
+// Starts the program in a child and waits for it; a program that cannot be started is
+// reported as ExecHostProgram reports it, with status 126. A DOS program (IsDosProgram) runs
+// in DOSBox instead, in both.
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                    const std::string& commandLine);
 

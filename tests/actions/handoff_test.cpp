@@ -167,3 +167,44 @@ TEST(Actions, UnknownTypesAndTheDeleteHintOnlyShowABox) {
   EXPECT_EQ(hint.at(harness::Sx(500), harness::Sy(465)), harness::Colour(14));
   EXPECT_EQ(fixtures::Slot(s.File("startup.dat"), 3).TypeKey, "deletebutton");
 }
+
+// The chain's own files are written whole (a new file renamed over the old) but never flushed
+// to disk: a power cut that loses them only starts the chain again. The user's screen still
+// is flushed. With the first flush of the run made to fail, every hand-off still goes
+// through, while moving a button (a save of the screen) stops at the failed flush.
+TEST(HandOff, TheChainsOwnFilesAreNotFlushedButTheUsersScreenIs) {
+  // The batch button dragged elsewhere on the screen.
+  const std::string drag =
+      "move 224 216\npress\nwait 50\nmove 228 216\nwait 50\nmove 300 340\n"
+      "wait 50\nrelease\nwait 50\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    bool flushes;
+    std::string goBat;
+  } cases[] = {
+      {"a batch button", harness::ClickAt(350, 450), false, "games.bat\r\n"},
+      {"a program button", harness::ClickAt(650, 450), false, "tmp.bat\r\n"},
+      {"a typed command", "key dir\ncode 13\n", false, "tmp.bat\r\n"},
+      {"a screen switch, then Quit", harness::ClickAt(850, 650) + harness::ClickAt(900, 175), false,
+       ""},
+      {"Quit", harness::ClickAt(900, 175), false, ""},
+      {"moving a button", drag + harness::ClickAt(900, 175), true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell s({Button("batch", 300, 400, 500, 500, "Games", 2, 15, "games.bat"),
+             Button("program", 600, 400, 800, 500, "P", 2, 15, "C:\\GAMES\\CHESS.EXE"),
+             Button("screen", 800, 600, 900, 700, "More", 2, 15, "more.dat")});
+    auto r = s.Run(c.script, {"ZORPLEX_FAIL=fsync:1"});
+    const bool faulted = r.err.find("injected fault: fsync 1") != std::string::npos;
+    EXPECT_EQ(faulted, c.flushes) << r.err;
+    if (c.flushes) {
+      EXPECT_EQ(r.exitCode, 101) << r.err;
+      EXPECT_NE(r.out.find("Runtime error 101"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+      EXPECT_EQ(s.File("go.bat"), c.goBat);
+    }
+  }
+}

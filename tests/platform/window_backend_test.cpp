@@ -267,6 +267,88 @@ TEST_F(WindowBackendTest, BeepsWithoutAnAudioDeviceAreSilentWaits) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+// An event the window system sends later, from another thread, and again every afterMs, so
+// that a poll that sleeps until the next event comes back; fired tells whether it has come.
+class LaterEvent {
+ public:
+  explicit LaterEvent(Uint32 afterMs, SDL_Event event = UserEvent()) : event_(event) {
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    timer_ = SDL_AddTimer(afterMs, &Fire, this);
+  }
+  ~LaterEvent() {
+    SDL_RemoveTimer(timer_);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+  }
+  bool fired() { return SDL_AtomicGet(&fired_) != 0; }
+
+ private:
+  static SDL_Event UserEvent() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    return e;
+  }
+  static Uint32 Fire(Uint32 interval, void* param) {
+    auto* self = static_cast<LaterEvent*>(param);
+    SDL_AtomicSet(&self->fired_, 1);
+    SDL_PushEvent(&self->event_);
+    return interval;
+  }
+  SDL_Event event_;
+  SDL_TimerID timer_ = 0;
+  SDL_atomic_t fired_{};
+};
+
+// Polls that find nothing new until the backend sleeps in one until the next event; true
+// when it did. Right after use its waits are short, for a quarter of a second: a backend
+// that never sleeps longer makes many more polls before the event than one that does.
+bool PollUntilItSleeps(InputBackend& backend, InputState& state) {
+  LaterEvent wake(800);
+  int polls = 0;
+  while (polls < 1000 && !wake.fired()) {
+    backend.Poll(state);
+    ++polls;
+  }
+  EXPECT_LT(polls, 120) << "the polls never slept until the event";
+  return wake.fired() && polls < 120;
+}
+
+TEST_F(WindowBackendTest, AWaitingProgramsPollSleepsUntilTheNextEvent) {
+  EXPECT_TRUE(PollUntilItSleeps(*backend_, state_));
+  EXPECT_TRUE(PollUntilItSleeps(*backend_, state_)) << "an event that changes nothing";
+}
+
+// The main loop asks whether a key is waiting, then whether a button is down: a press that
+// wakes the first query must still be down for the second, however long the next event (here
+// the release) takes.
+TEST_F(WindowBackendTest, APressThatWakesOneQueryReachesTheNext) {
+  ASSERT_TRUE(PollUntilItSleeps(*backend_, state_));
+  Push({Motion(100, 100), Button(true, 100, 100)});
+  LaterEvent release(200, Button(false, 100, 100));
+  backend_->Poll(state_);  // is a key waiting?
+  EXPECT_NE(state_.buttons, 0);
+  backend_->Poll(state_);  // is a button down?
+  EXPECT_NE(state_.buttons, 0) << "the press was lost to the second query";
+  EXPECT_FALSE(release.fired()) << "the second query slept";
+}
+
+// A loop waiting for a time of its own (a held button's repeats) reads the clock or delays
+// between its polls; those polls come back without any event.
+TEST_F(WindowBackendTest, PollsOfALoopWaitingForATimeComeBackWithoutEvents) {
+  for (bool byClock : {true, false}) {
+    SCOPED_TRACE(byClock ? "reading the clock" : "delaying");
+    ASSERT_TRUE(PollUntilItSleeps(*backend_, state_));
+    LaterEvent later(500);
+    for (int i = 0; i < 10; ++i) {
+      if (byClock)
+        backend_->TimeOfDayMs();
+      else
+        backend_->Delay(state_, 1);
+      backend_->Poll(state_);
+    }
+    EXPECT_FALSE(later.fired()) << "a poll slept until the next event";
+  }
+}
+
 }  // namespace
 
 namespace {

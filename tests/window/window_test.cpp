@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/graph.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "viewer/viewer_support.h"
 #include "window/x11_session.h"
 
 namespace {
@@ -591,6 +594,104 @@ TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
   StartProgram();
   ASSERT_TRUE(WaitForPlace(left)) << Where() << " instead of " << left;
   EXPECT_FALSE(Fullscreen());
+}
+
+// A shell left waiting sleeps until the window system has something for it; every press,
+// motion and key that then comes must still reach the loop that waits for it, whichever of
+// its queries the input woke. Slow clicks (the pointer moves, rests, the button goes down,
+// rests, comes up) open the Help menu and its Done item closes it, again and again; a key
+// after a rest opens the prompt.
+TEST_F(WindowTest, AWaitingShellAnswersEveryPressAndKeyAfterARest) {
+  harness::Image want = HeadlessStartUp();
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto slowClick = [&](int vx, int vy, int restMs) {
+    int x = p.x + Sx(vx) * p.scale + 1, y = p.y + Sy(vy) * p.scale + 1;
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+    server_.Tool({x11::kXdotool, "mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+    server_.Tool({x11::kXdotool, "mouseup", "1"});
+  };
+  for (int rest : {400, 150, 60, 400}) {
+    SCOPED_TRACE("rests of " + std::to_string(rest) + " ms");
+    std::this_thread::sleep_for(std::chrono::milliseconds(rest));
+    slowClick(550, 175, rest);  // Help
+    ASSERT_TRUE(WaitForColours({{585, 650}, {585, 300}}, 14, 10000)) << "no Help menu";
+    slowClick(450, 806, rest);  // its last item, Done
+    ASSERT_TRUE(WaitForColours({{585, 190}}, 10, 10000)) << "the Help menu stayed";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  server_.Tool({x11::kXdotool, "key", "x"});
+  // The prompt takes the bottom line of the screen, black.
+  EXPECT_TRUE(WaitForColours({{700, 960}, {900, 960}}, 0, 10000)) << "no prompt";
+  server_.Tool({x11::kXdotool, "key", "Escape"});
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+}
+
+// The viewer's arrow held down in the real window: nothing comes from the window system while
+// the button stays down, yet the arrow keeps stepping at its own pace, about twenty times a
+// second after a short pause, because a loop waiting for a time gets its polls back.
+TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("showfile", 50, 850, 190, 950, "Show", 7, 0, "note.txt"));
+  AddFile("startup.dat", fixtures::ScreenFile(slots));
+  AddFile("startup.da2", fixtures::Settings(1, 1, false));
+  std::string text;
+  for (int i = 1; i <= 999; ++i) text += "line " + std::to_string(i) + "\r\n";
+  AddFile("note.txt", text);
+  harness::Image want = HeadlessStartUp();
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto at = [&](int vx, int vy) {
+    return std::vector<std::string>{std::to_string(p.x + Sx(vx) * p.scale + 1),
+                                    std::to_string(p.y + Sy(vy) * p.scale + 1)};
+  };
+  // The window's picture as a framebuffer snapshot.
+  auto picture = [&] {
+    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    harness::Image img;
+    img.width = 640;
+    img.height = 480;
+    img.rgb.resize(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        img.rgb[static_cast<size_t>(y) * 640 + x] =
+            shot.at(std::min(p.x + x * p.scale, 1279), std::min(p.y + y * p.scale, 1023));
+    return img;
+  };
+  viewer_test::StartHeadless();
+  viewer_test::WindowView view;
+  view.path = dir_ / "note.txt";
+  std::vector<std::string> show = at(100, 920), down = at(780, 740);
+  server_.Tool({x11::kXdotool, "mousemove", show[0], show[1]});
+  server_.Tool({x11::kXdotool, "click", "1"});
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!viewer_test::SnapshotShows(picture(), view) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(viewer_test::SnapshotShows(picture(), view)) << "no viewer at its first line";
+
+  server_.Tool({x11::kXdotool, "mousemove", down[0], down[1]});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server_.Tool({x11::kXdotool, "mousedown", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  server_.Tool({x11::kXdotool, "mouseup", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Two lines a step: at the press, after 400 ms and every 50 ms from then on, some 24 steps.
+  // Far fewer would mean the loop waited for events that never came.
+  const int32_t top = viewer_test::FindTopLine(picture(), view, 0, 990);
+  CloseGraph();
+  std::printf("top line after the hold: %d\n", top);
+  EXPECT_GE(top, 30) << "the held arrow stopped stepping (-1: no view matched)";
+  EXPECT_LE(top, 70);
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
 }
 
 }  // namespace
