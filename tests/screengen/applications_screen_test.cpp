@@ -151,7 +151,7 @@ std::map<int, int> FaceColours(const harness::Image& img, int s, int x1 = 0, int
 TEST(ApplicationsScreen, CategoriesHoldingApplicationsGetButtonsInTheListsOrder) {
   Fixture f;
   Shell s;
-  const std::string snap = "/tmp/apps_snaps/categories.png";
+  const std::string snap = s.p.Snap("categories.png");
   auto r = s.Run(f, kOpen + "snap " + snap + "\n");
   ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
   EXPECT_EQ(s.p.File("lastscrn.tmp"), "startup.dat\r\n");
@@ -226,7 +226,7 @@ TEST(ApplicationsScreen, IconsArePaintedInThePaletteOverTheButtonsColour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.category);
     Shell s(c.category);
-    const std::string snap = "/tmp/apps_snaps/" + c.category + ".png";
+    const std::string snap = s.p.Snap(c.category + ".png");
     auto r = s.Run(f, kOpen + "snap " + snap + "\n");
     ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
     harness::Image img = harness::LoadPng(snap);
