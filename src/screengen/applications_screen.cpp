@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/icon_raster.h"
 #include "platform/icon_theme.h"
+#include "screengen/screen_generator.h"
 
 namespace {
 
@@ -72,16 +73,6 @@ std::string Lower(const std::string& s) {
   return out;
 }
 
-void PlaceInGrid(ButtonRecord& r, int slot) {
-  const int column = (slot - 1) % 6, row = (slot - 1) / 6;
-  r.X1 = static_cast<int16_t>(160 * column + 20);
-  r.X2 = static_cast<int16_t>(r.X1 + 120);
-  r.Y1 = static_cast<int16_t>(100 * row + 200);
-  r.Y2 = static_cast<int16_t>(r.Y1 + 50);
-  r.TextX = static_cast<int16_t>(r.X1 + 5);
-  r.TextY = static_cast<int16_t>(r.Y1 + 15);
-}
-
 ButtonRecord& GridButton(int slot, const std::string& text, int colour, const char* typeKey,
                          const std::string& fileName) {
   ButtonRecord& r = ScreenTable[slot];
@@ -96,23 +87,6 @@ ButtonRecord& GridButton(int slot, const std::string& text, int colour, const ch
   r.TypeKey = typeKey;
   r.FileName = Truncated(fileName, kFileNameMax);
   return r;
-}
-
-void PutFirstScreenButton() {
-  ButtonRecord& r = ScreenTable[6];
-  ClearRecord(r);
-  r.X1 = 650;
-  r.Y1 = 150;
-  r.X2 = 750;
-  r.Y2 = 200;
-  r.TextX = 655;
-  r.TextY = 160;
-  r.Text = "1st screen";
-  r.Font = 2;
-  r.TextSize = 4;
-  r.ButtonColor = 15;
-  r.TypeKey = "screen";
-  r.FileName = "startup.dat";
 }
 
 // --- The icon files made from the desktop's icons -------------------------------------------

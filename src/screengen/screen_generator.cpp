@@ -9,6 +9,16 @@
 #include "platform/dos.h"
 #include "platform/input.h"
 
+void PlaceInGrid(ButtonRecord& r, int slot) {
+  const int column = (slot - 1) % 6, row = (slot - 1) / 6;
+  r.X1 = static_cast<int16_t>(160 * column + 20);
+  r.X2 = static_cast<int16_t>(r.X1 + 120);
+  r.Y1 = static_cast<int16_t>(100 * row + 200);
+  r.Y2 = static_cast<int16_t>(r.Y1 + 50);
+  r.TextX = static_cast<int16_t>(r.X1 + 5);
+  r.TextY = static_cast<int16_t>(r.Y1 + 15);
+}
+
 namespace {
 
 // Kept beside tmp.dat, so that the bare names of a generated screen resolve in a later run
@@ -103,16 +113,6 @@ bool HasProgramExtension(const std::string& name) {
   return ext == "COM" || ext == "EXE" || ext == "BAT";
 }
 
-void PlaceInGrid(ButtonRecord& r, int slot) {
-  const int column = (slot - 1) % 6, row = (slot - 1) / 6;
-  r.X1 = static_cast<int16_t>(160 * column + 20);
-  r.X2 = static_cast<int16_t>(r.X1 + 120);
-  r.Y1 = static_cast<int16_t>(100 * row + 200);
-  r.Y2 = static_cast<int16_t>(r.Y1 + 50);
-  r.TextX = static_cast<int16_t>(r.X1 + 5);
-  r.TextY = static_cast<int16_t>(r.Y1 + 15);
-}
-
 // The name is UTF-8 on the host and code page 850 on the screen; converted first, the
 // label is cut between characters.
 void SetLook(ButtonRecord& r, const std::string& text, int buttonColor) {
@@ -143,20 +143,6 @@ void PutEntryButton(int slot, const Entry& e) {
   SetLook(r, e.name, program ? 10 : 7);
   r.TypeKey = program ? "program" : "editfile";
   r.FileName = path.size() <= kFileNameMax ? path : e.name;
-}
-
-void PutFirstScreenButton() {
-  ButtonRecord& r = ScreenTable[6];
-  ClearRecord(r);
-  r.X1 = 650;
-  r.Y1 = 150;
-  r.X2 = 750;
-  r.Y2 = 200;
-  r.TextX = 655;
-  r.TextY = 160;
-  SetLook(r, "1st screen", 15);
-  r.TypeKey = "screen";
-  r.FileName = "startup.dat";
 }
 
 void PutNextPageButton(size_t nextEntry) {
@@ -216,6 +202,20 @@ std::string PagedFolder(const ButtonRecord& button) {
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
+
+void PutFirstScreenButton() {
+  ButtonRecord& r = ScreenTable[6];
+  ClearRecord(r);
+  r.X1 = 650;
+  r.Y1 = 150;
+  r.X2 = 750;
+  r.Y2 = 200;
+  r.TextX = 655;
+  r.TextY = 160;
+  SetLook(r, "1st screen", 15);
+  r.TypeKey = "screen";
+  r.FileName = "startup.dat";
+}
 
 const std::string& GeneratorDirectory() { return Directory(); }
 

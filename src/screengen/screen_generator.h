@@ -12,6 +12,11 @@
 // number of the folder's first entry on that page.
 constexpr const char* kNextPageKey = "morebutton";
 
+// The place of grid slot 7.. of a generated screen, six to a row below the fixed buttons.
+void PlaceInGrid(ButtonRecord& r, int slot);
+// Slot 6 of every generated screen: back to the first screen.
+void PutFirstScreenButton();
+
 // The root of the drive whose letter the button's FileName holds.
 void ShowDriveScreen(const ButtonRecord& button);
 // The folder the button's FileName names: ".." for the parent of the folder shown last, a
