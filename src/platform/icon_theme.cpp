@@ -1,5 +1,6 @@
 #include "platform/icon_theme.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <sys/stat.h>
 
@@ -191,7 +192,7 @@ std::string LookupWithParents(const std::string& name, const std::string& icon, 
   return "";
 }
 
-// The theme the user chose in the toolkit settings; "" when none is set.
+// The theme the user chose in the toolkit's or the desktop's settings, else the toolkit's own.
 std::string UserTheme() {
   std::vector<std::string> dirs = {g_get_user_config_dir()};
   for (const gchar* const* s = g_get_system_config_dirs(); *s; ++s) dirs.push_back(*s);
@@ -202,7 +203,25 @@ std::string UserTheme() {
     std::string name = StringKey(kf.get(), "Settings", "gtk-icon-theme-name");
     if (!name.empty()) return name;
   }
-  return "";
+  // GNOME keeps the choice in its settings; read only where their schema is installed, since
+  // GSettings stops the program on a schema it does not know.
+  if (GSettingsSchemaSource* source = g_settings_schema_source_get_default()) {
+    if (GSettingsSchema* schema =
+            g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE)) {
+      std::string name;
+      if (g_settings_schema_has_key(schema, "icon-theme")) {
+        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+        gchar* value = g_settings_get_string(settings, "icon-theme");
+        name = value ? value : "";
+        g_free(value);
+        g_object_unref(settings);
+      }
+      g_settings_schema_unref(schema);
+      if (!name.empty()) return name;
+    }
+  }
+  // With nothing chosen, GTK programs show the Adwaita theme; so do we where it is installed.
+  return "Adwaita";
 }
 
 }  // namespace

@@ -14,8 +14,12 @@
 #include "platform/icon_raster.h"
 #include "platform/icon_theme.h"
 #include "screengen/screen_generator.h"
+#include "ui/draw.h"
 
 namespace {
+
+// The change box takes the last 20 units of a button's top edge; a label keeps clear of it.
+constexpr int kChangeBoxRoom = 20;
 
 struct Category {
   const char* key;
@@ -211,12 +215,18 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
   }
   // The label starts beside the picture, which is at most as wide as the interior is high.
   r.TextX = static_cast<int16_t>(r.X1 + (h + 2) * 1000 / kScreenWidthPx + 5);
+  // A long name beside the picture would run over the change box and off the face: it is
+  // drawn a size smaller, down to the smallest that still reads.
+  while (r.TextSize > 3 && r.TextX + VirtualTextWidth(r.Text, r.Font, r.TextSize, 0, kLeftText,
+                                                      kTopText, 1, 1, 1, 1) >
+                               r.X2 - kChangeBoxRoom)
+    --r.TextSize;
 }
 
 // --- The screens ----------------------------------------------------------------------------
 
 void BeginScreen() {
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}));
+  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
   CurrentScreen = "tmp.dat";
   FreeIcons();
   ClearTable();

@@ -98,11 +98,14 @@ struct Shell {
     harness::WriteFile(p.dir / "startup.da2", fixtures::Settings(13, 10, false));
   }
   harness::RunResult Run(const Fixture& f, const std::string& script) {
+    return Run(f.desk, script);
+  }
+  harness::RunResult Run(const Desktop& desk, const std::string& script) {
     std::error_code ec;
     fs::remove(p.dir / "input.script.run", ec);
     const std::string path = p.dir / "input.script";
     harness::WriteFile(path, script);
-    std::vector<std::string> env = f.desk.Env();
+    std::vector<std::string> env = desk.Env();
     env.push_back("ZORPLEX_SCRIPT=" + path);
     return harness::Run(ZORPLEX1_PATH, {}, p.dir.path(), env);
   }
@@ -462,5 +465,39 @@ TEST(ApplicationsScreen, TheFirstStartPutsAnApplicationsButtonOnTheFirstScreen) 
     const harness::Image img = harness::LoadPng(snap);
     EXPECT_EQ(harness::ColourIndex(img.at(harness::Sx(500), harness::Sy(420))) == 11, apps)
         << "the button's face";
+  }
+}
+
+// With no theme chosen anywhere, icons come from the theme GTK programs show then, Adwaita,
+// before hicolor; and a long name beside its icon is drawn smaller so it stays on the face.
+TEST(ApplicationsScreen, WithNoThemeChosenAdwaitaIsUsedAndLongNamesFitBesideTheirIcons) {
+  harness::TempDir root;
+  Desktop desk(root.path());
+  desk.Entry("long.desktop",
+             "Name=A Rather Long Name\nIcon=long\nCategories=Game;\nExec=/bin/true\n");
+  desk.Entry("chess.desktop", "Name=Chess\nIcon=long\nCategories=Game;\nExec=/bin/true\n");
+  const std::string adwaita = root.path() + "/dirs/icons/Adwaita";
+  fs::create_directories(adwaita);
+  harness::WriteFile(adwaita + "/index.theme",
+                     "[Icon Theme]\nName=Adwaita\nDirectories=22x22/legacy\n\n"
+                     "[22x22/legacy]\nSize=22\nType=Threshold\n");
+  desktop_fixture::WriteSolidPng(adwaita + "/22x22/legacy/applications-games.png", 22, 22,
+                                 kMagenta);
+  desktop_fixture::WriteSolidPng(adwaita + "/22x22/legacy/long.png", 22, 22, kBlue);
+  struct Case {
+    std::string category, text;
+    int slot;
+    bool smaller;
+  };
+  for (const Case& c : {Case{"", "Games", 7, false}, Case{"Game", "A Rather Long Name", 8, true},
+                        Case{"Game", "Chess", 9, false}}) {
+    SCOPED_TRACE(c.text);
+    Shell s(c.category);
+    auto r = s.Run(desk, kOpen);
+    ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+    const ButtonRecord b = fixtures::Slot(s.p.File("tmp.dat"), c.slot);
+    EXPECT_EQ(b.Text, c.text);
+    EXPECT_FALSE(b.IconName.empty()) << "the icon of the Adwaita theme";
+    EXPECT_EQ(b.TextSize < 4, c.smaller) << b.TextSize;
   }
 }
