@@ -85,16 +85,24 @@ TEST(SaveKills, KilledSavesLeaveWholeScreenFilesAndNoPileOfTemporaryFiles) {
   ASSERT_TRUE(endX >= 390 && endX <= 410) << "an even number of drags brings it back: " << endX;
 
   std::mt19937 random(20261220);
-  std::uniform_int_distribution<long> moment(0, wholeRunUs);
   const int kKills = 300;
   int killedInRun = 0, leftoversSeen = 0;
   for (int i = 0; i < kKills; ++i) {
     unlink(runPath.c_str());
+    std::uniform_int_distribution<long> moment(0, wholeRunUs);
+    const auto start = Clock::now();
     const pid_t pid = Spawn(dir.path(), scriptPath);
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     killedInRun += WIFSIGNALED(status);
+    // A run that ended before its kill was quicker than the ones measured (the machine's load
+    // changes): later kills are drawn within the time it had ended by.
+    if (!WIFSIGNALED(status))
+      wholeRunUs = std::min(
+          wholeRunUs,
+          static_cast<long>(
+              std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()));
 
     const std::string screen = harness::ReadFile(dir / "startup.dat");
     ASSERT_EQ(screen.size(), 11200u) << "kill " << i;
