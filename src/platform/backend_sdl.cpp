@@ -17,6 +17,7 @@
 #include "platform/cp850.h"
 #include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/startup_notify.h"
 #include "platform/window_place.h"
 
 namespace {
@@ -128,11 +129,14 @@ class WindowBackend final : public InputBackend {
         fullscreen_(place.fullscreen),
         placeFile_(std::move(placeFile)),
         placeHeld_(std::move(held)),
-        windowed_(place) {}
+        windowed_(place) {
+    StartupNotifyOnWindow(window_);
+  }
 
   ~WindowBackend() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     KeepPlace();
+    StartupNotifyOnWindow(nullptr);
     SDL_DestroyWindow(window_);
     // Not SDL_Quit: that unloads the D-Bus library with memory still held for it, which
     // leak checkers then report against the program.

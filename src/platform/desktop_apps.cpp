@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/startup_notify.h"
+
 namespace {
 
 template <typename T>
@@ -130,7 +132,7 @@ bool FindDesktopApp(const std::string& id, DesktopApp& app) {
 std::string LaunchDesktopApp(const std::string& id) {
   GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) return "The application " + id + " is no longer on the desktop.";
-  GPtr<GAppLaunchContext> context(g_app_launch_context_new());
+  GPtr<GAppLaunchContext> context(NewStartupNotifyContext());
   GError* error = nullptr;
   // GIO starts the program in a process of its own that this one never waits for (GLib's
   // spawn without a child watch leaves no process behind to be reaped).

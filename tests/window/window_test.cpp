@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "editing/editing_support.h"
 #include "platform/graph.h"
+#include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "viewer/viewer_support.h"
@@ -690,6 +693,145 @@ TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
   std::printf("top line after the hold: %d\n", top);
   EXPECT_GE(top, 30) << "the held arrow stopped stepping (-1: no view matched)";
   EXPECT_LE(top, 70);
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+}
+
+// A client of the display that hears the startup-notification messages sent to the root
+// window, put together from their pieces as a task bar does.
+class StartupListener {
+ public:
+  bool Open(const std::string& display) {
+    x11::Xlib& x = x11::Lib();
+    if (!x.Load()) return false;
+    selectInput_ = reinterpret_cast<decltype(selectInput_)>(dlsym(x.lib, "XSelectInput"));
+    pending_ = reinterpret_cast<decltype(pending_)>(dlsym(x.lib, "XPending"));
+    nextEvent_ = reinterpret_cast<decltype(nextEvent_)>(dlsym(x.lib, "XNextEvent"));
+    if (!selectInput_ || !pending_ || !nextEvent_) return false;
+    dpy_ = x.OpenDisplay(display.c_str());
+    if (dpy_ == nullptr) return false;
+    begin_ = x.InternAtom(dpy_, "_NET_STARTUP_INFO_BEGIN", False);
+    more_ = x.InternAtom(dpy_, "_NET_STARTUP_INFO", False);
+    selectInput_(dpy_, DefaultRootWindow(dpy_), PropertyChangeMask);
+    x.Sync(dpy_, False);
+    return true;
+  }
+  ~StartupListener() {
+    if (dpy_ != nullptr) x11::Lib().CloseDisplay(dpy_);
+  }
+
+  // The whole messages heard so far.
+  const std::vector<std::string>& Messages() {
+    while (pending_(dpy_) > 0) {
+      XEvent e;
+      nextEvent_(dpy_, &e);
+      if (e.type != ClientMessage || e.xclient.format != 8) continue;
+      if (e.xclient.message_type != begin_ && e.xclient.message_type != more_) continue;
+      std::string& part = parts_[e.xclient.window];
+      if (e.xclient.message_type == begin_) part.clear();
+      for (int i = 0; i < 20; ++i) {
+        if (e.xclient.data.b[i] == 0) {
+          messages_.push_back(part);
+          parts_.erase(e.xclient.window);
+          break;
+        }
+        part.push_back(e.xclient.data.b[i]);
+      }
+    }
+    return messages_;
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  Atom begin_ = 0, more_ = 0;
+  int (*selectInput_)(Display*, Window, long) = nullptr;
+  int (*pending_)(Display*) = nullptr;
+  int (*nextEvent_)(Display*, XEvent*) = nullptr;
+  std::map<Window, std::string> parts_;
+  std::vector<std::string> messages_;
+};
+
+// An application started from a screen of the desktop's applications in the window: one whose
+// entry asks for startup notification gets its id in DESKTOP_STARTUP_ID, and the display hears
+// "new:" with that id, its name and program; one whose entry does not ask gets neither.
+TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDisplay) {
+  harness::TempDir root;
+  desktop_fixture::Desktop desk(root.path());
+  const std::string report = root / "report", ran = root / "ran.txt";
+  harness::WriteFile(report, "#!/bin/sh\necho \"$1 ${DESKTOP_STARTUP_ID-none}\" >> " + ran + "\n");
+  harness::Run("/bin/chmod", {"+x", report}, root.path());
+  desk.Entry("notify.desktop",
+             "Name=Notify Me\nCategories=Utility;\nStartupNotify=true\nIcon=notify-icon\n"
+             "StartupWMClass=NotifyClass\nExec=" +
+                 report + " notify\n");
+  desk.Entry("plain.desktop", "Name=Plain\nCategories=Utility;\nExec=" + report + " plain\n");
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("appsbutton", 300, 400, 500, 500, "Apps", 11, 0, "Utility"));
+  AddFile("startup.dat", fixtures::ScreenFile(slots));
+  harness::Image want = HeadlessStartUp();
+  // The category's screen as the headless run shows it after the same click.
+  harness::TempDir ref;
+  fixtures::WriteLoopBatchFiles(ref.path());
+  for (const auto& [name, bytes] : extraFiles_) harness::WriteFile(ref / name, bytes);
+  harness::RunResult r = harness::RunZorplex(
+      ref.path(), editing_test::ClickV(400, 450) + "snap cat.png\n", {}, desk.Env());
+  ASSERT_EQ(r.exitCode, 98) << r.err;
+  harness::Image category = harness::LoadPng(ref / "cat.png");
+  std::remove(ran.c_str());
+
+  StartupListener listener;
+  ASSERT_TRUE(listener.Open(server_.display()));
+  StartProgram(desk.Env());
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto click = [&](int vx, int vy) {
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale),
+                  std::to_string(p.y + Sy(vy) * p.scale)});
+    server_.Tool({x11::kXdotool, "click", "1"});
+  };
+  click(400, 450);
+  ASSERT_TRUE(WaitForFrame(category, p, why)) << why;
+  auto waitForLines = [&](size_t n) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      text = harness::ReadFile(ran);
+      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= n) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
+  };
+  // Slot 7 leads back to the categories; the applications follow by name.
+  click(240, 325);
+  const std::string first = waitForLines(1);
+  click(400, 325);
+  const std::string both = waitForLines(2);
+  ASSERT_EQ(both.substr(0, first.size()), first);
+  const std::string plainLine = both.substr(first.size());
+
+  ASSERT_EQ(first.rfind("notify ", 0), 0u) << first;
+  const std::string id = first.substr(7, first.size() - 8);
+  EXPECT_NE(id, "none");
+  EXPECT_NE(id.find("_TIME"), std::string::npos) << id;
+  EXPECT_EQ(plainLine, "plain none\n") << "no id for an entry that does not ask";
+
+  // The shell went on in its window while the programs started.
+  EXPECT_TRUE(program_.Running());
+  std::vector<std::string> heard;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((heard = listener.Messages()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  heard = listener.Messages();
+  ASSERT_EQ(heard.size(), 1u) << "one message, for the entry that asks";
+  const std::string& m = heard[0];
+  EXPECT_EQ(m.rfind("new: ID=" + id + " ", 0), 0u) << m;
+  for (const std::string& key :
+       {std::string("NAME=\"Notify Me\""), std::string("SCREEN=0"), std::string("BIN=report"),
+        std::string("ICON=notify-icon"), std::string("WMCLASS=NotifyClass")})
+    EXPECT_NE(m.find(" " + key), std::string::npos) << key << " in " << m;
+
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();
 }
