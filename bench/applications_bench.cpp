@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bench_spawn.h"
 #include "core/rendering.h"
 #include "core/screen_files.h"
 #include "platform/desktop_apps.h"
@@ -142,31 +143,6 @@ BENCHMARK(BM_OpenCategoryOf40Later)->Unit(benchmark::kMillisecond);
 
 // --- Whole runs of the shell ------------------------------------------------------------------
 
-int Spawn(const std::string& dir, const std::vector<std::string>& env) {
-  std::vector<std::string> store;
-  for (char** e = environ; *e; ++e) store.push_back(*e);
-  store.insert(store.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (auto& e : store) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(ZORPLEX1_PATH), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  const std::string cwd = fs::current_path().string();
-  if (chdir(dir.c_str()) != 0) return -1;
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp.data());
-  if (chdir(cwd.c_str()) != 0) return -1;
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void Run(benchmark::State& state, const ButtonRecord& b, bool emptyCache, bool click = true) {
   const Desk& d = TheDesk();
   d.Screen(b);
@@ -181,7 +157,8 @@ void Run(benchmark::State& state, const ButtonRecord& b, bool emptyCache, bool c
   };
   // A later open finds the cache as the first open left it.
   once();
-  if (!emptyCache && Spawn(d.data.path(), env) != 98) state.SkipWithError("the run failed");
+  if (!emptyCache && bench::RunQuietly(d.data.path(), {ZORPLEX1_PATH}, env) != 98)
+    state.SkipWithError("the run failed");
   // The runs' own processor time, apart from the wall time that the machine's load stretches.
   rusage before{}, after{};
   getrusage(RUSAGE_CHILDREN, &before);
@@ -189,7 +166,8 @@ void Run(benchmark::State& state, const ButtonRecord& b, bool emptyCache, bool c
     state.PauseTiming();
     once();
     state.ResumeTiming();
-    if (Spawn(d.data.path(), env) != 98) state.SkipWithError("the run failed");
+    if (bench::RunQuietly(d.data.path(), {ZORPLEX1_PATH}, env) != 98)
+      state.SkipWithError("the run failed");
   }
   getrusage(RUSAGE_CHILDREN, &after);
   auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };

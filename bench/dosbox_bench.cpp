@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "bench_spawn.h"
 #include "support/dos_program.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
@@ -48,39 +49,6 @@ struct DosFolder {
   }
 };
 
-// Starts program with args in dir, its output discarded; the given entries replace the
-// inherited ones of the same name.
-pid_t Start(const std::string& dir, const std::vector<std::string>& args,
-            const std::vector<std::string>& env) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('=') + 1);
-    bool overridden = false;
-    for (const auto& g : env) overridden |= g.rfind(name, 0) == 0;
-    if (!overridden) envStore.push_back(entry);
-  }
-  envStore.insert(envStore.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::string cwd = fs::current_path().string();
-  if (chdir(dir.c_str()) != 0) return -1;
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data());
-  if (chdir(cwd.c_str()) != 0) return -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return rc == 0 ? pid : -1;
-}
-
 // Starts the run, times it until the program's file appears, then lets it end untimed.
 void TimeUntilTheProgramRuns(benchmark::State& state, DosFolder& f, const std::string& dir,
                              const std::vector<std::string>& args) {
@@ -89,7 +57,7 @@ void TimeUntilTheProgramRuns(benchmark::State& state, DosFolder& f, const std::s
     fs::remove(mark);
     fs::remove(f.script + ".run");
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = Start(dir, args, f.Env());
+    pid_t pid = bench::StartQuietly(dir, args, f.Env());
     if (pid < 0) {
       state.SkipWithError("cannot start");
       break;
@@ -116,7 +84,7 @@ DosFolder& Folder() {
   static DosFolder f;
   static bool made = [] {
     // DOSBox writes its settings file at its first start; both measures then read it.
-    pid_t pid = Start(f.games, {dosboxtest::kDosbox, "RAN.COM", "-exit"}, f.Env());
+    pid_t pid = bench::StartQuietly(f.games, {dosboxtest::kDosbox, "RAN.COM", "-exit"}, f.Env());
     if (pid > 0) waitpid(pid, nullptr, 0);
     return true;
   }();

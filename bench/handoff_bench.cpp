@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_spawn.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 
@@ -50,42 +51,6 @@ struct ChainFolder {
   }
 };
 
-// Runs program with args in dir, output discarded, and waits for it.
-int Spawn(const std::string& dir, const std::vector<std::string>& args,
-          const std::vector<std::string>& env) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  // Given entries replace the inherited ones of the same name.
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('=') + 1);
-    bool overridden = false;
-    for (const auto& g : env) overridden |= g.rfind(name, 0) == 0;
-    if (!overridden) envStore.push_back(entry);
-  }
-  envStore.insert(envStore.end(), env.begin(), env.end());
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  std::string cwd = std::filesystem::current_path().string();
-  if (chdir(dir.c_str()) != 0) return -1;
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data());
-  if (chdir(cwd.c_str()) != 0) return -1;
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::vector<std::string> ChainEnv(const ChainFolder& f) {
   std::string bin = std::filesystem::path(ShellPath()).parent_path().string();
   std::string comspec = harness::DosPathOf(ZcmdPath());
@@ -100,7 +65,7 @@ void RunChain(benchmark::State& state, const std::string& script) {
     std::filesystem::remove(f.script + ".run");
     std::filesystem::remove(f.script + ".beeps");
     state.ResumeTiming();
-    if (Spawn(f.dir.path(), {ZcmdPath(), "/c", "zplx.bat"}, ChainEnv(f)) != 0)
+    if (bench::RunQuietly(f.dir.path(), {ZcmdPath(), "/c", "zplx.bat"}, ChainEnv(f)) != 0)
       state.SkipWithError("the chain failed");
   }
 }
@@ -121,7 +86,7 @@ BENCHMARK(BM_ChainOneProgramHandOff)->Unit(benchmark::kMillisecond);
 
 void BM_StartZcmd(benchmark::State& state) {
   ChainFolder f;
-  for (auto _ : state) Spawn(f.dir.path(), {ZcmdPath(), "/c", "rem"}, {});
+  for (auto _ : state) bench::RunQuietly(f.dir.path(), {ZcmdPath(), "/c", "rem"}, {});
 }
 BENCHMARK(BM_StartZcmd)->Unit(benchmark::kMillisecond);
 
@@ -133,7 +98,7 @@ void BM_StartShellToFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove(f.script + ".run");
     state.ResumeTiming();
-    Spawn(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + f.script});
+    bench::RunQuietly(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + f.script});
   }
 }
 BENCHMARK(BM_StartShellToFirstFrame)->Unit(benchmark::kMillisecond);
@@ -166,21 +131,23 @@ void BM_HandOffAgainstStarts(benchmark::State& state) {
     std::filesystem::remove(script + ".run");
     std::vector<std::string> env = ChainEnv(f);
     env[0] = "ZORPLEX_SCRIPT=" + script;
-    return Spawn(f.dir.path(), {ZcmdPath(), "/c", "zplx.bat"}, env);
+    return bench::RunQuietly(f.dir.path(), {ZcmdPath(), "/c", "zplx.bat"}, env);
   };
   std::vector<double> cycles, zcmd, shell, handOffRun;
   for (auto _ : state) {
     int rc = 0;
     double tOne = Seconds([&] { rc |= chain(one); });
     double tTwo = Seconds([&] { rc |= chain(two); });
-    zcmd.push_back(Seconds([&] { Spawn(f.dir.path(), {ZcmdPath(), "/c", "rem"}, {}); }));
+    zcmd.push_back(Seconds([&] {
+      bench::RunQuietly(f.dir.path(), {ZcmdPath(), "/c", "rem"}, {});
+    }));
     std::filesystem::remove(none + ".run");
-    shell.push_back(
-        Seconds([&] { Spawn(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + none}); }));
+    shell.push_back(Seconds(
+        [&] { bench::RunQuietly(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + none}); }));
     // The shell's own part of the cycle: a run that starts, takes the click and hands off.
     std::filesystem::remove(click + ".run");
-    handOffRun.push_back(
-        Seconds([&] { Spawn(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + click}); }));
+    handOffRun.push_back(Seconds(
+        [&] { bench::RunQuietly(f.dir.path(), {ShellPath()}, {"ZORPLEX_SCRIPT=" + click}); }));
     if (rc != 0) return state.SkipWithError("the chain failed");
     cycles.push_back(tTwo - tOne);
     state.SetIterationTime(tTwo - tOne);
@@ -199,8 +166,12 @@ void BM_StartZcmdAgainstDash(benchmark::State& state) {
   ChainFolder f;
   std::vector<double> zcmd, dash;
   for (auto _ : state) {
-    zcmd.push_back(Seconds([&] { Spawn(f.dir.path(), {ZcmdPath(), "/c", "rem"}, {}); }));
-    dash.push_back(Seconds([&] { Spawn(f.dir.path(), {"/bin/dash", "-c", "true"}, {}); }));
+    zcmd.push_back(Seconds([&] {
+      bench::RunQuietly(f.dir.path(), {ZcmdPath(), "/c", "rem"}, {});
+    }));
+    dash.push_back(Seconds([&] {
+      bench::RunQuietly(f.dir.path(), {"/bin/dash", "-c", "true"}, {});
+    }));
     state.SetIterationTime(zcmd.back());
   }
   state.counters["zcmd_ms"] = 1000 * Median(zcmd);

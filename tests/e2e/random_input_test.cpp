@@ -21,6 +21,7 @@
 #include "core/screen_files.h"
 #include "platform/dos.h"
 #include "support/confined_run.h"
+#include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 
@@ -44,6 +45,7 @@ struct Box {
 struct Fixture {
   std::vector<ButtonRecord> startup;
   std::vector<Box> windows;  // where screens shown in window buttons lie on the first screen
+  std::vector<std::string> desktop;  // the environment that shows the run its own desktop
 };
 
 // The first screen: the standard buttons and one of every other kind, a window onto a screen
@@ -91,6 +93,14 @@ Fixture WriteFixture(const std::string& dir, bool anywhere) {
     s.push_back(Button("directorybutton", 300, 520, 500, 590, "Tools", 14, 0,
                        harness::DosPathOf(dir) + "\\tools"));
   }
+  // The desktop's applications, one started detached and one through the chain.
+  const desktop_fixture::Desktop desk(dir + "/desk");
+  desk.Entry("tool.desktop", "Name=Tool\nIcon=tool\nCategories=Game;\nExec=/bin/true\n");
+  desk.Entry("term.desktop",
+             "Name=Term\nTerminal=true\nCategories=Game;Utility;\nExec=/bin/true %U\n");
+  desktop_fixture::WriteSolidPng(desk.Icon("22x22/apps", "tool", ".png"), 22, 22, {0, 0xAA, 0});
+  f.desktop = desk.Env();
+  s.push_back(Button("appsbutton", 50, 740, 250, 810, "Apps", 11, 0));
   harness::WriteFile(dir + "/startup.dat", fixtures::ScreenFile(s));
   harness::WriteFile(dir + "/startup.da2", fixtures::Settings(1, 1, true));
 
@@ -351,7 +361,8 @@ TEST_P(RandomInput, NothingCrashesHangsOrIsLost) {
     for (int i = 0; i < kGesturesPerEpisode; ++i) played.push_back(gestures.Next());
 
     const std::string scriptPath = dir / "input.script";
-    const std::vector<std::string> env = {"ZORPLEX_SCRIPT=" + scriptPath};
+    std::vector<std::string> env = fixture.desktop;
+    env.push_back("ZORPLEX_SCRIPT=" + scriptPath);
     // The chain begins with the intro, then starts the shell again after every hand-off.
     harness::WriteFile(scriptPath, "");
     const harness::RunResult intro = RunShell(dir.path(), env, anywhere, 60, {"start"});
