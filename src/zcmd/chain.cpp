@@ -151,14 +151,19 @@ std::vector<std::pair<dev_t, ino_t>> ReservedFiles(const Interpreter& in) {
   std::vector<std::pair<dev_t, ino_t>> reserved;
   std::string folder = ChainFolder();
   if (folder.empty()) return reserved;
-  for (const ChainName& c : kChainNames) {
-    if (MayReach(in, c.file)) continue;
-    for (const std::string& entry : ChainEntries(folder, c.file)) {
+  // One pass over the folder for all of the chain's names: this runs at every program lookup.
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return reserved;
+  while (dirent* e = readdir(dir)) {
+    for (const ChainName& c : kChainNames) {
+      if (!EqualsIgnoreCase(e->d_name, std::string(c.name) + ".bat") || MayReach(in, c.file))
+        continue;
       struct stat st;
-      if (stat((folder + "/" + entry).c_str(), &st) == 0)
+      if (stat((folder + "/" + e->d_name).c_str(), &st) == 0)
         reserved.push_back({st.st_dev, st.st_ino});
     }
   }
+  closedir(dir);
   return reserved;
 }
 
