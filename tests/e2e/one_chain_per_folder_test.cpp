@@ -100,8 +100,9 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(FilesIn(data), held);
 
-  // The shell started by hand there, from a terminal of its own or from another chain.
-  for (const std::string& chain : {std::string(), root.path()}) {
+  // The shell started by hand there, from a terminal of its own or from another chain, also
+  // where the environment names this folder.
+  for (const std::string& chain : {std::string(), root.path(), real}) {
     SCOPED_TRACE("ZORPLEX_CHAIN_FOLDER=" + chain);
     r = harness::Run(ZORPLEX1_PATH, {}, data,
                      {"ZORPLEX_SCRIPT=" + second, "ZORPLEX_CHAIN_FOLDER=" + chain});
