@@ -41,7 +41,12 @@ struct ChainHold {
 };
 ChainHold gChain;
 
-void Hold(int lockFd, bool byHand) {
+std::string RealFolder(const std::string& dir) {
+  char resolved[PATH_MAX];
+  return realpath(dir.c_str(), resolved) != nullptr ? std::string(resolved) : dir;
+}
+
+void Hold(int lockFd, const std::string& folder, bool byHand) {
   struct stat st;
   if (fstat(lockFd, &st) != 0) {
     close(lockFd);
@@ -51,11 +56,7 @@ void Hold(int lockFd, bool byHand) {
   gChain.dev = st.st_dev;
   gChain.ino = st.st_ino;
   gChain.byHand = byHand;
-  gChain.folder = ".";
-  if (char* cwd = getcwd(nullptr, 0)) {
-    gChain.folder = cwd;
-    free(cwd);
-  }
+  gChain.folder = RealFolder(folder);
   // Files rewritten where they stand keep their journals where the chain's shell finds them.
   SetJournalFolder(gChain.folder);
 }
@@ -180,16 +181,11 @@ void EndChain(Interpreter& in, const std::string& message) {
   in.batches.clear();
 }
 
-std::string RealFolder(const std::string& dir) {
-  char resolved[PATH_MAX];
-  return realpath(dir.c_str(), resolved) != nullptr ? std::string(resolved) : dir;
-}
-
 }  // namespace
 
 void TakeChain() {
   int fd = TakeHandedLock();
-  if (fd >= 0) Hold(fd, false);
+  if (fd >= 0) Hold(fd, ".", false);
 }
 
 std::string ChainFolder() { return gChain.lockFd >= 0 ? gChain.folder : ""; }
@@ -271,11 +267,9 @@ std::string AdmitBatch(BatchFile& batch) {
     close(fd);
     return busy ? "zcmd: " + FolderInUseMessage(RealFolder(dir)) : "";
   }
-  struct stat here;
   bool loopFile = file == ChainFile::kZplx || file == ChainFile::kZorplex;
-  if (loopFile && gChain.lockFd < 0 && stat(".", &here) == 0 && here.st_dev == st.st_dev &&
-      here.st_ino == st.st_ino) {
-    Hold(fd, true);
+  if (loopFile && gChain.lockFd < 0) {
+    Hold(fd, dir, true);
     batch.chain = file;
     return "";
   }

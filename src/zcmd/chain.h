@@ -1,7 +1,7 @@
 #pragma once
 // The batch chain's own files and program. The interpreter that holds the lock of a data folder
 // runs that folder's chain: the launcher hands it the lock, or it takes the lock itself when
-// zplx.bat or zorplex.bat of a free current folder is run by hand. There "zplx.bat" runs the
+// zplx.bat or zorplex.bat of a free folder is run by hand. There "zplx.bat" runs the
 // shell ("zorplex1") and "go", "go.bat" runs "tmp.bat", and every batch file comes back through
 // "zplx". Each of the chain's batch files is reached only by the line of the chain that leads to
 // it, and the shell is always the one beside this interpreter: a command a person typed, a
@@ -50,8 +50,8 @@ ChainStep ChainCommand(Interpreter& in, const std::string& word, bool quoted, Ch
 
 // Whether a batch file that an ordinary lookup found may run, and which of the chain's files it
 // is (batch.chain). One of the chain's names in another folder whose chain is running is
-// refused: the message, else empty. zplx.bat or zorplex.bat of the current folder, when that is
-// free and this interpreter runs no chain, makes it the folder's chain.
+// refused: the message, else empty. zplx.bat or zorplex.bat of a free folder, run by an
+// interpreter that runs no chain, makes it that folder's chain.
 std::string AdmitBatch(BatchFile& batch);
 
 // The chain's batch files that the line being run may not reach, as files (device, inode).

@@ -349,18 +349,27 @@ TEST(ChainGuarantees, TheChainsFilesRunByHandWhileItRunsAreRefused) {
 }
 
 // zplx.bat run by hand in a folder no chain holds: that zcmd runs the folder's chain and holds it
-// for as long as it runs, also while a request runs.
+// for as long as it runs, also while a request runs; its shell starts only in that folder.
 TEST(ChainGuarantees, ZplxRunByHandInAFreeFolderHoldsItForItsChain) {
   World w;
   zcmdtest::MakeExecutable(w.data + "/hold", kHold);
   const std::string script = w.io / "chain.script", snap = w.io / "back.png";
   harness::WriteFile(script, "key hold\ncode 13\n---\nsnap " + snap + "\n" + kQuit);
+  // From another folder the chain ends before its shell would start there.
+  const Files before = Tree(w.root.path());
+  auto r = harness::Run(ZCMD_PATH, {"/c", w.Fill("{D}\\ZPLX.BAT")}, w.root.path(), w.Env(script),
+                        "", 10);
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(r.err, "The shell runs only in the chain's folder " + fs::canonical(w.data).string() +
+                       "; the chain ends here.\n");
+  EXPECT_EQ(Tree(w.root.path()), before);
+
   Chain chain(w.data, "zplx", w.Env(script), ZCMD_PATH);
   ASSERT_TRUE(WaitForFile(w.io / "started", 30000)) << chain.text;
   const Files held = Tree(w.data);
   const std::string second = w.io / "second.script";
   harness::WriteFile(second, kIntro + kQuit);
-  auto r = harness::Run(LAUNCHER_PATH, {w.data}, w.io.path(), w.Env(second), "", 10);
+  r = harness::Run(LAUNCHER_PATH, {w.data}, w.io.path(), w.Env(second), "", 10);
   EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_EQ(r.err, "zorplex: " + w.InUse() + "\n");
   r = harness::Run(ZORPLEX1_PATH, {}, w.data, w.Env(second), "", 10);
