@@ -188,10 +188,9 @@ void TakeChain() {
   if (fd >= 0) Hold(fd, ".", false);
 }
 
-std::string ChainFolder() { return gChain.lockFd >= 0 ? gChain.folder : ""; }
-
 void LeaveChain() {
-  // Only this process's descriptor closes: the lock stays with the interpreter that holds it.
+  // A pipeline's child closes only its own descriptor of the open folder, whose lock stays with
+  // the interpreter; a chain taken by hand gives the lock up with its last descriptor.
   if (gChain.lockFd >= 0) close(gChain.lockFd);
   gChain = {};
 }

@@ -26,8 +26,6 @@ struct Interpreter;
 // zcmd's start: handed the lock of the current folder (TakeHandedLock), this interpreter runs
 // that folder's chain for as long as it runs.
 void TakeChain();
-// The chain's folder (an absolute path); empty when this interpreter runs no chain.
-std::string ChainFolder();
 // In a child that runs one command of a pipeline: the child is no part of the chain.
 void LeaveChain();
 // The batch files have ended and the prompt is back: a chain taken by hand ends there, and the
