@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -115,8 +117,9 @@ TEST(ChainGuarantees, EachRequestRunsOnceWhateverItDoes) {
        "set ZORPLEX_CHAIN_FOLDER={O}\r\necho RAN>>{L}\r\n", "", "", "", "", "RAN\r\n", ""},
       {"ZORPLEX_CHAIN_FOLDER emptied by a typed command", "", "set ZORPLEX_CHAIN_FOLDER=", "", "",
        "", "", ""},
-      {"a batch file called by a typed command names another folder there", "", "call aux", "",
-       "@echo off\r\nset ZORPLEX_CHAIN_FOLDER={O}\r\necho RAN>>{L}\r\n", "", "RAN\r\n", ""},
+      {"a batch file called by a typed command names another folder in ZORPLEX_CHAIN_FOLDER", "",
+       "call aux", "", "@echo off\r\nset ZORPLEX_CHAIN_FOLDER={O}\r\necho RAN>>{L}\r\n", "",
+       "RAN\r\n", ""},
       {"a batch button's file copies go.bat and calls the copy",
        "echo RAN>>{L}\r\ncopy go.bat y.bat\r\ncall y.bat\r\n", "", "", "", "", "RAN\r\n", ""},
       {"a batch file called by a typed command copies tmp.bat and calls the copy", "", "call aux",
@@ -220,6 +223,7 @@ TEST(ChainGuarantees, ABatchButtonOnOneOfTheChainsOwnFilesIsRefused) {
     harness::WriteFile(w.data + "/startup.dat", fixtures::ScreenFile(slots));
     // What an earlier request left.
     harness::WriteFile(w.data + "/tmp.bat", w.Fill("@echo off\r\necho STALE>>{L}\r\nzplx\r\n"));
+    const Files outside = w.Outside();
     const std::string script = w.io / "chain.script", box = w.io / "box.png";
     harness::WriteFile(script, kIntro + editing_test::ClickV(400, 450) + "snap " + box + "\n" +
                                    editing_test::ClickV(500, 950) + kQuit);
@@ -233,6 +237,7 @@ TEST(ChainGuarantees, ABatchButtonOnOneOfTheChainsOwnFilesIsRefused) {
                                                "Press a button..."}));
     EXPECT_EQ(harness::ReadFile(w.data + "/go.bat"), "");
     EXPECT_FALSE(harness::Exists(w.data + "/lastscrn.tmp")) << "it did not quit";
+    EXPECT_EQ(w.Outside(), outside);
   }
 }
 
