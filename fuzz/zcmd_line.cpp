@@ -1,7 +1,7 @@
-// zcmd's reading of a batch file and of each of its lines: the lines are those DOS text holds,
-// % expansion leaves a line without % alone and grows it only by what it puts in, a pipeline
-// splits only at operators outside quotes, and the command word and the arguments keep every
-// character but the blanks and quotes that separate and group them.
+// zcmd's reading of a batch file, from disk and taken into memory, and of each of its lines: the
+// lines are those DOS text holds, % expansion leaves a line without % alone and grows it only by
+// what it puts in, a pipeline splits only at operators outside quotes, and the command word and
+// the arguments keep every character but the blanks and quotes that separate and group them.
 
 #include <cstdlib>
 #include <string>
@@ -152,6 +152,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLine(line, k % 3);
   }
 
+  // The same text taken into memory (as the chain takes go.bat and tmp.bat) reads the same.
+  BatchFile taken;
+  taken.hostPath = "fuzz.bat";
+  taken.inMemory = true;
+  taken.text.assign(reinterpret_cast<const char*>(data), size);
+  for (size_t k = 0;; ++k) {
+    const BatchRead r = ReadBatchLine(taken, line);
+    if (r == BatchRead::kEnd) {
+      FUZZ_CHECK(k == expected.size());
+      break;
+    }
+    FUZZ_CHECK(r == BatchRead::kLine && k < expected.size() && line == expected[k]);
+    FUZZ_CHECK(taken.offset == after[k]);
+  }
+
   // A goto finds the first line that carries the label and goes on after it.
   for (size_t k = 0; k < expected.size(); ++k) {
     const std::string s = TrimLeft(expected[k]);
@@ -166,6 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     BatchFile jump = batch;
+    FUZZ_CHECK(FindLabel(jump, s));
+    FUZZ_CHECK(jump.offset == after[first]);
+    jump = taken;
     FUZZ_CHECK(FindLabel(jump, s));
     FUZZ_CHECK(jump.offset == after[first]);
     break;

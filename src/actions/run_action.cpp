@@ -61,6 +61,18 @@ ButtonRecord WithWholeName(const ButtonRecord& r) {
   return whole;
 }
 
+// The names by which go.bat's line reaches one of the chain's own batch files in the data
+// folder: zcmd takes "tmp" and "zplx" there for tmp.bat and zplx.bat.
+bool NamesChainFile(const std::string& fileName) {
+  const size_t cut = fileName.find_last_of("\\/:");
+  const std::string name =
+      UpperCase(cut == std::string::npos ? fileName : fileName.substr(cut + 1));
+  bool chainName = false;
+  for (const char* n : {"GO.BAT", "TMP.BAT", "ZPLX.BAT", "ZORPLEX.BAT", "TMP", "ZPLX"})
+    chainName = chainName || name == n;
+  return chainName && (cut == std::string::npos || SameDosFile(fileName.substr(0, cut + 1), "."));
+}
+
 }  // namespace
 
 void RunAction(const ButtonRecord& r) {
@@ -116,7 +128,6 @@ void ForgetLastRequest() {
   // The chain would run the last request again after every run: it must end here.
   std::printf("go.bat in %s cannot be rewritten (Runtime error %d); the chain ends here.\n",
               GetCurDir().c_str(), error);
-  EndCommandChain();
   ExitProgram(error);
 }
 
@@ -151,6 +162,19 @@ std::string CommandParameters(const ButtonRecord& r, const std::string& command)
 }
 
 void RunBatchButton(const ButtonRecord& r) {
+  if (NamesChainFile(r.FileName)) {
+    // Reached from a button, the chain's own batch files would end the chain or run what an
+    // earlier request left in them.
+    SavedViewport vp = EnterWholeScreen();
+    MessageLines[0] = ShortName(r.FileName);
+    MessageLines[1] = "is a batch file of ZORPLEX`s own chain: a button cannot run it.";
+    MessageLines[2] = "Press a button...";
+    MessageBox(-1, -1, 2, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+    WaitRelease();
+    WaitClickOrKey();
+    RestoreViewport(vp);
+    return;
+  }
   std::string command = CommandNameWord(r.FileName);
   // Only the parameters are cut to the line's 255 characters, never the batch file's name.
   HandOff(

@@ -9,12 +9,14 @@
 void RunAction(const ButtonRecord& r);
 [[noreturn]] void HandOff(const std::vector<std::string>& lines);
 // Empties go.bat, so that a run that fails before it hands off ends the chain instead of
-// repeating the previous request. Where go.bat cannot be emptied, says so, asks the command
-// interpreter to end the chain and exits with the DOS error number.
+// repeating the previous request. Where go.bat cannot be emptied, says so and exits with the
+// DOS error number, which ends the chain.
 void ForgetLastRequest();
 [[noreturn]] void Quit();
 void SwitchScreen(const std::string& target);
-[[noreturn]] void RunBatchButton(const ButtonRecord& r);
+// Hands off the batch button's command line; a button naming one of the chain's own batch
+// files is refused with a message and returns.
+void RunBatchButton(const ButtonRecord& r);
 void ShowDeleteHint();
 void ShowUnknownType(const ButtonRecord& r);
 // What a batch or program button's ParamMode adds to its command line: nothing, a blank

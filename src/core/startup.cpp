@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <cstdio>
+#include <string>
 
 #include "actions/dos_prompt.h"
 #include "actions/run_action.h"
@@ -33,10 +34,30 @@ bool MakeLoopBatchFile(const char* name, const char* line2, const char* line3) {
   ExitProgram(0);
 }
 
+constexpr const char* kUsage =
+    "Usage: zorplex1 [start]\n"
+    "The shell of ZORPLEX, the menu shell of 3-D buttons: one run of its chain of batch files,\n"
+    "in the data folder it is started in (the current folder). It shows the screen, hands what\n"
+    "it is asked to run to the chain in go.bat and tmp.bat, and ends. \"start\" shows the intro\n"
+    "instead. The chain starts it; to open ZORPLEX, run zorplex.\n"
+    "\n"
+    "Options (the first argument only):\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n";
+
 }  // namespace
 
 int Main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  const std::string first = ParamStr1();
+  if (first == "--help" || first == "-h") {
+    std::fputs(kUsage, stdout);
+    ExitProgram(0);
+  }
+  if (first == "--version") {
+    std::printf("zorplex1 (ZORPLEX for Linux) %s\n", ZORPLEX_VERSION);
+    ExitProgram(0);
+  }
   // Before any file is touched: another shell may be running in this folder.
   ClaimDataFolder();
   ForgetLastRequest();

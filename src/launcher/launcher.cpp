@@ -92,9 +92,11 @@ bool HasFileIgnoringCase(const std::string& name) {
 
 // Runs the program and waits for it; -1 when it could not be started. Ctrl+C belongs to the
 // program (and the interpreter's question) while it runs, not to us.
-// passFd, when not -1, stays open in the program: the lock of the folder, which the command
-// interpreter keeps for as long as it runs the chain.
-int RunAndWait(const std::string& program, const std::vector<std::string>& args, int passFd = -1) {
+// lockFd stays open in the program, its number in ZORPLEX_CHAIN_LOCK: the lock of the folder,
+// by which the shell knows the chain it belongs to and which the command interpreter keeps for
+// as long as it runs the chain. hostPath, when not empty, tells the interpreter our PATH.
+int RunAndWait(const std::string& program, const std::vector<std::string>& args, int lockFd,
+               const std::string& hostPath = "") {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -104,10 +106,11 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args,
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
-    if (passFd >= 0) {
-      fcntl(passFd, F_SETFD, 0);
-      setenv(kChainLockVariable, std::to_string(passFd).c_str(), 1);
+    if (lockFd >= 0) {
+      fcntl(lockFd, F_SETFD, 0);
+      setenv(kChainLockVariable, std::to_string(lockFd).c_str(), 1);
     }
+    if (!hostPath.empty()) setenv(kHostPathVariable, hostPath.c_str(), 1);
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "zorplex: cannot run %s: %s\n", program.c_str(), strerror(errno));
     _exit(127);
@@ -141,8 +144,9 @@ constexpr const char* kUsage =
     "  XDG_DATA_HOME, HOME       where the default folder is\n"
     "  ZORPLEX_DOSBOX            the DOSBox that runs DOS programs (else dosbox on PATH)\n"
     "  ZORPLEX_SCRIPT            an input script instead of a window (no display needed)\n"
-    "The chain gets PATH with this program's folder first, COMSPEC naming zcmd, and\n"
-    "ZORPLEX_CHAIN_FOLDER and ZORPLEX_HOST_PATH telling zcmd the folder and that PATH.\n";
+    "The chain gets PATH with this program's folder first and COMSPEC naming zcmd; zcmd is\n"
+    "handed the lock of the folder (ZORPLEX_CHAIN_LOCK), by which the chain knows itself, and\n"
+    "told that PATH (ZORPLEX_HOST_PATH). The programs the chain starts get neither.\n";
 
 // What the command line asks for: a folder to run in (or the default), help, the version,
 // or nothing it understands.
@@ -228,7 +232,6 @@ int main(int argc, char** argv) {
     Fail(FolderInUseMessage(here));
     return 1;
   }
-  setenv(kChainVariable, here.c_str(), 1);
   std::string own = OwnFolder();
   if (own.empty()) {
     Fail("cannot tell where this program is installed");
@@ -247,22 +250,20 @@ int main(int argc, char** argv) {
       own + ":" + (oldPath != nullptr && *oldPath ? oldPath : "/usr/local/bin:/usr/bin:/bin");
   setenv("PATH", path.c_str(), 1);
   setenv("COMSPEC", DosForm(zcmd).c_str(), 1);
-  // zcmd keeps this PATH whole however a batch file adds DOS entries to it, and reaches the
-  // chain's own batch files only in this folder and only from the chain's own lines.
-  setenv("ZORPLEX_HOST_PATH", path.c_str(), 1);
 
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);
   // The first run makes the loop batch files and shows its message, which waits for a key.
   if (!HasFileIgnoringCase("zplx.bat") || !HasFileIgnoringCase("zorplex.bat")) {
-    int status = RunAndWait(shell, {});
+    int status = RunAndWait(shell, {}, lockFd);
     if (status != 0) {
       Fail("the first run of zorplex1 failed (exit status " + std::to_string(status) + ")");
       return 1;
     }
   }
-  // The chain's own status: that of its last run, or 128 + the signal that ended zcmd.
-  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"}, lockFd);
+  // The chain's own status: that of its last run, or 128 + the signal that ended zcmd. zcmd
+  // keeps this PATH whole however a batch file adds DOS entries to it.
+  int status = RunAndWait(zcmd, {"/c", "zorplex.bat"}, lockFd, path);
   if (status < 0) {
     Fail(std::string("cannot run ") + zcmd + ": " + strerror(errno));
     return 1;

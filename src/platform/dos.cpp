@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -132,16 +131,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 void SetExitHook(void (*hook)()) { exitHook = hook; }
-
-void EndCommandChain() {
-  // zcmd names itself to the programs it starts; any other parent is left alone.
-  const char* zcmd = std::getenv("ZCMD_PID");
-  if (zcmd == nullptr) return;
-  char* end = nullptr;
-  long pid = std::strtol(zcmd, &end, 10);
-  if (end == zcmd || *end != '\0' || pid <= 1 || pid != static_cast<long>(getppid())) return;
-  kill(static_cast<pid_t>(pid), SIGUSR1);
-}
 
 int DosErrorFor(int errnoValue, DosOp op, const std::string& hostPath) {
   switch (errnoValue) {

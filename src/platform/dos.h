@@ -28,9 +28,6 @@ constexpr int kErrFileNotOpen = 103;
 [[noreturn]] void ExitProgram(int code);
 // Called by ExitProgram and RunError before the process ends (the window closes there).
 void SetExitHook(void (*hook)());
-// Asks the command interpreter that started this program, when it is zcmd, to end all its
-// batch files as soon as this program has ended.
-void EndCommandChain();
 
 // The host path of a DOS name, resolving each existing component without regard to case.
 std::string HostPath(const std::string& dosName);
@@ -119,6 +116,9 @@ void RenameFile(const std::string& oldName, const std::string& newName, bool rep
 // Cuts a file to nothing where it stands (also in a folder that is read-only), following a
 // symbolic link. A missing or empty file is left alone. 0, or the DOS error number.
 int EmptyFile(const std::string& name);
+// The data folder, where a rewrite in place keeps the old contents of its file in a journal
+// (the shell's own folder, or the folder of the chain zcmd runs).
+void SetJournalFolder(const std::string& absolutePath);
 // Undoes what saves killed half-way left in the data folder: a file whose rewrite in place
 // did not finish gets its old contents back from its journal, and the hidden temporary files
 // of our own naming that no running process holds are removed.
@@ -126,22 +126,26 @@ void RecoverInterruptedSaves();
 
 // One chain of the shell per data folder. The folder is locked for as long as the
 // descriptor lockFd stays open (it is not passed on to programs started). Held when locked,
-// Busy when another process holds the lock, NoLocks where the file system has none.
+// Busy when another process holds the lock (lockFd is then -1), NoLocks where the file system
+// has none (lockFd is the open folder all the same, or -1 when it cannot be opened).
 enum class FolderLock { Held, Busy, NoLocks };
 FolderLock LockFolder(const std::string& hostPath, int& lockFd);
-// The environment entry that tells the programs of a chain the folder their chain holds.
-constexpr const char kChainVariable[] = "ZORPLEX_CHAIN_FOLDER";
-// The descriptor of that lock, handed to the command interpreter that runs the chain.
+// The environment entry that hands the descriptor of a folder's lock to the one program that
+// is to run as part of the chain holding it: the command interpreter the launcher starts, and
+// the shell that interpreter starts from zplx.bat. Nothing else is ever given it.
 constexpr const char kChainLockVariable[] = "ZORPLEX_CHAIN_LOCK";
-// The command interpreter's start: it keeps the lock it was handed for as long as it runs (so
-// the chain stays locked even when the launcher alone is killed), and passes it on to no
-// program it starts.
-void KeepChainLock();
+// The PATH the launcher started the chain with, which the command interpreter keeps whole.
+constexpr const char kHostPathVariable[] = "ZORPLEX_HOST_PATH";
+// The lock this program was handed in kChainLockVariable: its descriptor when it is the lock
+// of the current folder and holds it (another open file of the folder, made by whoever set
+// the variable, cannot take a lock that the chain holds), else -1. The variable is removed
+// either way, and the descriptor it names is never passed on to a program this one starts.
+int TakeHandedLock();
 // What a second shell says: which folder, and that a shell is already running there.
 std::string FolderInUseMessage(const std::string& hostPath);
-// The shell's start: unless the current folder is its own chain's, it takes the lock on it
-// for this run, or, when another shell holds it, says so and ends with exit code 1 before it
-// touches any file.
+// The shell's start: it takes the lock of the current folder for this run, or runs under the
+// lock its chain handed it; when another process holds the lock, it says so and ends with exit
+// code 1 before it touches any file.
 void ClaimDataFolder();
 // The short text of a DOS error number, e.g. "access denied".
 std::string DosErrorText(int code);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,25 +17,36 @@ FolderLock LockFolder(const std::string& hostPath, int& lockFd) {
   lockFd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lockFd < 0) return FolderLock::NoLocks;
   if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) return FolderLock::Held;
-  const bool busy = errno == EWOULDBLOCK;
+  if (errno != EWOULDBLOCK) return FolderLock::NoLocks;
   close(lockFd);
   lockFd = -1;
-  return busy ? FolderLock::Busy : FolderLock::NoLocks;
+  return FolderLock::Busy;
 }
 
 std::string FolderInUseMessage(const std::string& hostPath) {
   return "the folder " + hostPath + " is in use: a shell is already running there.";
 }
 
-namespace {
-
-bool SameFolder(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+int TakeHandedLock() {
+  const std::string fdText = GetEnv(kChainLockVariable);
+  unsetenv(kChainLockVariable);
+  if (fdText.empty()) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(fdText.c_str(), &end, 10);
+  if (*end != '\0' || errno != 0 || number < 3 || number > INT_MAX) return -1;
+  const int fd = static_cast<int>(number);
+  // A number that names no folder is not ours, and is left alone.
+  struct stat held, here;
+  if (fstat(fd, &held) != 0 || !S_ISDIR(held.st_mode)) return -1;
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  if (stat(".", &here) != 0 || held.st_dev != here.st_dev || held.st_ino != here.st_ino) return -1;
+  // The open file that holds the lock takes it again at once; any other open file of the
+  // folder is refused while the chain holds it. On a free folder it takes the lock for us. Where
+  // the file system has no locks, the descriptor handed on is all the chain has.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return -1;
+  return fd;
 }
-
-}  // namespace
 
 void ClaimDataFolder() {
   std::string here = ".";
@@ -44,28 +56,11 @@ void ClaimDataFolder() {
   }
   // Journals of rewrites in place are kept here, where the next start finds them.
   SetJournalFolder(here);
-  // Kept open for the whole run.
-  static int lockFd = -1;
+  // Either descriptor stays open for the whole run: the lock of the chain this run belongs to,
+  // or one of our own.
+  if (TakeHandedLock() >= 0) return;
+  int lockFd = -1;
   if (LockFolder(".", lockFd) != FolderLock::Busy) return;
-  // Held by the launcher of the chain this run belongs to.
-  const std::string chain = GetEnv(kChainVariable);
-  if (!chain.empty() && SameFolder(chain, ".")) return;
   std::fprintf(stderr, "zorplex1: %s\n", FolderInUseMessage(here).c_str());
   ExitProgram(1);
-}
-
-void KeepChainLock() {
-  const std::string fdText = GetEnv(kChainLockVariable);
-  if (fdText.empty()) return;
-  unsetenv(kChainLockVariable);
-  char* end = nullptr;
-  const long fd = std::strtol(fdText.c_str(), &end, 10);
-  if (*end != '\0' || fd < 3 || fd > 1024) return;
-  // Only the folder of the chain: a number that names something else is left alone.
-  struct stat held, folder;
-  const std::string chain = GetEnv(kChainVariable);
-  if (fstat(static_cast<int>(fd), &held) != 0 || stat(chain.c_str(), &folder) != 0 ||
-      held.st_dev != folder.st_dev || held.st_ino != folder.st_ino)
-    return;
-  fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
 }

@@ -28,8 +28,7 @@ void ReleaseTemporary();
 // running process holds.
 void RemoveLeftoversIn(const std::string& dir);
 
-// The folder where journals are kept: that of the shell's chain.
-void SetJournalFolder(const std::string& absolutePath);
+// The folder where journals are kept: that of the shell's chain (SetJournalFolder, dos.h).
 std::string JournalFolder();
 
 // The new contents of a rewrite: bytes in memory, or the whole of an open file.

@@ -10,30 +10,19 @@
 
 namespace zcmd {
 
-BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
-  line.clear();
-  int fd = open(batch.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return BatchRead::kMissing;
-  if (lseek(fd, static_cast<off_t>(batch.offset), SEEK_SET) < 0) {
-    close(fd);
-    return BatchRead::kMissing;
-  }
-  char buf[512];
-  uint64_t pos = batch.offset;
-  bool any = false;
-  bool done = false;
+namespace {
+
+// One line taken out of the bytes of a batch file, fed in pieces from the line's start.
+struct LineScan {
+  std::string& line;
+  uint64_t pos;          // the offset after what the line has taken so far
+  bool any = false;      // the line has a character (an empty line has its CR or LF)
+  bool done = false;     // the line has ended
   bool afterCr = false;  // the line ended at CR; an LF right after it belongs to it
-  while (!done) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    // A line that never ends (a device, say) or a read that waits is given up at Ctrl+C.
-    if (n < 0 && errno == EINTR) {
-      if (gInterrupted) break;
-      continue;
-    }
-    if (gInterrupted && line.size() > kMaxLineLength) break;
-    if (n <= 0) break;
-    for (ssize_t k = 0; k < n; ++k) {
-      char c = buf[k];
+
+  void Feed(const char* bytes, size_t n) {
+    for (size_t k = 0; k < n && !done; ++k) {
+      char c = bytes[k];
       if (afterCr) {
         if (c == '\n') ++pos;
         done = true;
@@ -57,9 +46,40 @@ BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
       if (line.size() <= kMaxLineLength) line.push_back(c);
     }
   }
+};
+
+}  // namespace
+
+BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
+  line.clear();
+  LineScan scan{line, batch.offset};
+  if (batch.inMemory) {
+    if (batch.offset < batch.text.size())
+      scan.Feed(batch.text.data() + batch.offset, batch.text.size() - batch.offset);
+    batch.offset = scan.pos;
+    return scan.any ? BatchRead::kLine : BatchRead::kEnd;
+  }
+  int fd = open(batch.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return BatchRead::kMissing;
+  if (lseek(fd, static_cast<off_t>(batch.offset), SEEK_SET) < 0) {
+    close(fd);
+    return BatchRead::kMissing;
+  }
+  char buf[512];
+  while (!scan.done) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    // A line that never ends (a device, say) or a read that waits is given up at Ctrl+C.
+    if (n < 0 && errno == EINTR) {
+      if (gInterrupted) break;
+      continue;
+    }
+    if (gInterrupted && line.size() > kMaxLineLength) break;
+    if (n <= 0) break;
+    scan.Feed(buf, static_cast<size_t>(n));
+  }
   close(fd);
-  batch.offset = pos;
-  return any ? BatchRead::kLine : BatchRead::kEnd;
+  batch.offset = scan.pos;
+  return scan.any ? BatchRead::kLine : BatchRead::kEnd;
 }
 
 bool FindLabel(BatchFile& batch, const std::string& label) {

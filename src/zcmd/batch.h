@@ -1,6 +1,8 @@
 #pragma once
 // Batch files as DOS reads them: one line at a time from a remembered offset, the file opened
-// afresh for every line, so a file that is rewritten between runs is read as it is now.
+// afresh for every line, so a file that is rewritten between runs is read as it is now. The
+// chain's go.bat and tmp.bat are the exception: each is taken whole into memory, and emptied on
+// disk, before its first line runs (zcmd/chain.h).
 
 #include <cstdint>
 #include <string>
@@ -17,6 +19,9 @@ struct BatchFile {
   size_t shift = 0;
   uint64_t offset = 0;  // where the next line starts
   ChainFile chain = ChainFile::kNone;
+  // The file's whole text when it was taken into memory; read from disk when not.
+  bool inMemory = false;
+  std::string text;
 };
 
 enum class BatchRead { kLine, kEnd, kMissing };

@@ -2,15 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos.h"
 #include "zcmd/console.h"
+#include "zcmd/exec.h"
 #include "zcmd/interpreter.h"
 #include "zcmd/parse.h"
 
@@ -26,6 +30,45 @@ const ChainName kChainNames[] = {{ChainFile::kZorplex, "zorplex"},
                                  {ChainFile::kZplx, "zplx"},
                                  {ChainFile::kGo, "go"},
                                  {ChainFile::kTmp, "tmp"}};
+
+// The folder whose chain this interpreter runs, by the open folder that holds its lock.
+struct ChainHold {
+  int lockFd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string folder;
+  bool byHand = false;  // taken by this interpreter, not handed to it
+};
+ChainHold gChain;
+
+std::string RealFolder(const std::string& dir) {
+  char resolved[PATH_MAX];
+  return realpath(dir.c_str(), resolved) != nullptr ? std::string(resolved) : dir;
+}
+
+void Hold(int lockFd, const std::string& folder, bool byHand) {
+  struct stat st;
+  if (fstat(lockFd, &st) != 0) {
+    close(lockFd);
+    return;
+  }
+  gChain.lockFd = lockFd;
+  gChain.dev = st.st_dev;
+  gChain.ino = st.st_ino;
+  gChain.byHand = byHand;
+  gChain.folder = RealFolder(folder);
+  // Files rewritten where they stand keep their journals where the chain's shell finds them.
+  SetJournalFolder(gChain.folder);
+}
+
+bool IsChainFolder(const struct stat& st) {
+  return gChain.lockFd >= 0 && st.st_dev == gChain.dev && st.st_ino == gChain.ino;
+}
+
+bool InChainFolder() {
+  struct stat st;
+  return stat(".", &st) == 0 && IsChainFolder(st);
+}
 
 // "go" or "go.bat" in any case names go.bat; a name with a folder in it is no step.
 ChainFile Named(const std::string& word) {
@@ -58,20 +101,23 @@ bool MayReach(const Interpreter& in, ChainFile target) {
   return false;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+// The chain's folder, opened afresh for a listing of its own.
+DIR* OpenChainFolder() {
+  int fd = openat(gChain.lockFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) close(fd);
+  return dir;
 }
 
 // The entries of the chain's folder that are the chain's batch file of that kind: its name
 // with ".bat", in any case, the lower-case spelling first.
-std::vector<std::string> ChainEntries(const std::string& folder, ChainFile file) {
+std::vector<std::string> ChainEntries(ChainFile file) {
   std::string wanted;
   for (const ChainName& c : kChainNames)
     if (c.file == file) wanted = std::string(c.name) + ".bat";
   std::vector<std::string> entries;
-  DIR* dir = opendir(folder.c_str());
+  DIR* dir = OpenChainFolder();
   if (dir == nullptr) return entries;
   while (dirent* e = readdir(dir)) {
     if (!EqualsIgnoreCase(e->d_name, wanted)) continue;
@@ -84,6 +130,43 @@ std::vector<std::string> ChainEntries(const std::string& folder, ChainFile file)
   return entries;
 }
 
+// Reads the chain's file whole and cuts it to nothing through the same descriptor, before a
+// single line of it runs: no later copy, run or rewrite of the file can run the request again.
+// False, with the reason, when it cannot be both read and emptied; a link or anything but a
+// plain file is never opened as one.
+bool TakeWhole(const std::string& entry, std::string& text, std::string& why) {
+  int fd = openat(gChain.lockFd, entry.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = errno == ELOOP ? "it is a link" : strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "it is not a file";
+    close(fd);
+    return false;
+  }
+  text.clear();
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  int truncated;
+  do truncated = ftruncate(fd, 0);
+  while (truncated != 0 && errno == EINTR);
+  if (truncated != 0) why = strerror(errno);
+  close(fd);
+  return truncated == 0;
+}
+
 std::string OwnFolder() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -94,73 +177,117 @@ std::string OwnFolder() {
 }
 
 void EndChain(Interpreter& in, const std::string& message) {
-  if (!message.empty()) Err(message + "\n");
+  if (!message.empty()) Fail(in, message);
   in.batches.clear();
 }
 
 }  // namespace
 
-std::string ChainFolder() {
-  const char* folder = getenv("ZORPLEX_CHAIN_FOLDER");
-  return folder != nullptr && folder[0] == '/' ? folder : "";
+void TakeChain() {
+  int fd = TakeHandedLock();
+  if (fd >= 0) Hold(fd, ".", false);
 }
 
-ChainFile ChainFileOf(const std::string& hostPath) {
-  std::string folder = ChainFolder();
-  if (folder.empty()) return ChainFile::kNone;
-  size_t slash = hostPath.find_last_of('/');
-  std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
-  ChainFile file = Named(name);
-  if (file == ChainFile::kNone || !IsBatchName(name) || !SameFile(dir, folder))
-    return ChainFile::kNone;
-  return file;
+void LeaveChain() {
+  // A pipeline's child closes only its own descriptor of the open folder, whose lock stays with
+  // the interpreter; a chain taken by hand gives the lock up with its last descriptor.
+  if (gChain.lockFd >= 0) close(gChain.lockFd);
+  gChain = {};
 }
 
-ChainStep ChainCommand(Interpreter& in, const std::string& word, bool quoted, FoundCommand& found) {
-  std::string folder = ChainFolder();
-  if (folder.empty()) return ChainStep::kNone;
+void EndChainTakenByHand() {
+  if (!gChain.byHand) return;
+  LeaveChain();
+  SetJournalFolder("");
+}
+
+ChainStep ChainCommand(Interpreter& in, const std::string& word, bool quoted, ChainTarget& target) {
+  if (gChain.lockFd < 0) return ChainStep::kNone;
   ChainFile from = in.batches.empty() ? ChainFile::kNone : in.batches.back().chain;
   bool loopFile = from == ChainFile::kZplx || from == ChainFile::kZorplex;
   if (!in.typed && loopFile && !quoted && EqualsIgnoreCase(word, "zorplex1")) {
-    found.hostPath = OwnFolder() + "/zorplex1";
-    found.isBatch = false;
+    // Among the files of another folder the shell would take that folder for its own.
+    if (!InChainFolder()) {
+      EndChain(in, "The shell runs only in the chain's folder " + gChain.folder +
+                       "; the chain ends here.");
+      return ChainStep::kEnd;
+    }
+    target.hostPath = OwnFolder() + "/zorplex1";
+    target.file = ChainFile::kNone;
     return ChainStep::kRun;
   }
-  ChainFile target = Named(word);
-  if (target == ChainFile::kNone || !MayReach(in, target)) return ChainStep::kNone;
-  // Away from the chain's folder (a batch file that did not change back) the shell would
-  // start among someone else's files; the name is then an ordinary one.
-  if (!SameFile(".", folder)) return ChainStep::kNone;
-  std::vector<std::string> entries = ChainEntries(folder, target);
+  ChainFile file = Named(word);
+  if (file == ChainFile::kNone || !MayReach(in, file)) return ChainStep::kNone;
+  // Away from the chain's folder (a batch file that did not change back) the name is an
+  // ordinary one.
+  if (!InChainFolder()) return ChainStep::kNone;
+  std::vector<std::string> entries = ChainEntries(file);
   if (entries.empty()) {
     // No go.bat yet: no request was ever handed over, so the chain ends with the status of
     // the run before.
-    if (target == ChainFile::kGo) {
+    if (file == ChainFile::kGo) {
       EndChain(in, "");
       return ChainStep::kEnd;
     }
     return ChainStep::kNone;
   }
-  found.hostPath = folder + "/" + entries[0];
-  found.isBatch = true;
+  target.hostPath = gChain.folder + "/" + entries[0];
+  target.file = file;
+  if (file == ChainFile::kGo || file == ChainFile::kTmp) {
+    std::string why;
+    if (!TakeWhole(entries[0], target.text, why)) {
+      EndChain(in, "Cannot take the request in " + target.hostPath + ": " + why +
+                       "; the chain ends here.");
+      return ChainStep::kEnd;
+    }
+    target.inMemory = true;
+  }
   return ChainStep::kRun;
+}
+
+std::string AdmitBatch(BatchFile& batch) {
+  batch.chain = ChainFile::kNone;
+  const std::string& path = batch.hostPath;
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  ChainFile file = Named(name);
+  struct stat st;
+  if (file == ChainFile::kNone || !IsBatchName(name) || stat(dir.c_str(), &st) != 0) return "";
+  if (IsChainFolder(st)) {
+    batch.chain = file;
+    return "";
+  }
+  // Whether a chain runs there: the lock, tried without waiting.
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "";
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    bool busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? "zcmd: " + FolderInUseMessage(RealFolder(dir)) : "";
+  }
+  bool loopFile = file == ChainFile::kZplx || file == ChainFile::kZorplex;
+  if (loopFile && gChain.lockFd < 0) {
+    Hold(fd, dir, true);
+    batch.chain = file;
+    return "";
+  }
+  close(fd);
+  return "";
 }
 
 std::vector<std::pair<dev_t, ino_t>> ReservedFiles(const Interpreter& in) {
   std::vector<std::pair<dev_t, ino_t>> reserved;
-  std::string folder = ChainFolder();
-  if (folder.empty()) return reserved;
+  if (gChain.lockFd < 0) return reserved;
   // One pass over the folder for all of the chain's names: this runs at every program lookup.
-  DIR* dir = opendir(folder.c_str());
+  DIR* dir = OpenChainFolder();
   if (dir == nullptr) return reserved;
   while (dirent* e = readdir(dir)) {
     for (const ChainName& c : kChainNames) {
       if (!EqualsIgnoreCase(e->d_name, std::string(c.name) + ".bat") || MayReach(in, c.file))
         continue;
       struct stat st;
-      if (stat((folder + "/" + e->d_name).c_str(), &st) == 0)
-        reserved.push_back({st.st_dev, st.st_ino});
+      if (fstatat(dirfd(dir), e->d_name, &st, 0) == 0) reserved.push_back({st.st_dev, st.st_ino});
     }
   }
   closedir(dir);
@@ -170,27 +297,33 @@ std::vector<std::pair<dev_t, ino_t>> ReservedFiles(const Interpreter& in) {
 int RunShell(const std::string& hostPath, const std::vector<std::string>& argv,
              const std::string& commandLine, bool& goOn) {
   goOn = false;
+  // The shell alone of all the programs the chain starts is handed the lock, by which it knows
+  // that it is the chain's own.
+  std::vector<std::string> env = ProgramEnvironment(&commandLine);
+  env.push_back(std::string(kChainLockVariable) + "=" + std::to_string(gChain.lockFd));
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   // The child tells through a pipe closed by a successful exec whether the shell started.
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
-    Err(std::string("Cannot start the shell: ") + strerror(errno) + "\n");
+    Err(std::string("Cannot start the shell: ") + strerror(errno) + "; the chain ends here.\n");
     return 255;
   }
   pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    Err(std::string("Cannot start the shell: ") + strerror(errno) + "\n");
+    Err(std::string("Cannot start the shell: ") + strerror(errno) + "; the chain ends here.\n");
     return 255;
   }
   if (pid == 0) {
     close(fds[0]);
-    setenv("CMDLINE", commandLine.c_str(), 1);
-    setenv("ZCMD_PID", std::to_string(getppid()).c_str(), 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(hostPath.c_str(), args.data());
+    fcntl(gChain.lockFd, F_SETFD, 0);
+    execve(hostPath.c_str(), args.data(), envp.data());
     int error = errno;
     ssize_t written = write(fds[1], &error, sizeof error);
     (void)written;
@@ -209,7 +342,6 @@ int RunShell(const std::string& hostPath, const std::vector<std::string>& argv,
     Err("Cannot start the shell " + hostPath + ": " + strerror(error) + "; the chain ends here.\n");
     return 127;
   }
-  // A shell that was killed may not have emptied go.bat: going on could repeat the request.
   if (WIFSIGNALED(status)) {
     Err("The shell was ended by signal " + std::to_string(WTERMSIG(status)) +
         "; the chain ends here.\n");
@@ -222,7 +354,9 @@ int RunShell(const std::string& hostPath, const std::vector<std::string>& argv,
         "); the chain ends here.\n");
     return code;
   }
-  goOn = true;
+  // Any other status but 0 is the shell's own end after its message: refused, or stopped by
+  // an error.
+  goOn = code == 0;
   return code;
 }
 

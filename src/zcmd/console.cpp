@@ -11,10 +11,7 @@ namespace zcmd {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-volatile std::sig_atomic_t gEndBatches = 0;
-
 static void OnInterrupt(int) { gInterrupted = 1; }
-static void OnEndBatches(int) { gEndBatches = 1; }
 
 void InstallInterruptHandler() {
   struct sigaction sa = {};
@@ -22,9 +19,6 @@ void InstallInterruptHandler() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
   sigaction(SIGINT, &sa, nullptr);
-  sa.sa_handler = OnEndBatches;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGUSR1, &sa, nullptr);
 }
 
 void DefaultInterruptHandling() { signal(SIGINT, SIG_DFL); }

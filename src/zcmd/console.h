@@ -9,12 +9,7 @@ namespace zcmd {
 // Set by the Ctrl+C handler; the batch loop asks "Terminate batch job (Y/N)?" when it is set.
 extern volatile std::sig_atomic_t gInterrupted;
 
-// Set by SIGUSR1: a program this interpreter ran asks for every batch file to end once it has
-// ended (the shell does when it cannot rewrite go.bat, so the chain would repeat itself).
-extern volatile std::sig_atomic_t gEndBatches;
-
-// Catches SIGINT without restarting interrupted reads and waits, so a pending Ctrl+C is seen,
-// and SIGUSR1.
+// Catches SIGINT without restarting interrupted reads and waits, so a pending Ctrl+C is seen.
 void InstallInterruptHandler();
 // Gives a child process the default SIGINT again (for children that do not exec).
 void DefaultInterruptHandling();

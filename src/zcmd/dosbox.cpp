@@ -175,7 +175,11 @@ static bool PrepareDosbox(const std::string& hostPath, const std::string& name,
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  execv(argv[0].c_str(), args.data());
+  std::vector<std::string> env = ProgramEnvironment(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  execve(argv[0].c_str(), args.data(), envp.data());
   Err("Cannot run " + argv[0] + ": " + strerror(errno) + "\n");
   _exit(126);
 }

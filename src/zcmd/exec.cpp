@@ -106,14 +106,30 @@ static void ReportCannotRun(const std::string& hostPath, const std::vector<std::
   Err("Cannot run " + NameOf(hostPath, argv) + ": " + strerror(err) + "\n");
 }
 
+std::vector<std::string> ProgramEnvironment(const std::string* commandLine) {
+  // ZCMD_PID and ZORPLEX_CHAIN_FOLDER are what earlier versions of the chain set.
+  static const char* const kLeftOut[] = {"CMDLINE", kChainLockVariable, kHostPathVariable,
+                                         "ZCMD_PID", "ZORPLEX_CHAIN_FOLDER"};
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    bool keep = true;
+    for (const char* name : kLeftOut) {
+      size_t n = std::strlen(name);
+      if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') keep = false;
+    }
+    if (keep) env.emplace_back(*e);
+  }
+  if (commandLine != nullptr) env.push_back("CMDLINE=" + *commandLine);
+  return env;
+}
+
 void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                      const std::string& commandLine) {
   if (IsDosProgram(hostPath))
     ExecDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
-  setenv("CMDLINE", commandLine.c_str(), 1);
-  setenv("ZCMD_PID", std::to_string(getppid()).c_str(), 1);
   std::vector<std::string> args = argv;
-  execv(ProgramPath(hostPath).c_str(), Pointers(args).data());
+  std::vector<std::string> env = ProgramEnvironment(&commandLine);
+  execve(ProgramPath(hostPath).c_str(), Pointers(args).data(), Pointers(env).data());
   ReportCannotRun(hostPath, argv, errno);
   _exit(126);
 }
@@ -122,14 +138,7 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
                    const std::string& commandLine) {
   if (IsDosProgram(hostPath))
     return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
-  // The program's environment is this one with its command line and this interpreter's
-  // process number, as ExecHostProgram gives them.
-  std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e)
-    if (std::strncmp(*e, "CMDLINE=", 8) != 0 && std::strncmp(*e, "ZCMD_PID=", 9) != 0)
-      env.emplace_back(*e);
-  env.push_back("CMDLINE=" + commandLine);
-  env.push_back("ZCMD_PID=" + std::to_string(getpid()));
+  std::vector<std::string> env = ProgramEnvironment(&commandLine);
   std::vector<std::string> args = argv;
   // Started without copying this process first, as a fork would: the chain starts the shell
   // this way at every hand-off. Signals this interpreter handles are the default again in

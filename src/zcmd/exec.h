@@ -28,10 +28,14 @@ void RestoreStdio(SavedStdio& saved);
 // Waits for the child: its exit status, or 128 + the signal that ended it.
 int WaitChild(pid_t pid);
 
+// The environment of a program this interpreter starts: its own, without the entries by which
+// the chain knows itself and its PATH (a program is no part of the chain, whatever a batch file
+// set), and with the command line as it was written, quotes and all, in CMDLINE when given (a
+// zcmd started as COMSPEC reads its command from there).
+std::vector<std::string> ProgramEnvironment(const std::string* commandLine);
+
 // Replaces this process by the program (in a child); on failure reports it and exits 126.
-// The program finds the command line as it was written, quotes and all, in CMDLINE (a zcmd
-// started as COMSPEC reads its command from there), and this interpreter's process number in
-// ZCMD_PID (where a program looks before asking it to end the batch files, EndCommandChain).
+// The program gets ProgramEnvironment with its command line.
 [[noreturn]] void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
                                   const std::string& commandLine);
 // Starts the program in a child and waits for it; a program that cannot be started is

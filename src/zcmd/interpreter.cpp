@@ -45,7 +45,7 @@ static int ExitStatus(const Interpreter& in) {
 
 // A named batch file takes the place of the running one (DOS passes control to it for
 // good); "call" runs it and comes back. It starts running in RunBatches.
-static void StartBatch(Interpreter& in, const FoundCommand& found, const std::string& word,
+static void StartBatch(Interpreter& in, BatchFile batch, const std::string& word,
                        const std::string& tail, bool call) {
   if (call && in.batches.size() >= kMaxBatchNesting) {
     // Endless recursion: everything stops, as nothing after it can be what was meant.
@@ -53,20 +53,19 @@ static void StartBatch(Interpreter& in, const FoundCommand& found, const std::st
     in.batches.clear();
     return;
   }
-  BatchFile batch;
-  batch.hostPath = found.hostPath;
-  // The file is opened again for every line, after any "cd" the batch file makes.
-  if (batch.hostPath[0] != '/') {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd)) batch.hostPath = std::string(cwd) + "/" + batch.hostPath;
-  }
-  batch.chain = ChainFileOf(batch.hostPath);
   batch.params.push_back(word);
   for (auto& p : SplitBatchParams(tail)) batch.params.push_back(p);
   if (call || in.batches.empty())
     in.batches.push_back(batch);
   else
     in.batches.back() = batch;
+}
+
+// The file is opened again for every line, after any "cd" the batch file makes.
+static std::string AbsolutePath(const std::string& hostPath) {
+  if (hostPath[0] == '/') return hostPath;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + hostPath : hostPath;
 }
 
 static void ExitCommand(Interpreter& in, const std::string& args) {
@@ -199,21 +198,35 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     if (name == "FOR") return ForCommand(in, rest);
   }
 
-  FoundCommand found;
-  ChainStep step = ChainCommand(in, cw.word, cw.quoted, found);
-  if (step == ChainStep::kEnd) return;
-  if (step == ChainStep::kNone && !FindCommand(cw.word, found, ReservedFiles(in)))
-    return Fail(in, "Bad command or file name");
-  if (found.isBatch) return StartBatch(in, found, cw.word, rest, call);
   std::vector<std::string> argv = {cw.word};
   for (auto& a : SplitProgramArgs(rest)) argv.push_back(a);
   std::string commandLine = text.substr(wordStart);
+  ChainTarget target;
+  ChainStep step = ChainCommand(in, cw.word, cw.quoted, target);
+  if (step == ChainStep::kEnd) return;
+  if (step == ChainStep::kRun && target.file != ChainFile::kNone) {
+    BatchFile batch;
+    batch.hostPath = target.hostPath;
+    batch.chain = target.file;
+    batch.inMemory = target.inMemory;
+    batch.text = std::move(target.text);
+    return StartBatch(in, std::move(batch), cw.word, rest, call);
+  }
   if (step == ChainStep::kRun) {
     bool goOn = true;
-    in.errorLevel = RunShell(found.hostPath, argv, commandLine, goOn);
+    in.errorLevel = RunShell(target.hostPath, argv, commandLine, goOn);
     in.lastFailed = in.errorLevel != 0;
     if (!goOn) in.batches.clear();
     return;
+  }
+  FoundCommand found;
+  if (!FindCommand(cw.word, found, ReservedFiles(in))) return Fail(in, "Bad command or file name");
+  if (found.isBatch) {
+    BatchFile batch;
+    batch.hostPath = AbsolutePath(found.hostPath);
+    std::string refused = AdmitBatch(batch);
+    if (!refused.empty()) return Fail(in, refused);
+    return StartBatch(in, std::move(batch), cw.word, rest, call);
   }
   if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
   in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine);
@@ -259,8 +272,10 @@ static void RunPipeline(Interpreter& in, const std::vector<Segment>& segments) {
       if (fds[1] >= 0) dup2(fds[1], 1);
       SavedStdio saved;
       if (!RedirectStdio(segments[k], saved)) _exit(1);
-      // The child runs only this command, not the rest of the parent's batch files.
+      // The child runs only this command, not the rest of the parent's batch files, and is no
+      // part of the chain.
       in.batches.clear();
+      LeaveChain();
       RunCommand(in, segments[k].text, true, false);
       RunBatches(in);
       _exit(ExitStatus(in));
@@ -320,12 +335,6 @@ static void RunBatchLine(Interpreter& in, const std::string& line) {
 // asked), Ctrl+C ends them all, or exit.
 static void RunBatchesAbove(Interpreter& in, size_t depth) {
   while (in.batches.size() > depth && !in.exitRequested) {
-    if (gEndBatches) {
-      // A program asked for it: the chain cannot go on without repeating itself.
-      gEndBatches = 0;
-      in.batches.clear();
-      break;
-    }
     std::string line;
     BatchRead r = ReadBatchLine(in.batches.back(), line);
     if (r == BatchRead::kMissing) {
@@ -351,9 +360,11 @@ static void RunBatchesAbove(Interpreter& in, size_t depth) {
 }
 
 void RunBatches(Interpreter& in) {
-  if (in.batches.empty()) return;
-  RunBatchesAbove(in, 0);
-  in.echoOn = true;  // back at the prompt echo is on again, as in DOS
+  if (!in.batches.empty()) {
+    RunBatchesAbove(in, 0);
+    in.echoOn = true;  // back at the prompt echo is on again, as in DOS
+  }
+  EndChainTakenByHand();
 }
 
 int RunCommandLine(const std::string& line) {

@@ -16,6 +16,13 @@ namespace zcmd {
 
 static const char* const kExtensions[] = {".com", ".exe", ".bat"};
 
+static std::string gHostPath;
+
+void KeepHostPath() {
+  gHostPath = GetEnv(kHostPathVariable);
+  unsetenv(kHostPathVariable);
+}
+
 bool IsBatchName(const std::string& name) {
   return name.size() >= 4 && EqualsIgnoreCase(name.substr(name.size() - 4), ".bat");
 }
@@ -149,8 +156,7 @@ bool FindCommand(const std::string& name, FoundCommand& found, const SkippedFile
   if (FindInFolder("", name, found, skip)) return true;
   const char* path = getenv("PATH");
   if (!path) return false;
-  const char* hostList = getenv("ZORPLEX_HOST_PATH");
-  for (const auto& folder : PathFolders(path, hostList != nullptr ? hostList : ""))
+  for (const auto& folder : PathFolders(path, gHostPath))
     if (FindInFolder(folder, name, found, skip)) return true;
   return false;
 }

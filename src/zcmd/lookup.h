@@ -28,6 +28,10 @@ bool IsBatchName(const std::string& name);
 // entry of it holding ";" or "\" stays one folder.
 std::vector<std::string> PathFolders(const std::string& path, const std::string& hostList = "");
 
+// zcmd's start: the PATH the chain was started with, as the launcher told it, is kept for
+// PathFolders and taken out of the environment.
+void KeepHostPath();
+
 // A name with a drive or a folder in it is looked for there only; a bare name in the current
 // folder, then along PATH. In each folder, as DOS does: the name with ".com", ".exe" and
 // ".bat" added, then (for a host program) the name as given; a name that already ends in one

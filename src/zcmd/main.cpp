@@ -2,15 +2,34 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "zcmd/chain.h"
 #include "zcmd/console.h"
 #include "zcmd/interpreter.h"
+#include "zcmd/lookup.h"
 #include "zcmd/parse.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Runs command lines and batch files as DOS's command interpreter does.\n"
+    "\n"
+    "ZCMD [/C command line]\n"
+    "\n"
+    "  /C command line  runs the command line, then ends with its ERRORLEVEL\n"
+    "\n"
+    "Without /C, ZCMD shows its prompt and runs each line typed until EXIT or the end of input.\n";
+
+}  // namespace
 
 // zcmd /c LINE runs one command line; zcmd alone is the interactive prompt.
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "/?") {
+    zcmd::Out(kUsage);
+    return 0;
+  }
   zcmd::InstallInterruptHandler();
-  KeepChainLock();
+  zcmd::TakeChain();
+  zcmd::KeepHostPath();
   // Started by a zcmd, the command line as written is in CMDLINE; the arguments alone have
   // lost its quotes. Nothing below us needs it.
   const char* written = getenv("CMDLINE");

@@ -198,9 +198,9 @@ TEST(ChainLoops, AShellThatCannotStartEndsTheChainWithAMessage) {
     harness::WriteFile(
         data + "/tmp.bat",
         "@echo off\r\necho RAN>>" + zcmdtest::Expand("{D}", root.path()) + "\\log\r\nzplx\r\n");
+    // zorplex.bat of a free folder run by hand: zcmd takes the folder's chain.
     auto r = harness::Run(root / "inst/zcmd", {"/c", "zorplex.bat"}, data,
-                          {"ZORPLEX_CHAIN_FOLDER=" + fs::canonical(data).string(),
-                           "LOG=" + (root / "log"), "PATH=" + (root / "bin") + ":/usr/bin:/bin"},
+                          {"LOG=" + (root / "log"), "PATH=" + (root / "bin") + ":/usr/bin:/bin"},
                           "", 30);
     std::string err = c.err;
     if (err.find("{S}") != std::string::npos)

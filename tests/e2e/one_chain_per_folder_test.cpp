@@ -68,17 +68,17 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
   harness::WriteFile(data + "/startup.da2", fixtures::Settings(1, 1, false));
   harness::WriteFile(data + "/zplx.bat", "@echo off\r\nzorplex1\r\ngo\r\n");
   // The chain starts a program that stays when the chain ends, its shell moves the button (a
-  // save), then the chain waits in a program.
+  // save) and quits, then the chain waits in a program.
   harness::WriteFile(data + "/zorplex.bat",
                      "@echo off\r\nsetsid -f sh -c \"echo $$ > ../daemon; exec sleep 30\"\r\n"
                      "zorplex1\r\necho x> running\r\nsleep 60\r\n");
   const int px = harness::Sx(450), py = harness::Sy(425);
   const std::string script = root / "first.script";
-  harness::WriteFile(script, "move " + std::to_string(px) + " " + std::to_string(py) +
-                                 "\npress\nwait 50\nmove " + std::to_string(px + 4) + " " +
-                                 std::to_string(py) + "\nwait 50\nmove " +
-                                 std::to_string(harness::Sx(650)) + " " +
-                                 std::to_string(harness::Sy(700)) + "\nwait 50\nrelease\n");
+  harness::WriteFile(
+      script, "move " + std::to_string(px) + " " + std::to_string(py) + "\npress\nwait 50\nmove " +
+                  std::to_string(px + 4) + " " + std::to_string(py) + "\nwait 50\nmove " +
+                  std::to_string(harness::Sx(650)) + " " + std::to_string(harness::Sy(700)) +
+                  "\nwait 50\nrelease\n" + harness::ClickAt(900, 175));
 
   const pid_t first = StartChain(data, script, root / "first.log");
   ASSERT_TRUE(WaitFor(data + "/running")) << harness::ReadFile(root / "first.log");
@@ -100,8 +100,9 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(FilesIn(data), held);
 
-  // The shell started by hand there, from a terminal of its own or from another chain.
-  for (const std::string& chain : {std::string(), root.path()}) {
+  // The shell started by hand there, from a terminal of its own or from another chain, also
+  // where the environment names this folder.
+  for (const std::string& chain : {std::string(), root.path(), real}) {
     SCOPED_TRACE("ZORPLEX_CHAIN_FOLDER=" + chain);
     r = harness::Run(ZORPLEX1_PATH, {}, data,
                      {"ZORPLEX_SCRIPT=" + second, "ZORPLEX_CHAIN_FOLDER=" + chain});

@@ -109,20 +109,20 @@ TEST(ZcmdLookup, TheExitStatusBecomesErrorlevel) {
   EXPECT_EQ(RunLine(dir.path(), "t").err, "Bad command or file name\n");
 }
 
-// A program gets the command line as it was written in CMDLINE and the interpreter's process
-// number in ZCMD_PID, once each, whatever the interpreter's own environment held; a program
-// that cannot be started is reported, sets ERRORLEVEL 126, and the batch file goes on.
+// A program gets the command line as it was written in CMDLINE, once, whatever the
+// interpreter's own environment held, and no ZCMD_PID; a program that cannot be started is
+// reported, sets ERRORLEVEL 126, and the batch file goes on.
 TEST(ZcmdLookup, ProgramsGetTheirCommandLineAndOneThatCannotStartIsReported) {
   harness::TempDir dir;
   MakeExecutable(dir / "show",
                  "#!/bin/sh\necho \"[$CMDLINE]\"\nenv | grep -c '^CMDLINE='\n"
-                 "env | grep -c '^ZCMD_PID='\n[ \"$ZCMD_PID\" = \"$PPID\" ] && echo parent\n");
+                 "env | grep -c '^ZCMD_PID='\n");
   MakeExecutable(dir / "broken", "not a program\n");
   harness::WriteFile(dir / "t.bat",
                      "@echo off\r\nshow  \"a  b\"  c\r\nbroken x\r\nif errorlevel 126 echo 126\r\n"
                      "if errorlevel 127 echo 127\r\necho on we go\r\n");
   auto r = RunLine(dir.path(), "t", "", {"CMDLINE=stale", "ZCMD_PID=1"});
-  EXPECT_EQ(r.out, "[show  \"a  b\"  c]\n1\n1\nparent\n126\non we go\n");
+  EXPECT_EQ(r.out, "[show  \"a  b\"  c]\n1\n0\n126\non we go\n");
   EXPECT_EQ(r.err, "Cannot run broken: Exec format error\n");
 }
 
