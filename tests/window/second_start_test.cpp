@@ -4,6 +4,7 @@
 // none (the chain runs a program in its terminal), the message stays until a key.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,16 +33,37 @@ class SecondStart : public ::testing::Test {
     harness::WriteFile(tools_ / "lsan.supp", "leak:libdbus-1.so\n");
   }
 
+  // A chain that a failed check left running ends with the test, the programs its launcher
+  // started first: killed alone, the launcher would leave them running.
+  void TearDown() override {
+    if (chain_.pid > 0) KillDescendants(chain_.pid);
+    chain_.Stop();
+  }
+
+  static void KillDescendants(pid_t pid) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string stat = harness::ReadFile(e.path().string() + "/stat");
+      const size_t end = stat.rfind(')');
+      if (end == std::string::npos) continue;
+      // After the name: the state, then the parent's number.
+      if (std::atoi(stat.c_str() + end + 4) != pid) continue;
+      const pid_t child = static_cast<pid_t>(std::atoi(e.path().filename().c_str()));
+      KillDescendants(child);
+      kill(child, SIGKILL);
+    }
+  }
+
   std::vector<std::string> Env() {
     return {"DISPLAY=" + server_.display(),
             "LSAN_OPTIONS=suppressions=" + (tools_ / "lsan.supp") + ":print_suppressions=0"};
   }
 
   // The chain of the folder, started by the launcher as a person starts it.
-  void StartChain(x11::Child& chain, const harness::TempDir& dir) {
-    ASSERT_TRUE(chain.Start(LAUNCHER_PATH, {dir.path()}, dir.path(), Env(),
-                            {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
-                            dir / "stdout.txt", dir / "stderr.txt"));
+  void StartChain(const harness::TempDir& dir) {
+    ASSERT_TRUE(chain_.Start(LAUNCHER_PATH, {dir.path()}, dir.path(), Env(),
+                             {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                             dir / "stdout.txt", dir / "stderr.txt"));
   }
 
   // A shell run by hand on a folder of its own, with its own window; shown, it is the active
@@ -83,7 +105,7 @@ class SecondStart : public ::testing::Test {
 
   x11::Server server_;
   harness::TempDir tools_, other_;
-  x11::Child otherShell_;
+  x11::Child chain_, otherShell_;
 };
 
 TEST_F(SecondStart, FromTheMenuTheRunningShellsWindowComesToTheFrontAndTheLauncherEnds) {
@@ -91,8 +113,7 @@ TEST_F(SecondStart, FromTheMenuTheRunningShellsWindowComesToTheFrontAndTheLaunch
   // The chain opens the shell at once, without the intro.
   harness::WriteFile(dir / "zplx.bat", "@echo off\r\nzorplex1\r\ngo\r\n");
   harness::WriteFile(dir / "zorplex.bat", "@echo off\r\nzplx\r\n");
-  x11::Child chain;
-  StartChain(chain, dir);
+  StartChain(dir);
   const unsigned long shell = server_.FindWindow("ZORPLEX", 15000);
   ASSERT_NE(shell, 0ul) << harness::ReadFile(dir / "stderr.txt");
   // Another shell's window, on another folder, comes in front of it and takes the focus.
@@ -123,11 +144,11 @@ TEST_F(SecondStart, FromTheMenuTheRunningShellsWindowComesToTheFrontAndTheLaunch
     EXPECT_TRUE(Viewable(shell));
     EXPECT_EQ(TopWindow(), shell) << "in front of the other window";
   }
-  EXPECT_TRUE(chain.Running()) << "the chain goes on";
+  EXPECT_TRUE(chain_.Running()) << "the chain goes on";
 
   ASSERT_TRUE(server_.RequestClose(shell));
-  ASSERT_TRUE(chain.Wait(15000)) << harness::ReadFile(dir / "stderr.txt");
-  EXPECT_EQ(chain.exitCode, 0);
+  ASSERT_TRUE(chain_.Wait(15000)) << harness::ReadFile(dir / "stderr.txt");
+  EXPECT_EQ(chain_.exitCode, 0);
   EXPECT_EQ(harness::ReadFile(dir / "go.bat"), "");
   ASSERT_TRUE(server_.RequestClose(other));
   EXPECT_TRUE(otherShell_.Wait(15000));
@@ -143,8 +164,7 @@ TEST_F(SecondStart, WithoutTheShellsWindowTheMessageStaysUntilAKeyInTheMenusTerm
   harness::WriteFile(dir / "zorplex.bat",
                      "@echo off\r\necho x> holding\r\nsh -c \"i=0; while [ ! -e release ] && "
                      "[ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\"\r\n");
-  x11::Child chain;
-  StartChain(chain, dir);
+  StartChain(dir);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!harness::Exists(dir / "holding") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -183,9 +203,9 @@ TEST_F(SecondStart, WithoutTheShellsWindowTheMessageStaysUntilAKeyInTheMenusTerm
     EXPECT_EQ(r.err + r.out,
               "zorplex: the folder " + real + " is in use: a shell is already running there.\n");
   }
-  EXPECT_TRUE(chain.Running()) << "the chain goes on";
+  EXPECT_TRUE(chain_.Running()) << "the chain goes on";
   harness::WriteFile(dir / "release", "");
-  EXPECT_TRUE(chain.Wait(15000));
+  EXPECT_TRUE(chain_.Wait(15000));
 }
 
 }  // namespace
