@@ -56,11 +56,9 @@ void MarkWithDataFolder(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   const std::string mark = ShellFolderMark(".");
+  if (mark.empty()) return;
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr || mark.empty()) {
-    if (xlib != nullptr) dlclose(xlib);
-    return;
-  }
+  if (xlib == nullptr) return;
   auto internAtom =
       reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
   auto changeProperty =
