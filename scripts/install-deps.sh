@@ -5,11 +5,12 @@
 # package is preseeded so that installing it never changes the console keymap.
 set -euo pipefail
 
-# What building and running the shell takes: the compiler and build tools, SDL, PNG and
-# zlib, the fonts, GIO and librsvg for pictures and icons, DOSBox for DOS programs.
+# What building and running the shell takes: the compiler and build tools, SDL and the Xlib
+# headers (the shell's window and the launcher's look for it), PNG and zlib, the fonts, GIO
+# and librsvg for pictures and icons, DOSBox for DOS programs.
 shell_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   hershey-fonts-data console-data
   libglib2.0-dev librsvg2-dev dosbox
 )
@@ -19,7 +20,7 @@ shell_packages=(
 test_packages=(
   clang libclang-rt-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb x11-xkb-utils xdotool x11-utils libx11-dev openbox
+  xvfb x11-xkb-utils xdotool x11-utils openbox
   clang-format desktop-file-utils strace
 )
 

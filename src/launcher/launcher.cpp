@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "launcher/menu_terminal.h"
 #include "platform/display.h"
 #include "platform/dos.h"
+#include "platform/shell_window.h"
 
 namespace {
 
@@ -27,7 +29,14 @@ bool IsSet(const char* name) {
   return v != nullptr && *v != '\0';
 }
 
-void Fail(const std::string& message) { std::fprintf(stderr, "zorplex: %s\n", message.c_str()); }
+// Started from the desktop menu, in a terminal that closes when this program ends.
+bool fromMenu = false;
+
+// A message that ends the start; from the menu it stays until a key.
+void Fail(const std::string& message) {
+  std::fprintf(stderr, "zorplex: %s\n", message.c_str());
+  if (fromMenu) WaitForKeyBeforeClosing();
+}
 
 std::string DefaultDataFolder() {
   const char* xdg = getenv("XDG_DATA_HOME");
@@ -132,11 +141,15 @@ constexpr const char* kUsage =
     "of the chain. It is made when missing. Without FOLDER: $XDG_DATA_HOME/zorplex, or\n"
     "~/.local/share/zorplex. The shell (zorplex1) and its command interpreter (zcmd) are run\n"
     "from the folder this program is in. One folder serves one shell at a time: while a\n"
-    "shell runs in it, another zorplex on that folder says so and ends.\n"
+    "shell runs in it, another zorplex on that folder brings that shell's window to the\n"
+    "front (on an X display whose window manager can do it) and ends, or says that the\n"
+    "folder is in use.\n"
     "\n"
     "Options:\n"
-    "  -h, --help     show this text and exit\n"
-    "      --version  show the version and exit\n"
+    "  -h, --help       show this text and exit\n"
+    "      --version    show the version and exit\n"
+    "      --from-menu  how the desktop menu starts it, in a terminal that closes when it\n"
+    "                   ends: a message that ends the start waits there for a key\n"
     "\n"
     "Environment:\n"
     "  DISPLAY, WAYLAND_DISPLAY  the X or Wayland display the window opens on\n"
@@ -154,6 +167,7 @@ struct Request {
   enum Kind { Run, Help, Version, Bad } kind = Run;
   std::string folder;
   std::string problem;
+  bool fromMenu = false;
 };
 
 Request ReadCommandLine(int argc, char** argv) {
@@ -168,11 +182,13 @@ Request ReadCommandLine(int argc, char** argv) {
       return {Request::Help, {}, {}};
     } else if (!optionsEnd && arg == "--version") {
       return {Request::Version, {}, {}};
+    } else if (!optionsEnd && arg == "--from-menu") {
+      r.fromMenu = true;
     } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
       // A folder whose name starts with "-" is given after "--" or as ./-name.
-      return {Request::Bad, {}, "unknown option " + arg};
+      return {Request::Bad, {}, "unknown option " + arg, r.fromMenu};
     } else if (++folders > 1) {
-      return {Request::Bad, {}, "more than one folder given"};
+      return {Request::Bad, {}, "more than one folder given", r.fromMenu};
     } else {
       r.folder = arg;
     }
@@ -184,6 +200,7 @@ Request ReadCommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   Request request = ReadCommandLine(argc, argv);
+  fromMenu = request.fromMenu;
   switch (request.kind) {
     case Request::Help:
       std::fputs(kUsage, stdout);
@@ -229,6 +246,12 @@ int main(int argc, char** argv) {
   }
   int lockFd = -1;
   if (LockFolder(".", lockFd) == FolderLock::Busy) {
+    // The shell is what the person asked for: its window comes to the front where it is open.
+    if (IsSet("DISPLAY") && RaiseShellWindow(".")) {
+      std::printf("zorplex: the folder %s is in use: its shell is brought to the front.\n",
+                  here.c_str());
+      return 0;
+    }
     Fail(FolderInUseMessage(here));
     return 1;
   }

@@ -49,6 +49,9 @@ int X11ConnectionFd(SDL_Window* window);
 // display's window manager (or none yet) has not made the Motif hints known; window
 // managers take such a window for a dialog and may leave it out of the task bar.
 void UnmarkTransientForRoot(SDL_Window* window);
+// Marks the window with the data folder (the current folder) its chain runs on, so that a
+// second start on that folder finds the window (shell_window.h).
+void MarkWithDataFolder(SDL_Window* window);
 
 // A parsed input script: its sections, each a list of commands.
 struct ScriptCommand {

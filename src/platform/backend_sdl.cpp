@@ -737,6 +737,7 @@ std::unique_ptr<InputBackend> OpenWindow(const std::string& placeFile) {
     return nullptr;
   }
   UnmarkTransientForRoot(window);
+  MarkWithDataFolder(window);
   SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
   SDL_ShowWindow(window);
   SDL_ShowCursor(SDL_DISABLE);

@@ -3,7 +3,10 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include "platform/backend.h"
+#include "platform/shell_window.h"
 // The X11 headers come after every other header.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -40,6 +43,33 @@ void UnmarkTransientForRoot(SDL_Window* window) {
       getTransientFor(display, w, &parent) != 0 && parent == DefaultRootWindow(display)) {
     deleteProperty(display, w, XA_WM_TRANSIENT_FOR);
     flush(display);
+  }
+  dlclose(xlib);
+#else
+  (void)window;
+#endif
+}
+
+void MarkWithDataFolder(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  const std::string mark = ShellFolderMark(".");
+  if (mark.empty()) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  auto internAtom =
+      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
+  auto changeProperty =
+      reinterpret_cast<int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int)>(
+          dlsym(xlib, "XChangeProperty"));
+  if (internAtom != nullptr && changeProperty != nullptr) {
+    Display* display = info.info.x11.display;
+    changeProperty(display, info.info.x11.window, internAtom(display, kShellFolderProperty, False),
+                   XA_STRING, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(mark.data()),
+                   static_cast<int>(mark.size()));
   }
   dlclose(xlib);
 #else

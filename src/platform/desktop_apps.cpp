@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/app_environment.h"
 #include "platform/startup_notify.h"
 
 namespace {
@@ -57,9 +58,20 @@ DesktopApp Describe(GDesktopAppInfo* info) {
 // menu does not list (NoDisplay, another desktop's) still starts from a button that names it.
 GDesktopAppInfo* Entry(const std::string& id) { return g_desktop_app_info_new(id.c_str()); }
 
+// What the child does before the application's program runs, given before the fork: the
+// folder to go to (empty where GIO goes to the entry's own).
+struct ChildSetup {
+  std::string folder;
+};
+
 // In the child: a session of its own, so that the application lives on when the terminal of
-// the chain closes or Ctrl+C reaches the chain.
-void NewSession(gpointer) { setsid(); }
+// the chain closes or Ctrl+C reaches the chain; and the user's folder instead of the data
+// folder, where the application's Save As would open among the chain's files.
+void SetUpChild(gpointer data) {
+  setsid();
+  const auto* setup = static_cast<const ChildSetup*>(data);
+  if (!setup->folder.empty() && chdir(setup->folder.c_str()) != 0 && chdir("/") != 0) _exit(127);
+}
 
 std::string ErrorText(GError* error) {
   std::string text = error ? Str(error->message) : "unknown error";
@@ -133,14 +145,30 @@ std::string LaunchDesktopApp(const std::string& id) {
   GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) return "The application " + id + " is no longer on the desktop.";
   GPtr<GAppLaunchContext> context(NewStartupNotifyContext());
+  ChildSetup setup;
+  const std::string own = Owned(g_desktop_app_info_get_string(info.get(), "Path"));
+  if (own.empty()) setup.folder = HomeFolder();
+  const EnvironmentChanges env = UserEnvironmentFor(own.empty() ? setup.folder : own);
+  for (const std::string& name : env.unset)
+    g_app_launch_context_unsetenv(context.get(), name.c_str());
+  for (const auto& [name, value] : env.set)
+    g_app_launch_context_setenv(context.get(), name.c_str(), value.c_str());
+  // Its output goes to the log, never to the chain's terminal; nothing of the terminal's
+  // input reaches it. GLib's spawn closes every other descriptor in the child.
+  const int log =
+      OpenApplicationLog(Str(g_app_info_get_name(G_APP_INFO(info.get()))) + " (" + id + ")");
+  GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
+  if (log < 0)
+    flags =
+        static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
   GError* error = nullptr;
   // GIO starts the program in a process of its own that this one never waits for (GLib's
   // spawn without a child watch leaves no process behind to be reaped).
-  if (!g_desktop_app_info_launch_uris_as_manager(info.get(), nullptr, context.get(),
-                                                 G_SPAWN_SEARCH_PATH, NewSession, nullptr, nullptr,
-                                                 nullptr, &error))
-    return ErrorText(error);
-  return "";
+  const bool started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+      info.get(), nullptr, context.get(), flags, SetUpChild, &setup, nullptr, nullptr, -1, log, log,
+      &error);
+  if (log >= 0) close(log);
+  return started ? "" : ErrorText(error);
 }
 
 bool DesktopAppCommand(const std::string& id, std::vector<std::string>& words, std::string& dir,

@@ -140,26 +140,38 @@ TEST(Install, TheProgramsAloneAreBuiltWithoutTheTestTools) {
         << r.out;
 }
 
-// The text of the Exec key's one quoted word, undone as a desktop reads it.
-std::string ExecProgram(const std::string& entry) {
+// The words of the Exec key, undone as a desktop reads it: the string value's own escapes,
+// then words apart at blanks, a quoted word's escapes, and %% for %.
+std::vector<std::string> ExecWords(const std::string& entry) {
   size_t at = entry.find("\nExec=");
   if (at == std::string::npos) return {};
   std::string value = entry.substr(at + 6, entry.find('\n', at + 6) - at - 6);
-  std::string unescaped;  // the string value's own escapes
+  std::string unescaped;
   for (size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\\' && i + 1 < value.size()) ++i;
     unescaped += value[i];
   }
-  if (unescaped.size() < 2 || unescaped.front() != '"' || unescaped.back() != '"') return {};
+  std::vector<std::string> words;
   std::string word;
-  for (size_t i = 1; i + 1 < unescaped.size(); ++i) {
-    if (unescaped[i] == '\\')
-      ++i;
-    else if (unescaped[i] == '%')
-      ++i;  // %% stands for %
-    word += unescaped[i];
+  bool quoted = false, inWord = false;
+  for (size_t i = 0; i < unescaped.size(); ++i) {
+    const char c = unescaped[i];
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      if (quoted && c == '\\' && i + 1 < unescaped.size()) ++i;
+      if (c == '%' && i + 1 < unescaped.size()) ++i;
+      word += unescaped[i];
+      inWord = true;
+    }
   }
-  return word;
+  if (inWord) words.push_back(word);
+  return words;
 }
 
 struct Rgba {
@@ -204,7 +216,10 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
     std::string installed = c.destdir + c.prefix;
     std::string entryPath = installed + "/share/applications/zorplex.desktop";
     std::string entry = harness::ReadFile(entryPath);
-    EXPECT_EQ(ExecProgram(entry), c.prefix + "/bin/zorplex") << entry;
+    // The launcher knows it was started from the menu, in a terminal that closes at its end.
+    EXPECT_EQ(ExecWords(entry),
+              (std::vector<std::string>{c.prefix + "/bin/zorplex", "--from-menu"}))
+        << entry;
     EXPECT_EQ(access((installed + "/bin/zorplex").c_str(), X_OK), 0);
     // ZORPLEX beside it runs the same program, also once staged files have moved.
     std::error_code ec;

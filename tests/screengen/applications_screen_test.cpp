@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -388,6 +389,80 @@ TEST(ApplicationsScreen, AnEntryTheMenuDoesNotListStillStartsFromItsButton) {
     started = harness::ReadFile(f.marker);
   }
   EXPECT_EQ(started, "unlisted\n");
+}
+
+// The output of an application started beside the shell goes to apps.log in the data folder:
+// appended, and begun anew once it has grown beyond 1 MB. Only a plain file of the user's with
+// no other name is written there; in place of a link, a FIFO, another user's file or a file
+// with a name elsewhere the output goes nowhere, and that file stays as it was.
+TEST(ApplicationsScreen, AnApplicationsOutputGoesToTheLogOfTheDataFolderAndOnlyThere) {
+  harness::TempDir root;
+  Desktop desk(root.path());
+  const std::string probe = desktop_fixture::WriteProbe(root.path());
+  const std::string outside = root / "outside";
+  const std::string big(1024 * 1024 + 1, 'x');
+  enum Kind { Kept, Afresh, Link, Fifo, Foreign, SecondName };
+  struct Case {
+    std::string name;
+    Kind kind;
+  } cases[] = {{"kept", Kept}, {"afresh", Afresh},   {"link", Link},
+               {"fifo", Fifo}, {"foreign", Foreign}, {"second", SecondName}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    desk.Entry(c.name + ".desktop", "Name=Probe\nExec=" + probe + " " + c.name + "\n");
+    editing_test::Program p(
+        WithStandard({Button(kAppKey, 300, 500, 500, 600, "Probe", 10, 0, c.name + ".desktop")}));
+    const std::string log = fs::canonical(p.dir.path()).string() + "/apps.log";
+    harness::WriteFile(outside, "outside\n");
+    if (c.kind == Kept) harness::WriteFile(log, "old\n");
+    if (c.kind == Afresh) harness::WriteFile(log, big);
+    if (c.kind == Link) fs::create_symlink(outside, log);
+    if (c.kind == Fifo) {
+      ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    }
+    if (c.kind == Foreign) {
+      harness::WriteFile(log, "theirs\n");
+      ASSERT_EQ(chown(log.c_str(), 54321, 54321), 0);
+    }
+    if (c.kind == SecondName) fs::create_hard_link(outside, log);
+    const std::string script = p.dir / "input.script";
+    harness::WriteFile(script, kOpen);
+    std::vector<std::string> env = desk.Env();
+    env.push_back("ZORPLEX_SCRIPT=" + script);
+    auto r = harness::Run(ZORPLEX1_PATH, {}, p.dir.path(), env, "", 30);
+    EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+    desktop_fixture::Probe app;
+    ASSERT_TRUE(desktop_fixture::WaitForProbe(root.path(), c.name, 15000, app));
+    EXPECT_EQ(r.out.find("out " + c.name), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("err " + c.name), std::string::npos) << r.err;
+    const bool logs = c.kind == Kept || c.kind == Afresh;
+    const std::string to = logs ? log : "/dev/null";
+    EXPECT_EQ(app.fds, (std::map<int, std::string>{{0, "/dev/null"}, {1, to}, {2, to}}));
+    EXPECT_EQ(harness::ReadFile(outside), "outside\n");
+    const std::string shown = "\nout " + c.name + "\nerr " + c.name + "\n";
+    if (c.kind == Kept) {
+      const std::string text = harness::ReadFile(log);
+      EXPECT_EQ(text.rfind("old\n--- Probe (kept.desktop), ", 0), 0u) << text;
+      EXPECT_NE(text.find(shown), std::string::npos) << text;
+    }
+    if (c.kind == Afresh) {
+      const std::string text = harness::ReadFile(log);
+      EXPECT_EQ(text.rfind("--- Probe (afresh.desktop), ", 0), 0u) << text.substr(0, 80);
+      EXPECT_NE(text.find(shown), std::string::npos);
+      EXPECT_LT(text.size(), 100u);
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(log.c_str(), &st), 0);
+    if (c.kind == Link) {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    }
+    if (c.kind == Fifo) {
+      EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    if (c.kind == Foreign) {
+      EXPECT_EQ(harness::ReadFile(log), "theirs\n");
+    }
+  }
 }
 
 TEST(ApplicationsScreen, AVanishedEntryOrAProgramThatCannotStartIsReported) {

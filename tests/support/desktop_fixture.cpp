@@ -1,9 +1,16 @@
 #include "support/desktop_fixture.h"
 
 #include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/harness.h"
 
@@ -79,6 +86,44 @@ std::vector<std::string> Desktop::Env() const {
           "DBUS_SESSION_BUS_ADDRESS=",
           "DISPLAY=",
           "WAYLAND_DISPLAY="};
+}
+
+std::string WriteProbe(const std::string& dir) {
+  const std::string path = dir + "/probe", pid = "\"" + dir + "/$1.pid\"";
+  // The number appears whole: written beside, then renamed.
+  harness::WriteFile(path, "#!/bin/sh\necho \"out $1\"\necho \"err $1\" >&2\necho $$ > " + pid +
+                               ".new\nmv " + pid + ".new " + pid + "\nexec /bin/sleep 30\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
+Probe::~Probe() {
+  if (pid > 0) kill(pid, SIGKILL);
+}
+
+bool WaitForProbe(const std::string& dir, const std::string& name, int timeoutMs, Probe& probe) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::string sleep = fs::canonical("/bin/sleep").string();
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string pidText = harness::ReadFile(dir + "/" + name + ".pid");
+    if (!pidText.empty()) probe.pid = static_cast<pid_t>(std::stol(pidText));
+    const std::string proc = "/proc/" + std::to_string(probe.pid);
+    if (probe.pid > 0 && fs::read_symlink(proc + "/exe", ec).string() == sleep) {
+      std::istringstream environ(harness::ReadFile(proc + "/environ"));
+      std::string entry;
+      while (std::getline(environ, entry, '\0')) {
+        const size_t eq = entry.find('=');
+        if (eq != std::string::npos) probe.env[entry.substr(0, eq)] = entry.substr(eq + 1);
+      }
+      probe.cwd = fs::read_symlink(proc + "/cwd", ec).string();
+      for (const auto& fd : fs::directory_iterator(proc + "/fd", ec))
+        probe.fds[std::stoi(fd.path().filename().string())] = fs::read_symlink(fd, ec).string();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
 }
 
 }  // namespace desktop_fixture

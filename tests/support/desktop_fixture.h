@@ -2,8 +2,11 @@
 // A desktop made for a test: XDG data folders with desktop entries and an icon theme, and the
 // environment that makes a program see only them.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,5 +40,26 @@ class Desktop {
  private:
   std::string root_;
 };
+
+// A program for desktop entries that tells how it was started. Run with a name, it writes
+// "out NAME" to its standard output and "err NAME" to its standard error, then its process
+// number to DIR/NAME.pid, and then becomes /bin/sleep (the same process, with what it was
+// given) until it is ended. Returns its path.
+std::string WriteProbe(const std::string& dir);
+
+// A started probe as it waits: what its process holds. Ending it is left to the destructor.
+struct Probe {
+  pid_t pid = 0;
+  std::map<std::string, std::string> env;
+  std::string cwd;
+  std::map<int, std::string> fds;  // each open descriptor and what it leads to
+  Probe() = default;
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+  ~Probe();
+};
+// Waits up to timeoutMs for the probe of that name started from dir to wait; false when it
+// does not.
+bool WaitForProbe(const std::string& dir, const std::string& name, int timeoutMs, Probe& probe);
 
 }  // namespace desktop_fixture
