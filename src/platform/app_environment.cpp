@@ -49,8 +49,6 @@ std::string Now() {
 EnvironmentChanges UserEnvironmentFor(const std::string& folder) {
   EnvironmentChanges c;
   for (const char* name : kChainVariables) c.unset.emplace_back(name);
-  if (const char* path = NonEmpty(std::getenv("ZORPLEX_HOST_PATH")))
-    c.set.emplace_back("PATH", path);
   c.set.emplace_back("PWD", folder);
   return c;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 // The changes to this process's environment that make it the user's own for a program that
-// starts in folder: the chain's variables removed, PATH as the chain started with it (a batch
-// file may have added DOS entries), PWD naming folder.
+// starts in folder: the chain's variables removed and PWD naming folder. PATH is the shell's
+// own, which the chain gives as it started with it, without the DOS entries of a batch file.
 struct EnvironmentChanges {
   std::vector<std::string> unset;
   std::vector<std::pair<std::string, std::string>> set;

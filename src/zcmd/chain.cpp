@@ -301,6 +301,12 @@ int RunShell(const std::string& hostPath, const std::vector<std::string>& argv,
   // that it is the chain's own.
   std::vector<std::string> env = ProgramEnvironment(&commandLine);
   env.push_back(std::string(kChainLockVariable) + "=" + std::to_string(gChain.lockFd));
+  // The shell is a host program that starts host programs (the desktop's applications): it
+  // gets the PATH the chain started with, not the DOS list a batch file may have made of it.
+  if (!HostPathList().empty()) {
+    for (auto& e : env)
+      if (e.compare(0, 5, "PATH=") == 0) e = "PATH=" + HostPathList();
+  }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -23,6 +23,8 @@ void KeepHostPath() {
   unsetenv(kHostPathVariable);
 }
 
+const std::string& HostPathList() { return gHostPath; }
+
 bool IsBatchName(const std::string& name) {
   return name.size() >= 4 && EqualsIgnoreCase(name.substr(name.size() - 4), ".bat");
 }

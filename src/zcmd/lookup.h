@@ -31,6 +31,8 @@ std::vector<std::string> PathFolders(const std::string& path, const std::string&
 // zcmd's start: the PATH the chain was started with, as the launcher told it, is kept for
 // PathFolders and taken out of the environment.
 void KeepHostPath();
+// The PATH the chain was started with, as KeepHostPath kept it; empty outside a chain.
+const std::string& HostPathList();
 
 // A name with a drive or a folder in it is looked for there only; a bare name in the current
 // folder, then along PATH. In each folder, as DOS does: the name with ".com", ".exe" and

@@ -109,7 +109,11 @@ bool WaitForProbe(const std::string& dir, const std::string& name, int timeoutMs
     const std::string pidText = harness::ReadFile(dir + "/" + name + ".pid");
     if (!pidText.empty()) probe.pid = static_cast<pid_t>(std::stol(pidText));
     const std::string proc = "/proc/" + std::to_string(probe.pid);
-    if (probe.pid > 0 && fs::read_symlink(proc + "/exe", ec).string() == sleep) {
+    // Once sleep is in its sleep (nanosleep or clock_nanosleep), the loader has closed what it
+    // opened: the descriptors are the ones the program was started with.
+    const std::string syscall = probe.pid > 0 ? harness::ReadFile(proc + "/syscall") : "";
+    const bool sleeping = syscall.rfind("35 ", 0) == 0 || syscall.rfind("230 ", 0) == 0;
+    if (sleeping && fs::read_symlink(proc + "/exe", ec).string() == sleep) {
       std::istringstream environ(harness::ReadFile(proc + "/environ"));
       std::string entry;
       while (std::getline(environ, entry, '\0')) {
