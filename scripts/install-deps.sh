@@ -6,10 +6,10 @@
 set -euo pipefail
 
 # What building and running the shell takes: the compiler and build tools, SDL, PNG and
-# zlib, the fonts, GIO and librsvg for pictures and icons, DOSBox for DOS programs.
+# zlib, xxHash, the fonts, GIO and librsvg for pictures and icons, DOSBox for DOS programs.
 shell_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libpng-dev zlib1g-dev libxxhash-dev
   hershey-fonts-data console-data
   libglib2.0-dev librsvg2-dev dosbox
 )
