@@ -355,6 +355,21 @@ void RemoveLeftoversIn(const std::string& dir) {
   closedir(d);
 }
 
+void RemoveRetiredTemporaries(const std::string& dir) {
+  // The window's place file was written beside itself under this name, unlocked.
+  static const char* const kRetired[] = {"window.cfg.new"};
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  const int dfd = dirfd(d);
+  for (const char* name : kRetired) {
+    int fd = OpenUnheld(dfd, name, O_RDONLY);
+    if (fd < 0) continue;
+    unlinkat(dfd, name, 0);
+    close(fd);
+  }
+  closedir(d);
+}
+
 void SetJournalFolder(const std::string& absolutePath) { gJournalFolder = absolutePath; }
 
 std::string JournalFolder() {
