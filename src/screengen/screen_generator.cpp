@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/generated_folder.h"
+#include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "platform/cp850.h"
@@ -138,7 +139,7 @@ void PutNextPageButton(size_t nextEntry) {
 // Replaces the screen by the page of the generator directory that starts at firstEntry (the
 // first page when the folder has no such entry).
 void BuildScreen(size_t firstEntry) {
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
+  WriteLastScreen(CurrentScreen);
   CurrentScreen = "tmp.dat";
   FreeIcons();
   ClearTable();
