@@ -107,6 +107,28 @@ bool HashOfRange(int fd, uint64_t at, uint64_t n, BlockHash& h) {
   return ok;
 }
 
+bool WriteOldContents(int fd, int jfd, JournalHeader& h) {
+  XXH3_state_t* state = XXH3_createState();
+  if (state == nullptr) {
+    errno = ENOMEM;
+    return false;
+  }
+  XXH3_128bits_reset(state);
+  std::vector<char> buf(kReadBlocks * kJournalBlock);
+  bool ok = true;
+  for (uint64_t done = 0; done < h.oldSize && ok; done += buf.size()) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size(), h.oldSize - done));
+    ok = ReadExactlyAt(fd, buf.data(), want, done) &&
+         WriteAll(jfd, buf.data(), want, static_cast<off_t>(h.oldAt + done));
+    if (ok) XXH3_128bits_update(state, buf.data(), want);
+  }
+  XXH128_canonical_t c;
+  XXH128_canonicalFromHash(&c, XXH3_128bits_digest(state));
+  XXH3_freeState(state);
+  std::memcpy(h.oldHash.data(), c.digest, h.oldHash.size());
+  return ok;
+}
+
 bool IdentityOf(int fd, FileIdentity& id) {
   id = FileIdentity();
   struct stat st;

@@ -47,6 +47,9 @@ struct JournalHeader {
   uint64_t oldAt = 0;                // where they start in the journal (set by the reader)
 };
 
+// Copies the old contents (the first h.oldSize bytes of the open file) into the journal at
+// h.oldAt and sets h.oldHash to their hash; false, with errno, on a failure.
+bool WriteOldContents(int fd, int jfd, JournalHeader& h);
 // The journal's bytes before the old contents, ending with a hash of themselves.
 std::string FormatJournalHeader(const JournalHeader& h);
 // The bytes that follow the old contents: a journal without them was never finished, and its

@@ -105,26 +105,6 @@ void FlushFolder(const std::string& dir) {
   close(fd);
 }
 
-// Copies n bytes from one file to another at the given offsets.
-bool CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n) {
-  char buf[kChunk];
-  while (n > 0) {
-    size_t want = n < kChunk ? static_cast<size_t>(n) : kChunk;
-    ssize_t got = pread(from, buf, want, fromAt);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) {
-      errno = EIO;  // the file is shorter than it said
-      return false;
-    }
-    if (!WriteAll(to, buf, static_cast<size_t>(got), toAt)) return false;
-    fromAt += got;
-    toAt += got;
-    n -= static_cast<uint64_t>(got);
-  }
-  return true;
-}
-
 bool Truncate(int fd, uint64_t size) {
   int r;
   do r = ftruncate(fd, static_cast<off_t>(size));
@@ -447,8 +427,7 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
   }
   // The old contents go first, so that their hash is in the header; the end mark comes last.
   h.oldAt = FormatJournalHeader(h).size();
-  if (!CopyRange(fd, 0, jfd, static_cast<off_t>(h.oldAt), h.oldSize) ||
-      !HashOfRange(jfd, h.oldAt, h.oldSize, h.oldHash) ||
+  if (!WriteOldContents(fd, jfd, h) ||
       !WriteAll(jfd, FormatJournalHeader(h).data(), static_cast<size_t>(h.oldAt), 0) ||
       !WriteAll(jfd, kJournalEnd, kJournalEndSize, static_cast<off_t>(h.oldAt + h.oldSize)) ||
       !Flush(jfd)) {
