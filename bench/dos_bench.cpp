@@ -1,11 +1,14 @@
-// Reading a text file of 1,000,000 lines line by line, as the viewer does, and a listing
-// of a folder of 2,000 names.
+// Reading a text file of 1,000,000 lines line by line, as the viewer does, a listing of a
+// folder of 2,000 names, and the save of a file with two names, rewritten where it is under
+// a journal.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_saves.h"
 #include "support/harness.h"
 
 namespace {
@@ -59,5 +62,24 @@ void BM_ListFolder(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListFolder)->Unit(benchmark::kMillisecond);
+
+// Each save alternates between two texts of the size given, so that every block changes.
+void BM_RewriteFileWithTwoNames(benchmark::State& state) {
+  harness::TempDir dir;
+  SetJournalFolder(dir.path());
+  const size_t size = static_cast<size_t>(state.range(0));
+  const std::string texts[2] = {std::string(size, 'a'), std::string(size, 'b')};
+  harness::WriteFile(dir / "file.txt", texts[1]);
+  if (link((dir / "file.txt").c_str(), (dir / "other.txt").c_str()) != 0)
+    state.SkipWithError("no hard link");
+  int k = 0;
+  for (auto _ : state) WriteFileReplacing("C:" + (dir / "file.txt"), texts[k++ % 2]);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RewriteFileWithTwoNames)
+    ->Arg(64 << 10)
+    ->Arg(1100 << 10)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,11 +6,11 @@
 set -euo pipefail
 
 # What building and running the shell takes: the compiler and build tools, SDL and the Xlib
-# headers (the shell's window and the launcher's look for it), PNG and zlib, the fonts, GIO
-# and librsvg for pictures and icons, DOSBox for DOS programs.
+# headers (the shell's window and the launcher's look for it), PNG and zlib, xxHash, the fonts,
+# GIO and librsvg for pictures and icons, DOSBox for DOS programs.
 shell_packages=(
   g++ cmake make pkg-config
-  libsdl2-dev libx11-dev libpng-dev zlib1g-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libxxhash-dev
   hershey-fonts-data console-data
   libglib2.0-dev librsvg2-dev dosbox
 )

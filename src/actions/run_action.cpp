@@ -6,6 +6,7 @@
 #include "actions/app_launch.h"
 #include "actions/batch_words.h"
 #include "actions/program_launch.h"
+#include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "editing/new_button.h"
@@ -116,7 +117,7 @@ void RunAction(const ButtonRecord& r) {
 void HandOff(const std::vector<std::string>& lines) {
   // go.bat comes last: until it names the request, a failure ends the chain, which then finds
   // the go.bat emptied at the start of the run.
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
+  WriteLastScreen(CurrentScreen);
   WriteFileReplacing("go.bat", JoinDosLines(lines), SaveDurability::Transient);
   StopGraphics();
   ExitProgram(0);
@@ -140,7 +141,7 @@ void Quit() {
 
 void SwitchScreen(const std::string& target) {
   FreeIcons();
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
+  WriteLastScreen(CurrentScreen);
   CurrentScreen = Truncated(target, kScreenNameMax);
   ClearTable();
   PutStandardButtons();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/generated_folder.h"
 #include "core/strings.h"
 #include "editing/icon_images.h"
 #include "platform/dos.h"
@@ -161,6 +162,7 @@ void SaveScreen(const std::string& name) {
   std::string bytes(kScreenFileBytes, '\0');
   for (int k = 1; k <= kSlotCount; ++k)
     EncodeRecord(ScreenTable[k], reinterpret_cast<uint8_t*>(&bytes[kRecordBytes * (k - 1)]));
+  if (IsGeneratedScreen(name)) KeepGeneratedFolderFor(bytes);
   WriteFileReplacing(name, bytes);
   WriteFileReplacing(SettingsFileName(name),
                      JoinDosLines({IntToStr(ScreenSettings.BackgroundColor),

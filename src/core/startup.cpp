@@ -6,6 +6,7 @@
 #include "actions/dos_prompt.h"
 #include "actions/run_action.h"
 #include "core/intro.h"
+#include "core/last_screen.h"
 #include "core/mouse_gestures.h"
 #include "core/rendering.h"
 #include "core/screen_files.h"
@@ -78,11 +79,9 @@ void StartUp() {
   ClearTable();
   PutStandardButtons();
   CurrentScreen = "startup.dat";
-  if (FileExists("lastscrn.tmp")) {
-    std::vector<std::string> lines = ReadFirstLines("lastscrn.tmp", 1, 255);
-    // An empty file names no screen; the first screen is then the one to show.
-    if (!lines.empty() && !lines[0].empty()) CurrentScreen = lines[0];
-  }
+  // An empty file names no screen; the first screen is then the one to show.
+  const std::string last = ReadLastScreen();
+  if (!last.empty()) CurrentScreen = last;
   LoadScreen(CurrentScreen);
   PutFirstStartButton();
   LoadProgramSettings();

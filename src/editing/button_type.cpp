@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "actions/batch_words.h"
+#include "core/last_screen.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 #include "platform/input.h"
@@ -134,12 +135,6 @@ bool EntryExists(const std::string& name) {
   return false;
 }
 
-// The line of the last-screen file, which records the screen left last.
-std::string LastScreen() {
-  std::vector<std::string> lines = ReadFirstLines("lastscrn.tmp", 1, kScreenNameMax);
-  return lines.empty() ? std::string() : lines[0];
-}
-
 void MakeBatchButton(ButtonRecord& r) {
   r.FileName = EnteredBatchName();
   r.TypeKey = "batch";
@@ -225,7 +220,7 @@ bool CarryOut(ButtonRecord& r, int kind) {
     case kPreviousScreen:
       r.TypeKey = "screen";
       r.FileName =
-          FileExists("lastscrn.tmp") ? Truncated(LastScreen(), kFileNameMax) : "startup.dat";
+          FileExists("lastscrn.tmp") ? Truncated(ReadLastScreen(), kFileNameMax) : "startup.dat";
       return true;
     case kOptionsButton:
       r.TypeKey = "optionsbutton";

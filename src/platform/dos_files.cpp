@@ -155,8 +155,14 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
 
 int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
                           SaveDurability durability) {
-  std::string host, target;
-  if (!ResolveDosName(name, host) || !FollowLinks(host, target)) return kErrPathNotFound;
+  std::string host;
+  if (!ResolveDosName(name, host)) return kErrPathNotFound;
+  return ReplaceHostFile(host, bytes, durability);
+}
+
+int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability) {
+  std::string target;
+  if (!FollowLinks(host, target)) return kErrPathNotFound;
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return kErrAccessDenied;
@@ -232,6 +238,7 @@ void RenameFile(const std::string& oldName, const std::string& newName, bool rep
 void RecoverInterruptedSaves() {
   ReplayJournals(JournalFolder());
   RemoveLeftoversIn("");
+  RemoveRetiredTemporaries("");
 }
 
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {

@@ -9,13 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_journal.h"
 
 const char kSavePrefix[] = ".zorplex-save-";
 const char kCopyPrefix[] = ".zcmd-copy-";
@@ -25,8 +28,6 @@ namespace {
 const char kJournalPrefix[] = ".zorplex-journal-";
 constexpr size_t kRandomChars = 6;
 constexpr size_t kChunk = 64 * 1024;
-const char kJournalMagic[] = "ZORPLEX JOURNAL 1\n";
-const char kJournalEnd[] = "\nEND\n";
 
 // --- Signals while a temporary file exists ---
 
@@ -104,37 +105,6 @@ void FlushFolder(const std::string& dir) {
   close(fd);
 }
 
-// Copies n bytes from one file to another at the given offsets.
-bool CopyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t n) {
-  char buf[kChunk];
-  while (n > 0) {
-    size_t want = n < kChunk ? static_cast<size_t>(n) : kChunk;
-    ssize_t got = pread(from, buf, want, fromAt);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) {
-      errno = EIO;  // the file is shorter than it said
-      return false;
-    }
-    if (!WriteAll(to, buf, static_cast<size_t>(got), toAt)) return false;
-    fromAt += got;
-    toAt += got;
-    n -= static_cast<uint64_t>(got);
-  }
-  return true;
-}
-
-bool PutContents(int fd, const NewContents& c, uint64_t& size) {
-  if (c.fd < 0) {
-    size = c.size;
-    return WriteAll(fd, c.bytes, c.size, 0);
-  }
-  struct stat st;
-  if (fstat(c.fd, &st) != 0) return false;
-  size = static_cast<uint64_t>(st.st_size);
-  return CopyRange(c.fd, 0, fd, 0, size);
-}
-
 bool Truncate(int fd, uint64_t size) {
   int r;
   do r = ftruncate(fd, static_cast<off_t>(size));
@@ -142,63 +112,61 @@ bool Truncate(int fd, uint64_t size) {
   return r == 0;
 }
 
-std::string JournalHeader(const struct stat& st, const std::string& target) {
-  char numbers[96];
-  std::snprintf(
-      numbers, sizeof numbers, "%llu %llu %llu\n", static_cast<unsigned long long>(st.st_dev),
-      static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size));
-  return kJournalMagic + std::string(numbers) + target + "\n";
-}
+// The new contents, a block at a time: from memory, or read from their file.
+struct NewBlocks {
+  const NewContents& c;
+  uint64_t size = 0;
+  std::vector<char> buf = std::vector<char>(kJournalBlock);
 
-struct Journal {
-  unsigned long long dev = 0, ino = 0, size = 0;
-  std::string target;
-  size_t headerSize = 0;
+  bool Open() {
+    if (c.fd < 0) {
+      size = c.size;
+      return true;
+    }
+    struct stat st;
+    if (fstat(c.fd, &st) != 0) return false;
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+  // The block at offset at, of n bytes.
+  const char* Block(uint64_t at, size_t n) {
+    if (c.fd < 0) return c.bytes + at;
+    size_t got = 0;
+    while (got < n) {
+      ssize_t r = pread(c.fd, buf.data() + got, n - got, static_cast<off_t>(at + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        if (r == 0) errno = EIO;  // the file is shorter than it said
+        return nullptr;
+      }
+      got += static_cast<size_t>(r);
+    }
+    return buf.data();
+  }
+  size_t BlockSize(uint64_t at) const {
+    return static_cast<size_t>(std::min<uint64_t>(kJournalBlock, size - at));
+  }
 };
 
-// Reads a journal's header; false for one that was not written to its end, whose file was
-// therefore never touched.
-bool ReadJournal(int fd, Journal& j) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  std::string head(PATH_MAX + 256, '\0');
-  ssize_t n = pread(fd, head.data(), head.size(), 0);
-  if (n <= 0) return false;
-  head.resize(static_cast<size_t>(n));
-  const size_t magic = sizeof kJournalMagic - 1;
-  if (head.compare(0, magic, kJournalMagic) != 0) return false;
-  size_t line2 = head.find('\n', magic);
-  if (line2 == std::string::npos) return false;
-  size_t line3 = head.find('\n', line2 + 1);
-  if (line3 == std::string::npos) return false;
-  if (std::sscanf(head.c_str() + magic, "%llu %llu %llu", &j.dev, &j.ino, &j.size) != 3)
-    return false;
-  j.target = head.substr(line2 + 1, line3 - line2 - 1);
-  j.headerSize = line3 + 1;
-  const size_t endSize = sizeof kJournalEnd - 1;
-  if (j.target.empty() || j.target[0] != '/' ||
-      static_cast<unsigned long long>(st.st_size) != j.headerSize + j.size + endSize)
-    return false;
-  char end[sizeof kJournalEnd] = {};
-  return pread(fd, end, endSize, static_cast<off_t>(j.headerSize + j.size)) ==
-             static_cast<ssize_t>(endSize) &&
-         std::memcmp(end, kJournalEnd, endSize) == 0;
+bool HashNewBlocks(NewBlocks& nb, std::vector<BlockHash>& hashes) {
+  for (uint64_t at = 0; at < nb.size; at += kJournalBlock) {
+    const size_t n = nb.BlockSize(at);
+    const char* p = nb.Block(at, n);
+    if (p == nullptr) return false;
+    hashes.push_back(HashBytes(p, n));
+  }
+  return true;
 }
 
-// Puts the journal's old contents back into its file; false when it could not be done.
-bool PutBack(int jfd, const Journal& j) {
-  int fd;
-  do fd = open(j.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  // A file gone or replaced since is not the one the journal kept.
-  if (fd < 0) return errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == ENXIO;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && S_ISREG(st.st_mode) && st.st_dev == j.dev && st.st_ino == j.ino)
-    ok = CopyRange(jfd, static_cast<off_t>(j.headerSize), fd, 0, j.size) && Truncate(fd, j.size) &&
-         fsync(fd) == 0;
-  close(fd);
-  return ok;
+// One write for each block, at its boundary: a write stopped by a kill leaves every block
+// old or new, which is what tells the next start that the old contents may be put back.
+bool WriteNewBlocks(int fd, NewBlocks& nb) {
+  for (uint64_t at = 0; at < nb.size; at += kJournalBlock) {
+    const size_t n = nb.BlockSize(at);
+    const char* p = nb.Block(at, n);
+    if (p == nullptr || !WriteAll(fd, p, n, static_cast<off_t>(at))) return false;
+  }
+  return true;
 }
 
 std::string gJournalFolder;
@@ -222,8 +190,8 @@ bool ReadAll(int fd, std::string& out) {
 int RewriteUnjournaled(int fd, const NewContents& contents) {
   std::string old;
   if (!ReadAll(fd, old)) return errno;
-  uint64_t newSize = 0;
-  if (PutContents(fd, contents, newSize) && Truncate(fd, newSize) && Flush(fd)) return 0;
+  NewBlocks nb{contents};
+  if (nb.Open() && WriteNewBlocks(fd, nb) && Truncate(fd, nb.size) && Flush(fd)) return 0;
   const int err = errno;
   if (WriteAll(fd, old.data(), old.size(), 0) && Truncate(fd, old.size())) fsync(fd);
   return err;
@@ -232,6 +200,73 @@ int RewriteUnjournaled(int fd, const NewContents& contents) {
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// What a journal found is worth: dropped, or kept for a later start (its file could not be
+// reached or written now).
+enum class Replayed { kDrop, kKeep };
+
+// Brings the file open as fd back to its old contents when the journal's rewrite of it was
+// cut short; a file rewritten to the end, or changed since, is left as it is.
+Replayed ReplayOnto(int fd, int jfd, const JournalHeader& h) {
+  switch (JudgeRewrite(fd, jfd, h)) {
+    case RewriteState::kFinished:
+    case RewriteState::kOther:
+      return Replayed::kDrop;
+    case RewriteState::kInterrupted:
+      break;
+  }
+  return PutOldContentsBack(fd, jfd, h) ? Replayed::kDrop : Replayed::kKeep;
+}
+
+void DropJournal(int dfd, const char* name) {
+  unlinkat(dfd, name, 0);
+  fsync(dfd);
+}
+
+Replayed ReplayJournal(int jfd) {
+  JournalHeader h;
+  // A journal not written to its end was made before its file was touched; one whose header
+  // is damaged cannot say which file it kept.
+  if (!ReadJournalHeader(jfd, h)) return Replayed::kDrop;
+  int fd;
+  do fd = open(h.target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  // A file gone or replaced since is not the one the journal kept.
+  if (fd < 0)
+    return errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == ENXIO ||
+                   errno == EISDIR
+               ? Replayed::kDrop
+               : Replayed::kKeep;
+  struct stat st;
+  FileIdentity now;
+  Replayed r = Replayed::kDrop;
+  if (fstat(fd, &st) != 0 || !IdentityOf(fd, now))
+    r = Replayed::kKeep;
+  else if (S_ISREG(st.st_mode) && SameFile(now, h.file))
+    r = ReplayOnto(fd, jfd, h);
+  close(fd);
+  return r;
+}
+
+// Replays and drops the journals in folder that kept the file open as fd: a new rewrite of
+// it must start from its old contents, and a journal left of an earlier one would later put
+// back contents that this rewrite no longer knows.
+void RecoverJournalsOf(int fd, const FileIdentity& file, const std::string& folder) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return;
+  const int dfd = dirfd(d);
+  while (struct dirent* e = readdir(d)) {
+    if (!IsOurs(e->d_name, kJournalPrefix)) continue;
+    int jfd = OpenUnheld(dfd, e->d_name, O_RDONLY);
+    if (jfd < 0) continue;
+    JournalHeader h;
+    if (ReadJournalHeader(jfd, h) && SameFile(h.file, file) &&
+        ReplayOnto(fd, jfd, h) == Replayed::kDrop)
+      DropJournal(dfd, e->d_name);
+    close(jfd);
+  }
+  closedir(d);
 }
 
 }  // namespace
@@ -300,6 +335,21 @@ void RemoveLeftoversIn(const std::string& dir) {
   closedir(d);
 }
 
+void RemoveRetiredTemporaries(const std::string& dir) {
+  // The window's place file was written beside itself under this name, unlocked.
+  static const char* const kRetired[] = {"window.cfg.new"};
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  const int dfd = dirfd(d);
+  for (const char* name : kRetired) {
+    int fd = OpenUnheld(dfd, name, O_RDONLY);
+    if (fd < 0) continue;
+    unlinkat(dfd, name, 0);
+    close(fd);
+  }
+  closedir(d);
+}
+
 void SetJournalFolder(const std::string& absolutePath) { gJournalFolder = absolutePath; }
 
 std::string JournalFolder() {
@@ -326,8 +376,8 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
   do fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
+  FileIdentity file;
+  if (!IdentityOf(fd, file)) {
     const int err = errno;
     close(fd);
     return err;
@@ -336,6 +386,21 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
   // The journal: in the data folder, else beside the file itself.
   std::string folder = JournalFolder();
   folder = folder.empty() ? FolderOf(target) : folder + "/";
+  RecoverJournalsOf(fd, file, folder);
+  if (FolderOf(target) != folder) RecoverJournalsOf(fd, file, FolderOf(target));
+
+  NewBlocks nb{contents};
+  JournalHeader h;
+  h.file = file;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !nb.Open() || !HashNewBlocks(nb, h.newBlocks)) {
+    const int err = errno;
+    close(fd);
+    return err;
+  }
+  h.oldSize = static_cast<uint64_t>(st.st_size);
+  h.newSize = nb.size;
+
   std::string journalPath;
   int jfd = CreateTemporary(folder, kJournalPrefix, false, journalPath);
   if (jfd < 0 && FolderOf(target) != folder && CannotWriteFolder(errno)) {
@@ -355,17 +420,16 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
     return err;
   }
   // The journal names the file by its whole path: the next start may run elsewhere.
-  std::string whole = target;
+  h.target = target;
   if (char* real = realpath(target.c_str(), nullptr)) {
-    whole = real;
+    h.target = real;
     std::free(real);
   }
-  const std::string header = JournalHeader(st, whole);
-  const uint64_t oldSize = static_cast<uint64_t>(st.st_size);
-  if (!WriteAll(jfd, header.data(), header.size(), 0) ||
-      !CopyRange(fd, 0, jfd, static_cast<off_t>(header.size()), oldSize) ||
-      !WriteAll(jfd, kJournalEnd, sizeof kJournalEnd - 1,
-                static_cast<off_t>(header.size() + oldSize)) ||
+  // The old contents go first, so that their hash is in the header; the end mark comes last.
+  h.oldAt = FormatJournalHeader(h).size();
+  if (!WriteOldContents(fd, jfd, h) ||
+      !WriteAll(jfd, FormatJournalHeader(h).data(), static_cast<size_t>(h.oldAt), 0) ||
+      !WriteAll(jfd, kJournalEnd, kJournalEndSize, static_cast<off_t>(h.oldAt + h.oldSize)) ||
       !Flush(jfd)) {
     const int err = errno;
     unlink(journalPath.c_str());
@@ -376,13 +440,11 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
   FlushFolder(folder);
 
   int err = 0;
-  uint64_t newSize = 0;
-  if (!PutContents(fd, contents, newSize) || !Truncate(fd, newSize) || !Flush(fd)) {
+  if (!WriteNewBlocks(fd, nb) || !Truncate(fd, nb.size) || !Flush(fd)) {
     err = errno;
-    // The old contents back from the journal; where even that fails, the journal stays for
-    // the next start.
-    bool restored = CopyRange(jfd, static_cast<off_t>(header.size()), fd, 0, oldSize) &&
-                    Truncate(fd, oldSize) && fsync(fd) == 0;
+    // The old contents back from the journal, whatever a failed write left; where even that
+    // fails, the journal stays for the next start.
+    const bool restored = PutOldContentsBack(fd, jfd, h);
     close(fd);
     if (restored) unlink(journalPath.c_str());
     close(jfd);
@@ -402,12 +464,7 @@ void ReplayJournals(const std::string& folder) {
     if (!IsOurs(e->d_name, kJournalPrefix)) continue;
     int jfd = OpenUnheld(dfd, e->d_name, O_RDONLY);
     if (jfd < 0) continue;
-    Journal j;
-    // A journal not written to its end was made before its file was touched.
-    if (!ReadJournal(jfd, j) || PutBack(jfd, j)) {
-      unlinkat(dfd, e->d_name, 0);
-      fsync(dfd);
-    }
+    if (ReplayJournal(jfd) == Replayed::kDrop) DropJournal(dfd, e->d_name);
     close(jfd);
   }
   closedir(d);

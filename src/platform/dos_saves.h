@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/dos.h"
+
 extern const char kSavePrefix[];  // the shell's saves
 extern const char kCopyPrefix[];  // zcmd's copies
 
@@ -27,6 +29,14 @@ void ReleaseTemporary();
 // Removes from dir ("" for the current folder) the temporary files of our naming that no
 // running process holds.
 void RemoveLeftoversIn(const std::string& dir);
+
+// Removes from dir the temporary files of fixed names that older versions wrote, where they
+// are plain files of this user's.
+void RemoveRetiredTemporaries(const std::string& dir);
+
+// WriteFileReplacing's save (dos.h) of a file named by its host path: the DOS error number of
+// a failure, or 0.
+int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability);
 
 // The folder where journals are kept: that of the shell's chain (SetJournalFolder, dos.h).
 std::string JournalFolder();

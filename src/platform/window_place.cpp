@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/dos_saves.h"
+
 namespace {
 
 constexpr int kMinWidth = 640, kMinHeight = 480;
@@ -50,11 +52,7 @@ bool LoadWindowPlace(const std::string& path, WindowPlace& place) {
 }
 
 void SaveWindowPlace(const std::string& path, const WindowPlace& place) {
-  std::string text = FormatWindowPlace(place);
-  std::string temp = path + ".new";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (close(fd) != 0) written = false;
-  if (!written || rename(temp.c_str(), path.c_str()) != 0) unlink(temp.c_str());
+  // Like every save of the shell's, so that a kill leaves the old file or the new one and the
+  // next start clears away what it left.
+  ReplaceHostFile(path, FormatWindowPlace(place), SaveDurability::Transient);
 }

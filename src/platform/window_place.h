@@ -19,6 +19,7 @@ bool ParseWindowPlace(const std::string& text, WindowPlace& place);
 
 // False when the file is missing or holds no place.
 bool LoadWindowPlace(const std::string& path, WindowPlace& place);
-// Writes the file anew beside the old one and renames it over it. A failure is left alone:
-// the next window opens in its first place, and nothing of the user's is lost.
+// Writes the file as every save of the shell is written (a hidden temporary file beside it,
+// renamed over it). A failure is left alone: the next window opens in its first place, and
+// nothing of the user's is lost.
 void SaveWindowPlace(const std::string& path, const WindowPlace& place);

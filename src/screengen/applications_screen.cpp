@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "editing/icon_images.h"
@@ -226,7 +227,7 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
 // --- The screens ----------------------------------------------------------------------------
 
 void BeginScreen() {
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
+  WriteLastScreen(CurrentScreen);
   CurrentScreen = "tmp.dat";
   FreeIcons();
   ClearTable();

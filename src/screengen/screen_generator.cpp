@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "core/generated_folder.h"
+#include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "platform/cp850.h"
@@ -20,13 +22,6 @@ void PlaceInGrid(ButtonRecord& r, int slot) {
 }
 
 namespace {
-
-// Kept beside tmp.dat, so that the bare names of a generated screen resolve in a later run
-// of the chain as they did when the screen was made.
-constexpr const char* kGeneratorDirectoryFile = "tmpdir.tmp";
-
-std::string generatorDirectory;
-bool generatorDirectoryRead = false;
 
 constexpr int kFirstEntrySlot = 7;
 // Slots 49 and 50 would lie below the bottom edge of the screen.
@@ -47,25 +42,9 @@ struct Listing {
 };
 
 // The generator directory, read from its file the first time a run needs it.
-std::string& Directory() {
-  if (!generatorDirectoryRead) {
-    generatorDirectoryRead = true;
-    if (generatorDirectory.empty() && FileExists(kGeneratorDirectoryFile)) {
-      const std::vector<uint8_t> bytes = ReadWholeFile(kGeneratorDirectoryFile);
-      std::string dir(bytes.begin(), bytes.end());
-      // Written whole with one line end, so that a folder name holding CR or LF comes back.
-      if (dir.size() >= 2 && dir.compare(dir.size() - 2, 2, "\r\n") == 0)
-        dir.resize(dir.size() - 2);
-      generatorDirectory = dir;
-    }
-  }
-  return generatorDirectory;
-}
+const std::string& Directory() { return GeneratedFolder(); }
 
-void SetDirectory(const std::string& dir) {
-  generatorDirectoryRead = true;
-  generatorDirectory = dir;
-}
+void SetDirectory(const std::string& dir) { SetGeneratedFolder(dir); }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -160,7 +139,7 @@ void PutNextPageButton(size_t nextEntry) {
 // Replaces the screen by the page of the generator directory that starts at firstEntry (the
 // first page when the folder has no such entry).
 void BuildScreen(size_t firstEntry) {
-  WriteFileReplacing("lastscrn.tmp", JoinDosLines({CurrentScreen}), SaveDurability::Transient);
+  WriteLastScreen(CurrentScreen);
   CurrentScreen = "tmp.dat";
   FreeIcons();
   ClearTable();
@@ -183,7 +162,6 @@ void BuildScreen(size_t firstEntry) {
   // A program or batch button of this screen hands off with "tmp.dat" as the screen to come
   // back to; saved now, with the folder its bare names are in, the screen is there when the
   // chain starts the shell again.
-  WriteFileReplacing(kGeneratorDirectoryFile, Directory() + "\r\n");
   SaveScreen(CurrentScreen);
 }
 
@@ -239,7 +217,7 @@ std::string DirectoryBelow(const std::string& dir, const std::string& fileName) 
 }
 
 std::string GeneratedEntryName(const std::string& fileName) {
-  if (IsFullPath(fileName) || UpperCase(CurrentScreen) != "TMP.DAT") return fileName;
+  if (IsFullPath(fileName) || !IsGeneratedScreen(CurrentScreen)) return fileName;
   return AddBackslash(Directory().empty() ? std::string("C:\\") : Directory()) + fileName;
 }
 
@@ -263,7 +241,7 @@ void ShowNextPage(const ButtonRecord& button) {
 }
 
 bool ShowPageOfLetter(int key) {
-  if (UpperCase(CurrentScreen) != "TMP.DAT") return false;
+  if (!IsGeneratedScreen(CurrentScreen)) return false;
   const ButtonRecord more = ScreenTable[kLastVisibleSlot];
   if (more.TypeKey != kNextPageKey) return false;
   const bool letter =

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,9 +17,11 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "window/x11_session.h"
 
 namespace {
 
@@ -41,7 +44,8 @@ Files FilesIn(const std::string& dir) {
   Files files;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("input.script", 0) == 0 || e.path().extension() == ".png" || name == "trace")
+    if (name.rfind("input.script", 0) == 0 || e.path().extension() == ".png" ||
+        name.rfind("trace", 0) == 0)
       continue;
     files[name] = e.is_regular_file() ? harness::ReadFile(e.path().string()) : "<not a file>";
   }
@@ -87,11 +91,72 @@ struct Scenario {
   std::string script;  // the shell's input, or zcmd's command line
   // Names of one file (relative to the test's root) that must always read the same.
   std::vector<std::string> sameFile = {};
+  // What must hold besides after the next start, given the folders' files before the save,
+  // after it and now.
+  std::function<void(const std::string& data, const std::string& outside, const Files& before,
+                     const Files& after, const Files& now)>
+      check = {};
+  bool window = false;  // the shell runs in a real window, which is closed once it shows
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 const std::string kQuit = ClickAt(900, 175);
+
+// zcmd's copy as the chain runs it in the data folder, killed once the new text is written
+// and before the file is cut to its length: the file is left half rewritten, its old text in
+// a journal in the data folder.
+void KillCopyHalfway(const std::string& data, const std::string& command) {
+  const harness::RunResult r =
+      harness::Run(kStrace,
+                   {"-f", "-qq", "-o", "/dev/null", "-e", "trace=ftruncate", "-e",
+                    "inject=ftruncate:signal=SIGKILL:when=1", ZCMD_PATH, "/c", command},
+                   data, {"ZORPLEX_CHAIN_FOLDER=" + data, "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(r.exitCode, -1) << "the copy was not killed\n" << r.out << r.err;
+  // Its copy of the new text stays beside the file until a later copy there; of this state
+  // only the journal matters.
+  for (const auto& e : fs::directory_iterator(data + "/../outside"))
+    if (e.path().filename().string().rfind(".zcmd-copy-", 0) == 0) fs::remove(e.path());
+  int journals = 0;
+  for (const auto& e : fs::directory_iterator(data))
+    journals += e.path().filename().string().rfind(".zorplex-journal-", 0) == 0;
+  ASSERT_EQ(journals, 1);
+}
+
+// The folder whose path is too long for a button, so that the generated screen of it holds
+// bare names, and its subfolder: each with a batch file of the same name.
+const std::string kLongName(110, 'l');
+
+void GeneratedScreenOfLongFolder(const std::string& data, const std::string& outside) {
+  fs::create_directories(outside + "/" + kLongName + "/sub");
+  WriteFile(outside + "/" + kLongName + "/same.bat", "@echo off\r\n");
+  WriteFile(outside + "/" + kLongName + "/sub/same.bat", "@echo off\r\n");
+  ScreenWith(data, {fixtures::Button("directorybutton", 300, 500, 500, 600, "Folder", 14, 0,
+                                     harness::DosPathOf(outside))});
+  // The folder beside the data folder, then the long one below it, each in a run of its own.
+  const std::string slot8 = ClickAt(240, 325);
+  ASSERT_EQ(harness::RunZorplex(data, ClickAt(350, 550)).exitCode, 98);
+  WriteFile(data + "/lastscrn.tmp", "tmp.dat\r\n");
+  ASSERT_EQ(harness::RunZorplex(data, slot8).exitCode, 98);
+  ASSERT_EQ(fixtures::Slot(harness::ReadFile(data + "/tmp.dat"), 8).FileName, "same.bat");
+  fs::remove(data + "/input.script");
+  fs::remove(data + "/input.script.run");
+}
+
+// same.bat of the generated screen, clicked in the next run, runs in the folder that screen
+// shows: the folder's, or the subfolder's where the subfolder's screen took its place.
+void ExpectScreenWithItsFolder(const std::string& data, const std::string& outside,
+                               const Files& before, const Files& after, const Files& now) {
+  const std::string screen = now.at("data/tmp.dat");
+  ASSERT_TRUE(screen == before.at("data/tmp.dat") || screen == after.at("data/tmp.dat"));
+  std::string folder = harness::DosPathOf(outside) + "\\" + kLongName;
+  if (screen == after.at("data/tmp.dat")) folder += "\\sub";
+  WriteFile(data + "/lastscrn.tmp", "tmp.dat\r\n");
+  const harness::RunResult r = harness::RunZorplex(data, ClickAt(240, 325));
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string tmp = harness::ReadFile(data + "/tmp.bat");
+  EXPECT_NE(tmp.find("\r\ncd " + folder + "\r\n"), std::string::npos) << tmp;
+}
 
 std::vector<Scenario> Scenarios() {
   const ButtonRecord plain = fixtures::Button("noaction", 400, 400, 500, 450, "Move", 2);
@@ -146,6 +211,99 @@ std::vector<Scenario> Scenarios() {
        true,
        "copy /y new.txt ..\\outside\\dest.txt",
        {"outside/dest.txt", "outside/other.txt"}},
+      {"CopyingSeveralBlocksOverAFileWithTwoNames",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", LongText());
+         Link(o + "/dest.txt", o + "/other.txt");
+         WriteFile(d + "/new.txt", std::string(7000, 'n'));
+       },
+       true,
+       "copy /y new.txt ..\\outside\\dest.txt",
+       {"outside/dest.txt", "outside/other.txt"}},
+      {"CopyingALongerTextOverAFileWithTwoNames",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", std::string(6000, 'o'));
+         Link(o + "/dest.txt", o + "/other.txt");
+         WriteFile(d + "/new.txt", LongText() + LongText());
+       },
+       true,
+       "copy /y new.txt ..\\outside\\dest.txt",
+       {"outside/dest.txt", "outside/other.txt"}},
+      // The next start puts back what a killed copy left half done; killed itself meanwhile,
+      // the start after it does.
+      {"PuttingBackAHalfDoneCopy",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", LongText());
+         Link(o + "/dest.txt", o + "/other.txt");
+         WriteFile(d + "/new.txt", std::string(7000, 'n'));
+         KillCopyHalfway(d, "copy /y new.txt ..\\outside\\dest.txt");
+       },
+       false,
+       "",
+       {"outside/dest.txt", "outside/other.txt"},
+       [](const std::string&, const std::string& o, const Files&, const Files&, const Files&) {
+         EXPECT_EQ(harness::ReadFile(o + "/dest.txt"), LongText());
+       }},
+      {"PuttingBackAHalfDoneCopyOfALongerText",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", std::string(6000, 'o'));
+         Link(o + "/dest.txt", o + "/other.txt");
+         WriteFile(d + "/new.txt", LongText() + LongText());
+         // Killed at its third block: two new blocks reach past the old text.
+         const harness::RunResult r =
+             harness::Run(kStrace,
+                          {"-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
+                           "inject=pwrite64:signal=SIGKILL:when=6", ZCMD_PATH, "/c",
+                           "copy /y new.txt ..\\outside\\dest.txt"},
+                          d, {"ZORPLEX_CHAIN_FOLDER=" + d, "ASAN_OPTIONS=detect_leaks=0"});
+         ASSERT_EQ(r.exitCode, -1) << r.out << r.err;
+         for (const auto& e : fs::directory_iterator(o))
+           if (e.path().filename().string().rfind(".zcmd-copy-", 0) == 0) fs::remove(e.path());
+         const std::string half = harness::ReadFile(o + "/dest.txt");
+         ASSERT_GT(half.size(), 6000u);
+         ASSERT_NE(half, LongText() + LongText());
+       },
+       false,
+       "",
+       {"outside/dest.txt", "outside/other.txt"},
+       [](const std::string&, const std::string& o, const Files&, const Files&, const Files&) {
+         EXPECT_EQ(harness::ReadFile(o + "/dest.txt"), std::string(6000, 'o'));
+       }},
+      // A file written anew since the kill keeps what it holds, however the start is stopped.
+      {"StartingAfterAHalfDoneCopyOfAFileChangedSince",
+       [](const std::string& d, const std::string& o) {
+         fixtures::WriteLoopBatchFiles(d);
+         WriteFile(o + "/dest.txt", LongText());
+         Link(o + "/dest.txt", o + "/other.txt");
+         WriteFile(d + "/new.txt", std::string(7000, 'n'));
+         KillCopyHalfway(d, "copy /y new.txt ..\\outside\\dest.txt");
+         WriteFile(o + "/dest.txt", "the user's later work\r\n");
+       },
+       false,
+       "",
+       {"outside/dest.txt", "outside/other.txt"},
+       [](const std::string&, const std::string& o, const Files&, const Files&, const Files&) {
+         EXPECT_EQ(harness::ReadFile(o + "/dest.txt"), "the user's later work\r\n");
+       }},
+      // On the generated screen of a folder, into its subfolder: tmpdir.tmp and tmp.dat.
+      {"OpeningTheSubfolderOfAGeneratedScreen",
+       GeneratedScreenOfLongFolder,
+       false,
+       ClickAt(400, 325),
+       {},
+       ExpectScreenWithItsFolder},
+      // The window's place, kept when the window is closed.
+      {"ClosingTheWindow",
+       [](const std::string& d, const std::string&) { ScreenWith(d, {}); },
+       false,
+       "",
+       {},
+       {},
+       true},
   };
 }
 
@@ -172,14 +330,37 @@ struct Root {
   }
 };
 
-// Runs the scenario's save under strace with the given options before the program.
+// Runs the scenario's save under strace with the given options before the program; a shell in
+// a window is run on the display and asked to close once its window shows.
 harness::RunResult RunTraced(const Scenario& s, const Root& root,
-                             const std::vector<std::string>& straceOptions) {
+                             const std::vector<std::string>& straceOptions,
+                             x11::Server* display = nullptr) {
   std::vector<std::string> args = {"-f", "-qq"};
   args.insert(args.end(), straceOptions.begin(), straceOptions.end());
   // The leak checker of a sanitizer build cannot work under strace.
   std::vector<std::string> env = {"ZORPLEX_CHAIN_FOLDER=" + root.data,
                                   "ASAN_OPTIONS=detect_leaks=0"};
+  if (s.window) {
+    args.push_back(ZORPLEX1_PATH);
+    env.push_back("DISPLAY=" + display->display());
+    x11::Child program;
+    const std::string out = root.dir / "stdout", err = root.dir / "stderr";
+    harness::RunResult r;
+    if (!program.Start(kStrace, args, root.data, env,
+                       {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, out, err))
+      return r;
+    // Asked again while it runs: the window found may be one on its way out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (program.Running() && std::chrono::steady_clock::now() < deadline) {
+      if (unsigned long w = display->FindWindow("ZORPLEX", 0)) display->RequestClose(w);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    program.Stop();
+    r.exitCode = program.exitCode;
+    r.out = harness::ReadFile(out);
+    r.err = harness::ReadFile(err);
+    return r;
+  }
   if (s.zcmd) {
     args.insert(args.end(), {ZCMD_PATH, "/c", s.script});
   } else {
@@ -232,21 +413,48 @@ class SaveKillPoints : public ::testing::TestWithParam<Scenario> {};
 TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
   const Scenario& s = GetParam();
   if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  x11::Server display;
+  if (s.window) {
+    if (!x11::Installed(x11::kXvfb)) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x11::Installed(x11::kXdotool)) << "the window's run needs xdotool";
+    ASSERT_TRUE(display.Start()) << display.error();
+    display.IgnoreErrors();
+  }
   Files before, after;
   std::vector<KillPoint> points;
   Root root;
   {
     root.Reset(s);
     before = BothFolders(root.dir.path());
-    const std::string tracePath = root.dir / "trace";
-    const harness::RunResult r =
-        RunTraced(s, root, {"-o", tracePath, "-e", std::string("trace=") + kTraced});
+    std::string tracePath = root.dir / "trace";
+    // strace counts each call to inject at within its thread. The window system adds threads
+    // and a process of its own, so a window's run is traced thread by thread, the program's
+    // own thread (the first) alone is hit, and only at calls that nothing but a save makes.
+    std::vector<std::string> options = {"-o", tracePath, "-e", std::string("trace=") + kTraced};
+    if (s.window) options.insert(options.begin(), "-ff");
+    const harness::RunResult r = RunTraced(s, root, options, &display);
     ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 98) << r.exitCode << r.out << r.err;
     after = BothFolders(root.dir.path());
     ASSERT_NE(before, after) << "the scenario saves something";
+    if (s.window) {
+      long first = 0;
+      for (const auto& e : fs::directory_iterator(root.dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("trace.", 0) != 0) continue;
+        const long pid = std::stol(name.substr(6));
+        if (first == 0 || pid < first) first = pid;
+      }
+      tracePath += "." + std::to_string(first);
+    }
     points = KillPoints(harness::ReadFile(tracePath));
+    if (s.window) {
+      static const std::set<std::string> kSavesOnly = {
+          "fchmod", "fchown",   "ftruncate", "fsync",  "fdatasync", "pwrite64",
+          "rename", "renameat", "renameat2", "unlink", "unlinkat",  "utimensat"};
+      std::erase_if(points, [](const KillPoint& p) { return kSavesOnly.count(p.call) == 0; });
+    }
   }
-  ASSERT_GT(points.size(), 3u);
+  ASSERT_GT(points.size(), s.window ? 2u : 3u);
 
   int killed = 0;
   for (const KillPoint& p : points)
@@ -257,7 +465,8 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
       const harness::RunResult r =
           RunTraced(s, root,
                     {"-o", "/dev/null", "-e", "trace=" + p.call, "-e",
-                     "inject=" + p.call + ":signal=" + sig + ":when=" + std::to_string(p.ordinal)});
+                     "inject=" + p.call + ":signal=" + sig + ":when=" + std::to_string(p.ordinal)},
+                    &display);
       ASSERT_EQ(r.exitCode, -1) << "the run was not killed there\n" << r.out << r.err;
       ++killed;
       // SIGTERM (as SIGHUP) lets the program remove its temporary file before it ends.
@@ -279,7 +488,7 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
         for (const auto& entry : *f) names.insert(entry.first);
       for (const std::string& name : names) {
         const std::string last = name.substr(name.find('/') + 1);
-        if (name.rfind("data/", 0) == 0) {
+        if (name.rfind("data/", 0) == 0 && now.count(name)) {
           EXPECT_FALSE(IsOurTemporary(last)) << "left in the data folder: " << name;
         }
         // The next start empties go.bat by itself; temporary files outside are seen below.
@@ -296,6 +505,7 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
       if (!s.sameFile.empty()) {
         EXPECT_EQ(now.at(s.sameFile[0]), now.at(s.sameFile[1]));
       }
+      if (s.check) s.check(root.data, root.outside, before, after, now);
 
       // A temporary file a kill left in another folder goes with the next save into it.
       bool leftOutside = false;
@@ -303,7 +513,7 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
         leftOutside = leftOutside || (entry.first.rfind("outside/", 0) == 0 &&
                                       IsOurTemporary(entry.first.substr(8)));
       if (leftOutside) {
-        const harness::RunResult again = RunTraced(s, root, {"-o", "/dev/null"});
+        const harness::RunResult again = RunTraced(s, root, {"-o", "/dev/null"}, &display);
         ASSERT_TRUE(again.exitCode == 0 || again.exitCode == 98) << again.out << again.err;
         for (const auto& e : fs::directory_iterator(root.outside)) {
           EXPECT_FALSE(IsOurTemporary(e.path().filename().string()))

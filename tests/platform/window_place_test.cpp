@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace {
@@ -66,6 +69,53 @@ TEST(WindowPlace, AnythingElseIsNoPlace) {
   harness::TempDir dir;
   harness::WriteFile(dir / "window.cfg", "1000 800 0 100 50\r\n" + std::string(200, '\n'));
   EXPECT_FALSE(LoadWindowPlace(dir / "window.cfg", place));
+}
+
+// The file is saved as every other save of the shell: no other name beside it is ever
+// written, so a link planted under the name older versions used leads nowhere.
+TEST(WindowPlace, NoOtherFileBesideItIsWrittenThrough) {
+  harness::TempDir dir;
+  const std::string path = dir / "window.cfg";
+  harness::WriteFile(dir / "victim.txt", "not the window's\r\n");
+  std::filesystem::create_symlink(dir / "victim.txt", dir / "window.cfg.new");
+  SaveWindowPlace(path, WindowPlace{10, 20, 800, 600, false});
+  EXPECT_EQ(harness::ReadFile(path), "800 600 0 10 20\r\n");
+  EXPECT_EQ(harness::ReadFile(dir / "victim.txt"), "not the window's\r\n");
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().rfind(".zorplex-", 0), 0u) << e.path();
+}
+
+// A window.cfg.new that a killed older version left is removed when the shell starts, where
+// it is a plain file of this user's; anything else of that name stays as it is.
+TEST(WindowPlace, TheStartRemovesTheTemporaryFileOfOlderVersions) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> make;
+    bool removed;
+  } cases[] = {
+      {"a file", [](const std::string& d) { harness::WriteFile(d + "/window.cfg.new", "800 60"); },
+       true},
+      {"a link to a file",
+       [](const std::string& d) {
+         std::filesystem::create_symlink(d + "/victim.txt", d + "/window.cfg.new");
+       },
+       false},
+      {"a folder",
+       [](const std::string& d) { std::filesystem::create_directory(d + "/window.cfg.new"); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::TempDir dir;
+    fixtures::WriteLoopBatchFiles(dir.path());
+    harness::WriteFile(dir / "victim.txt", "kept\r\n");
+    c.make(dir.path());
+    const harness::RunResult r = harness::RunZorplex(dir.path(), "snap start.png\n");
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir / "window.cfg.new")),
+              !c.removed);
+    EXPECT_EQ(harness::ReadFile(dir / "victim.txt"), "kept\r\n");
+  }
 }
 
 }  // namespace

@@ -7,9 +7,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "editing/editing_support.h"
 #include "support/fixtures.h"
@@ -39,6 +45,27 @@ const std::string kFolderButton = ClickV(350, 550);
 std::string ClickSlot(int s) {
   return ClickV(160 * ((s - 1) % 6) + 20 + 50, 100 * ((s - 1) / 6) + 200 + 30);
 }
+// The folder tmpdir.tmp names for the tmp.dat beside it (each folder follows the hash of its
+// screen file and its length), or "<none>".
+std::string PairedFolder(const Program& p) {
+  const std::string screen = p.File("tmp.dat");
+  const XXH128_hash_t h = XXH3_128bits(screen.data(), screen.size());
+  char hex[33];
+  std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(h.high64),
+                static_cast<unsigned long long>(h.low64));
+  const std::string file = p.File("tmpdir.tmp");
+  const std::string magic = "ZORPLEX FOLDERS 2\r\n";
+  if (file.compare(0, magic.size(), magic) != 0) return "<none>";
+  for (size_t at = magic.size(); at < file.size();) {
+    const size_t blank = file.find(' ', at), end = file.find("\r\n", at);
+    if (blank == std::string::npos || end == std::string::npos) return "<none>";
+    const size_t length = std::stoul(file.substr(blank + 1, end - blank - 1));
+    if (file.compare(at, blank - at, hex) == 0) return file.substr(end + 2, length);
+    at = end + 2 + length + 2;
+  }
+  return "<none>";
+}
+
 // The options menu's Done saves the screen shown, so its file can be read.
 const std::string kSave = ClickV(240, 175) + ClickV(500, 680);
 
@@ -304,7 +331,7 @@ TEST(GeneratedScreen, AFolderThatCannotBeListedStillHasItsWayUp) {
   auto r = p.Run(kFolderButton + ClickSlot(7));
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 8).Text, "here.txt");
-  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\r\n");
+  EXPECT_EQ(PairedFolder(p), dos);
 }
 
 TEST(GeneratedScreen, APagingButtonWithoutItsFolderInALaterRunChangesNothing) {
@@ -410,7 +437,7 @@ TEST(GeneratedScreen, ALongPathGivesEveryEntryItsButtonAlsoAfterARestart) {
   StartOnGeneratedScreen(p);
   r = p.Run(ClickSlot(8));
   EXPECT_EQ(r.exitCode, 98) << r.err;
-  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\r\n");
+  EXPECT_EQ(PairedFolder(p), dos);
   std::string screen = p.File("tmp.dat");
   ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, top});
   ExpectEntry(fixtures::Slot(screen, 8), {8, "f.txt", "editfile", 7, "f.txt"});
@@ -427,7 +454,7 @@ TEST(GeneratedScreen, ALongPathGivesEveryEntryItsButtonAlsoAfterARestart) {
   StartOnGeneratedScreen(p);
   r = p.Run(ClickSlot(10));
   EXPECT_EQ(r.exitCode, 98) << r.err;
-  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\\sub\r\n");
+  EXPECT_EQ(PairedFolder(p), dos + "\\sub");
   screen = p.File("tmp.dat");
   ExpectEntry(fixtures::Slot(screen, 7), {7, "..", "directorybutton", 14, ".."});
   ExpectEntry(fixtures::Slot(screen, 8), {8, "inner.txt", "editfile", 7, "inner.txt"});
@@ -435,13 +462,127 @@ TEST(GeneratedScreen, ALongPathGivesEveryEntryItsButtonAlsoAfterARestart) {
   StartOnGeneratedScreen(p);
   r = p.Run(ClickSlot(7));
   EXPECT_EQ(r.exitCode, 98) << r.err;
-  EXPECT_EQ(p.File("tmpdir.tmp"), dos + "\r\n");
+  EXPECT_EQ(PairedFolder(p), dos);
   EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 8).Text, "f.txt");
 
   StartOnGeneratedScreen(p);
   r = p.Run(EditAndSave(8));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(harness::ReadFile(tree / (name + "/f.txt")), "Xhello\r\n");
+}
+
+namespace {
+
+// A run of zorplex1 on the script under strace with the options given (the leak checker of a
+// sanitizer build cannot work under strace).
+harness::RunResult RunTraced(const Program& p, const std::string& script,
+                             const std::vector<std::string>& straceOptions) {
+  const std::string scriptPath = p.dir / "input.script";
+  harness::WriteFile(scriptPath, script);
+  fs::remove(scriptPath + ".run");
+  std::vector<std::string> args = {"-f", "-qq"};
+  args.insert(args.end(), straceOptions.begin(), straceOptions.end());
+  args.push_back(ZORPLEX1_PATH);
+  return harness::Run("/usr/bin/strace", args, p.dir.path(),
+                      {"ZORPLEX_SCRIPT=" + scriptPath, "ASAN_OPTIONS=detect_leaks=0"});
+}
+
+std::string Drag(int fromX, int fromY, int toX, int toY) {
+  auto move = [](int x, int y) {
+    return "move " + std::to_string(harness::Sx(x)) + " " + std::to_string(harness::Sy(y)) + "\n";
+  };
+  return move(fromX, fromY) + "press\nwait 50\n" + move(fromX + 20, fromY) + "wait 50\n" +
+         move(toX, toY) + "wait 50\nrelease\nwait 50\n";
+}
+
+}  // namespace
+
+// The folder file and the screen file of a generated screen are renamed into place one after
+// the other; a run killed between the two leaves the folder of the old screen with it, and a
+// run killed after both the new pair. Bare names (the folder's path is too long for a button)
+// then still name the files of the folder the screen shows, also once the screen was edited,
+// and where the folder file was one of an older version.
+TEST(GeneratedScreen, AKillBetweenItsTwoFilesLeavesEachScreenWithItsOwnFolder) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  harness::TempDir tree;
+  const std::string name(110, 'l');
+  fs::create_directories(tree / (name + "/sub"));
+  MakeFile(tree / (name + "/same.bat"), "@echo off\r\n");
+  MakeFile(tree / (name + "/sub/same.bat"), "@echo off\r\n");
+  const std::string top = harness::DosPathOf(tree.path());
+  const std::string dos = top + "\\" + name;
+  ASSERT_GT(dos.size() + 9, kFileNameMax) << "the path must be too long for a button";
+
+  struct Case {
+    const char* what;
+    bool killedBetween;  // else after both renames
+  } cases[] = {{"killed between the renames", true}, {"killed after both", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program p(WithStandard({FolderButton(top)}));
+    ASSERT_EQ(p.Run(kFolderButton).exitCode, 98);
+    StartOnGeneratedScreen(p);
+    ASSERT_EQ(p.Run(ClickSlot(8)).exitCode, 98);
+    ExpectEntry(fixtures::Slot(p.File("tmp.dat"), 8), {8, "same.bat", "program", 10, "same.bat"});
+    ExpectEntry(fixtures::Slot(p.File("tmp.dat"), 9), {9, "sub", "directorybutton", 14, "sub"});
+    // The folder file as older versions wrote it: the folder and a line end.
+    EXPECT_EQ(PairedFolder(p), dos);
+    harness::WriteFile(p.dir / "tmpdir.tmp", dos + "\r\n");
+    const std::string folderScreen = p.File("tmp.dat"), folderFile = p.File("tmpdir.tmp");
+
+    // Into sub, once to see the order of the renames, then killed at one of them.
+    StartOnGeneratedScreen(p);
+    const std::string tracePath = p.dir / "trace";
+    ASSERT_EQ(RunTraced(p, ClickSlot(9), {"-o", tracePath, "-e", "trace=rename,renameat,renameat2"})
+                  .exitCode,
+              98);
+    std::string call;
+    int screenRename = 0;
+    std::map<std::string, int> seen;
+    std::istringstream trace(harness::ReadFile(tracePath));
+    for (std::string line; std::getline(trace, line);) {
+      const size_t paren = line.find('(');
+      const size_t start = line.find_last_of(' ', paren) + 1;
+      if (paren == std::string::npos) continue;
+      const std::string named = line.substr(start, paren - start);
+      const int ordinal = ++seen[named];
+      if (line.find("tmp.dat\"") != std::string::npos) {
+        call = named;
+        screenRename = ordinal;
+      }
+    }
+    ASSERT_GT(screenRename, 0) << harness::ReadFile(tracePath);
+    const std::string subScreen = p.File("tmp.dat");
+    ASSERT_NE(subScreen, folderScreen);
+    harness::WriteFile(p.dir / "tmp.dat", folderScreen);
+    harness::WriteFile(p.dir / "tmpdir.tmp", folderFile);
+    StartOnGeneratedScreen(p);
+    const int at = c.killedBetween ? screenRename : screenRename + 1;
+    ASSERT_EQ(RunTraced(p, ClickSlot(9),
+                        {"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                         "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(at)})
+                  .exitCode,
+              -1);
+    EXPECT_EQ(p.File("tmp.dat"), c.killedBetween ? folderScreen : subScreen);
+    EXPECT_NE(p.File("tmpdir.tmp"), folderFile) << "the folder file was renamed into place";
+    const std::string shown = c.killedBetween ? dos : dos + "\\sub";
+
+    // same.bat runs in the folder the screen shows.
+    StartOnGeneratedScreen(p);
+    ASSERT_EQ(p.Run(ClickSlot(8)).exitCode, 0);
+    EXPECT_NE(p.File("tmp.bat").find("\r\ncd " + shown + "\r\n"), std::string::npos)
+        << p.File("tmp.bat");
+
+    // Moved elsewhere on that screen (which saves it), it still does.
+    StartOnGeneratedScreen(p);
+    ASSERT_EQ(p.Run(Drag(240, 325, 600, 800)).exitCode, 98);
+    // A dragged button's corner goes where it is dropped.
+    EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 8).Y1, 800);
+    StartOnGeneratedScreen(p);
+    ASSERT_EQ(p.Run(ClickV(650, 825)).exitCode, 0);
+    EXPECT_NE(p.File("tmp.bat").find("\r\ncd " + shown + "\r\n"), std::string::npos)
+        << p.File("tmp.bat");
+  }
 }
 
 TEST(GeneratedScreen, UnicodeNamesAreLabelledInTheCodePageWithoutSplittingACharacter) {

@@ -114,6 +114,8 @@ struct Xlib {
   int (*Sync)(Display*, Bool) = nullptr;
   XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
                       int) = nullptr;
+  using ErrorHandler = int (*)(Display*, XErrorEvent*);
+  ErrorHandler (*SetErrorHandler)(ErrorHandler) = nullptr;
 
   bool Load() {
     if (lib != nullptr) return true;
@@ -125,7 +127,7 @@ struct Xlib {
     };
     return get(OpenDisplay, "XOpenDisplay") && get(CloseDisplay, "XCloseDisplay") &&
            get(InternAtom, "XInternAtom") && get(SendEvent, "XSendEvent") && get(Sync, "XSync") &&
-           get(GetImage, "XGetImage");
+           get(GetImage, "XGetImage") && get(SetErrorHandler, "XSetErrorHandler");
   }
 };
 
@@ -278,6 +280,12 @@ class Server {
       }
     XDestroyImage(img);
     return s;
+  }
+
+  // A request about a window that is gone meanwhile (one a killed program had) then fails
+  // quietly instead of ending the process, as Xlib's own handler does.
+  void IgnoreErrors() {
+    Lib().SetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
 
   // Asks the window to close as a window manager does when its close box is clicked: a
