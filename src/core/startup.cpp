@@ -57,8 +57,11 @@ void StartUp() {
   ClearTable();
   PutStandardButtons();
   CurrentScreen = "startup.dat";
-  if (FileExists("lastscrn.tmp")) {
-    std::vector<std::string> lines = ReadFirstLines("lastscrn.tmp", 1, 255);
+  // Only a file of the user's own names the screen: one that someone else put there (or a
+  // link, a pipe) is passed over, and the next hand-off replaces it.
+  std::vector<uint8_t> last;
+  if (ReadOwnFile("lastscrn.tmp", 256, last)) {
+    std::vector<std::string> lines = SplitDosLines(last, 255);
     // An empty file names no screen; the first screen is then the one to show.
     if (!lines.empty() && !lines[0].empty()) CurrentScreen = lines[0];
   }

@@ -134,10 +134,14 @@ bool EntryExists(const std::string& name) {
   return false;
 }
 
-// The line of the last-screen file, which records the screen left last.
-std::string LastScreen() {
-  std::vector<std::string> lines = ReadFirstLines("lastscrn.tmp", 1, kScreenNameMax);
-  return lines.empty() ? std::string() : lines[0];
+// The line of the last-screen file, which records the screen left last; false when there is
+// no such file of the user's own (one that someone else put there names nothing).
+bool LastScreen(std::string& name) {
+  std::vector<uint8_t> bytes;
+  if (!ReadOwnFile("lastscrn.tmp", kScreenNameMax + 1, bytes)) return false;
+  std::vector<std::string> lines = SplitDosLines(bytes, kScreenNameMax);
+  name = lines.empty() ? std::string() : lines[0];
+  return true;
 }
 
 void MakeBatchButton(ButtonRecord& r) {
@@ -222,11 +226,12 @@ bool CarryOut(ButtonRecord& r, int kind) {
       r.TypeKey = "screen";
       r.FileName = "startup.dat";
       return true;
-    case kPreviousScreen:
+    case kPreviousScreen: {
       r.TypeKey = "screen";
-      r.FileName =
-          FileExists("lastscrn.tmp") ? Truncated(LastScreen(), kFileNameMax) : "startup.dat";
+      std::string last;
+      r.FileName = LastScreen(last) ? Truncated(last, kFileNameMax) : "startup.dat";
       return true;
+    }
     case kOptionsButton:
       r.TypeKey = "optionsbutton";
       r.FileName.clear();

@@ -93,6 +93,10 @@ void SetCommandLine(int argc, char** argv);
 std::vector<uint8_t> ReadWholeFile(const std::string& name);
 // The first maxBytes bytes of a file, or all of a shorter one.
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes);
+// The first maxBytes bytes of a regular file of the user's own, reached through no link of
+// anyone else's; false, with nothing read, when name is none (missing, another user's, a pipe,
+// a device). For the files the shell keeps for itself, which nobody else may have put there.
+bool ReadOwnFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes);
 // Up to count lines of a text file, as ReadLn reads them; the last one is not read past its
 // maxLen characters, so nothing after what is asked for is read.
 std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen);
@@ -141,8 +145,13 @@ void KeepChainLock();
 std::string FolderInUseMessage(const std::string& hostPath);
 // The shell's start: unless the current folder is its own chain's, it takes the lock on it
 // for this run, or, when another shell holds it, says so and ends with exit code 1 before it
-// touches any file.
+// touches any file. A folder that is not the user's alone (DataFolderProblem) ends the run the
+// same way, with the problem told.
 void ClaimDataFolder();
+// The data folder is its owner's alone: why the folder cannot be one (it belongs to another
+// user, or others than its owner may write it), naming it shownName and saying how to fix it;
+// empty when it can.
+std::string DataFolderProblem(const std::string& hostPath, const std::string& shownName);
 // The short text of a DOS error number, e.g. "access denied".
 std::string DosErrorText(int code);
 

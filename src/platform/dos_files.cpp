@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_links.h"
 #include "platform/dos_saves.h"
 
 namespace {
@@ -29,13 +30,16 @@ std::string HostOrFail(const std::string& dosName) {
   RunError(DosErrorFor(err, op, host));
 }
 
+// Only a file is read: a pipe or a device where one should be is refused at once, and waited
+// on never.
 int OpenForReading(const std::string& host) {
-  int fd;
-  do fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::Trusted, place); err != 0)
+    FailWith(err, DosOp::Open, host);
+  int fd = OpenPlace(place, O_RDONLY);
   if (fd < 0) FailWith(errno, DosOp::Open, host);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     RunError(kErrAccessDenied);
   }
@@ -62,15 +66,15 @@ bool RenameImpossible(int err) { return err == EACCES || err == EPERM || err == 
 // cannotRename tells that the folder does not allow it, before anything was changed.
 // Without flush the file is only as safe as the kernel keeps it: for files the program makes
 // again whenever they are missing.
-int WriteAndRename(const std::string& target, const std::string& bytes, const struct stat* old,
+// Everything happens in the folder the place holds open: no name on the way is looked up again.
+int WriteAndRename(const FilePlace& place, const std::string& bytes, const struct stat* old,
                    bool mayReplace, bool flush, bool& cannotRename) {
   cannotRename = false;
-  size_t slash = target.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string target = place.path();
   // What killed saves into this folder left; ours, if it is killed, the next save removes.
-  RemoveLeftoversIn(dir);
+  RemoveLeftoversAt(place.folder.fd, ".");
   std::string tmp;
-  int fd = CreateTemporary(dir, kSavePrefix, true, tmp);
+  int fd = CreateTemporaryAt(place.folder.fd, kSavePrefix, true, tmp);
   if (fd < 0) {
     cannotRename = RenameImpossible(errno);
     return DosErrorFor(errno, DosOp::Open, target);
@@ -89,12 +93,12 @@ int WriteAndRename(const std::string& target, const std::string& bytes, const st
     err = errno;
   }
   if (!CloseWritten(fd) && err == 0) err = errno;
-  if (err == 0 && Rename(tmp.c_str(), target.c_str(), mayReplace) != 0) {
+  if (err == 0 && RenameAt(place.folder.fd, tmp.c_str(), place.name.c_str(), mayReplace) != 0) {
     err = errno;
     op = DosOp::Other;
     cannotRename = RenameImpossible(err);
   }
-  if (err != 0) unlink(tmp.c_str());
+  if (err != 0) unlinkat(place.folder.fd, tmp.c_str(), 0);
   ReleaseTemporary();
   return err == 0 ? 0 : DosErrorFor(err, op, target);
 }
@@ -153,25 +157,36 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
-                          SaveDurability durability) {
-  std::string host, target;
-  if (!ResolveDosName(name, host) || !FollowLinks(host, target)) return kErrPathNotFound;
-  struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return kErrAccessDenied;
+int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability) {
+  // A link keeps leading to the file it names, which the save replaces, but only a link of
+  // the user's own to a file of the user's own: nobody else's link can lead a save anywhere.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::OwnOnly, place); err != 0)
+    return DosErrorFor(err, DosOp::Open, host);
+  const std::string target = place.path();
+  const struct stat& old = place.st;
+  const bool exists = place.exists;
+  // A folder, a pipe or a device is no file to replace.
+  if (exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
   // A file marked read-only is not rewritten, as DOS refuses to create over it.
-  if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFor(errno, DosOp::Open, target);
-  const bool inPlaceIfNeeded = exists && S_ISREG(old.st_mode);
+  if (exists && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
+    return DosErrorFor(errno, DosOp::Open, target);
   // A new file under one of several names would leave the old text under the others.
   // (Rewritten in place, a file is journaled and flushed even when transient: the journal
   // must not outlive the new text.)
-  if (inPlaceIfNeeded && old.st_nlink > 1) return Rewrite(target, bytes);
+  if (exists && old.st_nlink > 1) return Rewrite(target, bytes);
   bool cannotRename = false;
-  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true,
+  int err = WriteAndRename(place, bytes, exists ? &old : nullptr, true,
                            durability == SaveDurability::Flushed, cannotRename);
-  if (err != 0 && cannotRename && inPlaceIfNeeded) return Rewrite(target, bytes);
+  if (err != 0 && cannotRename && exists) return Rewrite(target, bytes);
   return err;
+}
+
+int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
+                          SaveDurability durability) {
+  std::string host;
+  if (!ResolveDosName(name, host)) return kErrPathNotFound;
+  return ReplaceHostFile(host, bytes, durability);
 }
 
 void WriteFileReplacing(const std::string& name, const std::string& bytes,
@@ -180,12 +195,13 @@ void WriteFileReplacing(const std::string& name, const std::string& bytes,
 }
 
 void WriteNewFile(const std::string& name, const std::string& bytes) {
-  std::string target = HostOrFail(name);
-  struct stat st;
+  const std::string host = HostOrFail(name);
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::AsIs, place); err != 0) FailWith(err, DosOp::Open, host);
   // DOS does not create a name that is there already, whatever its case.
-  if (lstat(target.c_str(), &st) == 0) RunError(kErrAccessDenied);
+  if (place.exists) RunError(kErrAccessDenied);
   bool cannotRename = false;
-  if (int err = WriteAndRename(target, bytes, nullptr, false, true, cannotRename); err != 0)
+  if (int err = WriteAndRename(place, bytes, nullptr, false, true, cannotRename); err != 0)
     RunError(err);
 }
 
@@ -202,19 +218,21 @@ void EraseFile(const std::string& name) {
 int EmptyFile(const std::string& name) {
   std::string host;
   if (!ResolveDosName(name, host)) return kErrPathNotFound;
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0)
-    return errno == ENOENT ? 0 : DosErrorFor(errno, DosOp::Other, host);
-  // Opening a pipe or a device for writing could wait for ever; only a file is emptied.
-  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
-  if (st.st_size == 0) return 0;
-  int fd;
-  do fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  // A link is followed as a save follows it: only one of the user's own, to a file of theirs.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::OwnOnly, place); err != 0)
+    return err == ENOENT ? 0 : DosErrorFor(err, DosOp::Other, host);
+  if (!place.exists) return 0;
+  // Only a file is emptied: a pipe or a device is no file, and opening one could wait.
+  if (!S_ISREG(place.st.st_mode)) return kErrAccessDenied;
+  if (place.st.st_size == 0) return 0;
+  const int fd = OpenPlace(place, O_WRONLY);
   if (fd < 0) return DosErrorFor(errno, DosOp::Open, host);
-  int err = ftruncate(fd, 0) == 0 ? 0 : errno;
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EACCES;
+  if (err == 0 && ftruncate(fd, 0) != 0) err = errno;
   close(fd);
-  return err == 0 ? 0 : DosErrorFor(err, DosOp::Write, host);
+  return err == 0 ? 0 : DosErrorFor(err, err == EACCES ? DosOp::Open : DosOp::Write, host);
 }
 
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace) {
@@ -232,6 +250,28 @@ void RenameFile(const std::string& oldName, const std::string& newName, bool rep
 void RecoverInterruptedSaves() {
   ReplayJournals(JournalFolder());
   RemoveLeftoversIn("");
+}
+
+bool ReadOwnFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const int fd = OpenOwnHostFile(HostOrFail(name));
+  if (fd < 0) return false;
+  bytes.resize(maxBytes);
+  size_t used = 0;
+  while (used < maxBytes) {
+    ssize_t n = read(fd, bytes.data() + used, maxBytes - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      FailWith(err, DosOp::Read, HostPath(name));
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  close(fd);
+  bytes.resize(used);
+  return true;
 }
 
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {

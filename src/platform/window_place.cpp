@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/dos_links.h"
+
 namespace {
 
 constexpr int kMinWidth = 640, kMinHeight = 480;
@@ -40,7 +42,8 @@ bool ParseWindowPlace(const std::string& text, WindowPlace& place) {
 }
 
 bool LoadWindowPlace(const std::string& path, WindowPlace& place) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only the file the shell wrote: another user's, a link of theirs or a pipe is none.
+  int fd = OpenOwnHostFile(path);
   if (fd < 0) return false;
   char buf[kMaxFileBytes + 1];
   ssize_t n = read(fd, buf, sizeof buf);
@@ -52,7 +55,9 @@ bool LoadWindowPlace(const std::string& path, WindowPlace& place) {
 void SaveWindowPlace(const std::string& path, const WindowPlace& place) {
   std::string text = FormatWindowPlace(place);
   std::string temp = path + ".new";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Made anew, so that nothing found under the name (a link someone put there) is written.
+  unlink(temp.c_str());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return;
   bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   if (close(fd) != 0) written = false;

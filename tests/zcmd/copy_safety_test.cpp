@@ -130,9 +130,13 @@ TEST(ZcmdCopySafety, AWritableFileInAFolderThatCannotBeWrittenIsRewrittenWhereIt
   fs::create_directories(ro);
   harness::WriteFile(ro + "/dest.txt", std::string(5000, 'o'));
   harness::WriteFile(data + "/new.txt", "new\r\n");
-  // Root may write anything: the copy runs as an ordinary user.
+  // Root may write anything: the copy runs as an ordinary user, whose data folder is its own.
   chmod(dir.path().c_str(), 0755);
-  chmod(data.c_str(), 0777);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((data + "/new.txt").c_str(), 65534, 65534), 0);
+  }
+  chmod(data.c_str(), 0755);
   chmod((data + "/new.txt").c_str(), 0644);
   chmod((ro + "/dest.txt").c_str(), 0666);
   chmod(ro.c_str(), 0555);
