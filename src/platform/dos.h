@@ -97,6 +97,8 @@ std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes);
 // anyone else's; false, with nothing read, when name is none (missing, another user's, a pipe,
 // a device). For the files the shell keeps for itself, which nobody else may have put there.
 bool ReadOwnFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes);
+// True when name is such a file of the user's own.
+bool IsOwnFile(const std::string& name);
 // Up to count lines of a text file, as ReadLn reads them; the last one is not read past its
 // maxLen characters, so nothing after what is asked for is read.
 std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen);

@@ -157,6 +157,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
+// Whether the open folder is the data folder, which is its user's alone.
+bool IsDataFolder(int folderFd) {
+  const std::string data = JournalFolder();
+  struct stat a, b;
+  return !data.empty() && stat(data.c_str(), &a) == 0 &&
+         (folderFd == AT_FDCWD ? stat(".", &b) : fstat(folderFd, &b)) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability) {
   // A link keeps leading to the file it names, which the save replaces, but only a link of
   // the user's own to a file of the user's own: nobody else's link can lead a save anywhere.
@@ -165,9 +174,11 @@ int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurab
     return DosErrorFor(err, DosOp::Open, host);
   const std::string target = place.path();
   const struct stat& old = place.st;
-  const bool exists = place.exists;
   // A folder, a pipe or a device is no file to replace.
-  if (exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
+  if (place.exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
+  // In the data folder nothing is anyone else's: a file of another user there (the chain
+  // reads none of them) gives way to a new one of the user's own, however it is marked.
+  const bool exists = place.exists && (old.st_uid == geteuid() || !IsDataFolder(place.folder.fd));
   // A file marked read-only is not rewritten, as DOS refuses to create over it.
   if (exists && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
     return DosErrorFor(errno, DosOp::Open, target);
@@ -272,6 +283,14 @@ bool ReadOwnFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>&
   close(fd);
   bytes.resize(used);
   return true;
+}
+
+bool IsOwnFile(const std::string& name) {
+  std::string host;
+  if (!ResolveDosName(name, host)) return false;
+  const int fd = OpenOwnHostFile(host);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
 }
 
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {
