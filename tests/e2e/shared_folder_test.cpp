@@ -147,6 +147,9 @@ struct Case {
   std::function<void(World&)> prepare;
   std::string script;
   std::function<void(const World&, const harness::RunResult&)> check;
+  // The shell started in the data folder as the chain starts it again after a request,
+  // instead of the launcher (whose chain begins with the intro).
+  bool byHand = false;
 };
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -180,6 +183,31 @@ void ReplaceStamps(World& w, const std::string& make) {
     fs::remove(apps + "/" + s);
     w.Plant(apps, make + " " + s);
   }
+}
+
+// Their lastscrn.tmp names a screen of the owner's other than the first, and only they may
+// read it.
+void TheirLastScreen(World& w) {
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(Button("noaction", 300, 500, 500, 600, "Theirs", 4, 0));
+  harness::WriteFile(w.data + "/other.dat", fixtures::ScreenFile(slots));
+  Give(w.data + "/other.dat", w.owner);
+  harness::WriteFile(w.data + "/lastscrn.tmp", "other.dat\r\n");
+  Give(w.data + "/lastscrn.tmp", kOther);
+  chmod((w.data + "/lastscrn.tmp").c_str(), 0600);
+}
+
+// The shell showed the first screen, and the hand-off of a typed command put a lastscrn.tmp
+// of the owner's in the place of theirs.
+void ExpectFirstScreenAndOwnLastScreen(const World& w, const harness::RunResult& r) {
+  harness::Image first = harness::LoadPng(w.work + "/first.png");
+  ASSERT_EQ(first.width, 640) << "no snapshot of the first screen; " << r.out;
+  EXPECT_EQ(first.at(harness::Sx(400), harness::Sy(550)), harness::Colour(11))
+      << "not the first screen";
+  struct stat st {};
+  ASSERT_EQ(stat((w.data + "/lastscrn.tmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, w.owner) << "the hand-off did not replace it";
+  EXPECT_EQ(harness::ReadFile(w.data + "/lastscrn.tmp"), "startup.dat\r\n");
 }
 
 std::vector<Case> Cases() {
@@ -286,29 +314,19 @@ std::vector<Case> Cases() {
          EXPECT_FALSE(harness::Exists(w.work + "/ran.txt")) << "their commands ran";
          EXPECT_TRUE(Contains(r.err, "zplx.bat is not a plain file of your own")) << r.err;
        }},
-      {"a lastscrn.tmp of theirs",
-       [](World& w) {
-         std::vector<ButtonRecord> slots = fixtures::StandardButtons();
-         slots.push_back(Button("noaction", 300, 500, 500, 600, "Theirs", 4, 0));
-         harness::WriteFile(w.data + "/other.dat", fixtures::ScreenFile(slots));
-         Give(w.data + "/other.dat", w.owner);
-         harness::WriteFile(w.data + "/lastscrn.tmp", "other.dat\r\n");
-         Give(w.data + "/lastscrn.tmp", kOther);
-         chmod((w.data + "/lastscrn.tmp").c_str(), 0600);
-       },
-       // The first screen, then a typed command hands off and the shell comes back.
-       kIntro + "snap " + "@WORK@/first.png\nkey true\ncode 13\n---\n",
+      {"a lastscrn.tmp of theirs at the start of a chain", TheirLastScreen,
+       kIntro + "snap @WORK@/first.png\nkey true\ncode 13\n---\n",
        [](const World& w, const harness::RunResult& r) {
          EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
-         harness::Image first = harness::LoadPng(w.work + "/first.png");
-         ASSERT_EQ(first.width, 640) << "no snapshot of the first screen; " << r.out;
-         EXPECT_EQ(first.at(harness::Sx(400), harness::Sy(550)), harness::Colour(11))
-             << "not the first screen";
-         struct stat st {};
-         ASSERT_EQ(stat((w.data + "/lastscrn.tmp").c_str(), &st), 0);
-         EXPECT_EQ(st.st_uid, w.owner) << "the hand-off did not replace it";
-         EXPECT_EQ(harness::ReadFile(w.data + "/lastscrn.tmp"), "startup.dat\r\n");
+         ExpectFirstScreenAndOwnLastScreen(w, r);
        }},
+      {"a lastscrn.tmp of theirs when the shell starts again", TheirLastScreen,
+       "snap @WORK@/first.png\nkey true\ncode 13\n",
+       [](const World& w, const harness::RunResult& r) {
+         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+         ExpectFirstScreenAndOwnLastScreen(w, r);
+       },
+       true},
   };
 }
 
@@ -334,7 +352,8 @@ TEST_P(SharedFolder, NothingOthersCanPutThereMakesTheChainWriteElsewhereHangOrRu
     if (HasFatalFailure()) return;
     const auto data = Tree(w.data);
     const auto outside = w.Outside();
-    harness::RunResult r = w.Launcher(WithWork(c.script, w.work));
+    const std::string script = WithWork(c.script, w.work);
+    harness::RunResult r = c.byHand ? w.ByHand(script) : w.Launcher(script);
     c.check(w, r);
     EXPECT_EQ(w.Outside(), outside) << "something outside the data folder changed";
     EXPECT_EQ(harness::ReadFile(w.outside + "/victim.txt"), kWords);

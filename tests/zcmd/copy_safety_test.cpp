@@ -154,6 +154,47 @@ TEST(ZcmdCopySafety, AWritableFileInAFolderThatCannotBeWrittenIsRewrittenWhereIt
   chmod(ro.c_str(), 0755);
 }
 
+// Where a rewrite in place keeps its journal, seen in the files zcmd creates: in the data
+// folder only when that is its user's alone, else beside the file.
+TEST(ZcmdCopySafety, AJournalIsKeptOnlyInADataFolderOfTheUsersAlone) {
+  const char kStrace[] = "/usr/bin/strace";
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool inDataFolder;
+  } cases[] = {
+      {"a data folder of the user's alone", 0700, true},
+      {"one every user may write", 01777, false},
+      {"one its group may write", 0770, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::TempDir dir;
+    const std::string data = dir / "share/zorplex";
+    fs::create_directories(data);
+    chmod(data.c_str(), c.mode);
+    harness::WriteFile(dir / "dest.txt", "old\r\n");
+    ASSERT_EQ(link((dir / "dest.txt").c_str(), (dir / "other.txt").c_str()), 0);
+    harness::WriteFile(dir / "new.txt", "new\r\n");
+    harness::RunResult r =
+        harness::Run(kStrace,
+                     {"-f", "-qq", "-e", "trace=openat,open,creat", "-o", dir / "trace", ZCMD_PATH,
+                      "/c", "copy /y new.txt dest.txt"},
+                     dir.path(), {"XDG_DATA_HOME=" + (dir / "share")});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(harness::ReadFile(dir / "other.txt"), "new\r\n") << "not rewritten in place";
+    const std::string trace = harness::ReadFile(dir / "trace");
+    const bool there = trace.find(data + "/.zorplex-journal-") != std::string::npos;
+    EXPECT_EQ(there, c.inDataFolder) << trace;
+    EXPECT_EQ(trace.find("\".zorplex-journal-") != std::string::npos ||
+                  trace.find(dir.path() + "/.zorplex-journal-") != std::string::npos,
+              !c.inDataFolder)
+        << "the journal is beside the file otherwise\n"
+        << trace;
+  }
+}
+
 struct FailedWrite {
   const char* fault;  // ZORPLEX_FAIL, or "" for a file size limit
   bool twoNames;
