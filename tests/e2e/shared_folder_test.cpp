@@ -348,8 +348,9 @@ TEST_P(SharedFolder, NothingOthersCanPutThereMakesTheChainWriteElsewhereHangOrRu
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     World w(Owner());
+    const bool failedBefore = HasFatalFailure();
     c.prepare(w);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure() && !failedBefore) continue;
     const auto data = Tree(w.data);
     const auto outside = w.Outside();
     const std::string script = WithWork(c.script, w.work);
