@@ -154,11 +154,17 @@ int RemoveDir(const std::string& name) {
 int RemoveFile(const std::string& name) {
   std::string host;
   if (!ResolveDosName(name, host)) return kErrPathNotFound;
-  struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return ErrorFor(errno, DosOp::Other, host);
+  // The entry itself, in the folder the walk to it holds open.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::AsIs, place); err != 0)
+    return ErrorFor(err, DosOp::Other, host);
+  if (!place.exists) return ErrorFor(ENOENT, DosOp::Other, host);
+  const struct stat& st = place.st;
   if (S_ISDIR(st.st_mode)) return kErrAccessDenied;
-  if (!S_ISLNK(st.st_mode) && access(host.c_str(), W_OK) != 0) return kErrAccessDenied;
-  if (unlink(host.c_str()) != 0) return ErrorFor(errno, DosOp::Other, host);
+  if (!S_ISLNK(st.st_mode) && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
+    return kErrAccessDenied;
+  if (unlinkat(place.folder.fd, place.name.c_str(), 0) != 0)
+    return ErrorFor(errno, DosOp::Other, host);
   return 0;
 }
 

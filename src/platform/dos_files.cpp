@@ -93,7 +93,8 @@ int WriteAndRename(const FilePlace& place, const std::string& bytes, const struc
     err = errno;
   }
   if (!CloseWritten(fd) && err == 0) err = errno;
-  if (err == 0 && RenameAt(place.folder.fd, tmp.c_str(), place.name.c_str(), mayReplace) != 0) {
+  if (err == 0 && RenameAt(place.folder.fd, tmp.c_str(), place.folder.fd, place.name.c_str(),
+                           mayReplace) != 0) {
     err = errno;
     op = DosOp::Other;
     cannotRename = RenameImpossible(err);
@@ -216,14 +217,23 @@ void WriteNewFile(const std::string& name, const std::string& bytes) {
     RunError(err);
 }
 
+// The entry a name stands for itself (a link, not what it leads to), in the folder the walk
+// holds open; ends the program when the way to it fails.
+FilePlace EntryOrFail(const std::string& host) {
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::AsIs, place); err != 0) FailWith(err, DosOp::Other, host);
+  if (!place.exists) FailWith(ENOENT, DosOp::Other, host);
+  return place;
+}
+
 void EraseFile(const std::string& name) {
-  std::string host = HostOrFail(name);
-  struct stat st;
-  if (lstat(host.c_str(), &st) != 0) FailWith(errno, DosOp::Other, host);
-  if (S_ISDIR(st.st_mode)) RunError(kErrAccessDenied);
+  const std::string host = HostOrFail(name);
+  const FilePlace place = EntryOrFail(host);
+  if (S_ISDIR(place.st.st_mode)) RunError(kErrAccessDenied);
   // DOS does not erase a file marked read-only.
-  if (!S_ISLNK(st.st_mode) && access(host.c_str(), W_OK) != 0) FailWith(errno, DosOp::Other, host);
-  if (unlink(host.c_str()) != 0) FailWith(errno, DosOp::Other, host);
+  if (!S_ISLNK(place.st.st_mode) && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
+    FailWith(errno, DosOp::Other, host);
+  if (unlinkat(place.folder.fd, place.name.c_str(), 0) != 0) FailWith(errno, DosOp::Other, host);
 }
 
 int EmptyFile(const std::string& name) {
@@ -247,13 +257,16 @@ int EmptyFile(const std::string& name) {
 }
 
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace) {
-  std::string from = HostOrFail(oldName);
-  std::string to = HostOrFail(newName);
-  struct stat st;
-  if (lstat(from.c_str(), &st) != 0) FailWith(errno, DosOp::Other, from);
+  const std::string from = HostOrFail(oldName);
+  const std::string to = HostOrFail(newName);
+  const FilePlace source = EntryOrFail(from);
+  FilePlace target;
+  if (int err = FindPlace(to, LastLink::AsIs, target); err != 0) FailWith(err, DosOp::Other, to);
   // DOS never renames over an existing name, whatever its case.
-  if (!replace && lstat(to.c_str(), &st) == 0) RunError(kErrAccessDenied);
-  if (Rename(from.c_str(), to.c_str(), replace) == 0) return;
+  if (!replace && target.exists) RunError(kErrAccessDenied);
+  if (RenameAt(source.folder.fd, source.name.c_str(), target.folder.fd, target.name.c_str(),
+               replace) == 0)
+    return;
   int err = errno;
   FailWith(err, DosOp::Other, err == ENOENT ? to : from);
 }

@@ -93,14 +93,14 @@ bool CloseWritten(int fd) {
 }
 
 int Rename(const char* from, const char* to, bool mayReplace) {
-  return RenameAt(AT_FDCWD, from, to, mayReplace);
+  return RenameAt(AT_FDCWD, from, AT_FDCWD, to, mayReplace);
 }
 
-int RenameAt(int folderFd, const char* from, const char* to, bool mayReplace) {
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool mayReplace) {
   if (Injected(FaultOp::Rename)) return -1;
-  if (mayReplace) return renameat(folderFd, from, folderFd, to);
-  if (renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return 0;
+  if (mayReplace) return renameat(fromFolder, from, toFolder, to);
+  if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // Filesystems without the no-replace flag; callers have seen that the name is free.
-  return renameat(folderFd, from, folderFd, to);
+  return renameat(fromFolder, from, toFolder, to);
 }

@@ -23,5 +23,5 @@ bool CloseWritten(int fd);
 // Renames from to to; without mayReplace an existing to is not replaced (where the file
 // system can tell; callers have looked first).
 int Rename(const char* from, const char* to, bool mayReplace);
-// The same for two names in the open folder folderFd.
-int RenameAt(int folderFd, const char* from, const char* to, bool mayReplace);
+// The same for names in open folders.
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool mayReplace);

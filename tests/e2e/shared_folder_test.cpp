@@ -264,6 +264,25 @@ std::vector<Case> Cases() {
          EXPECT_EQ(r.exitCode, 5) << r.out << r.err;
          EXPECT_TRUE(Contains(r.out, "Runtime error 5")) << r.out;
        }},
+      {"a link of theirs as tmp.dat to a screen of theirs",
+       [](World& w) {
+         std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+         slots.push_back(Button("program", 300, 500, 500, 600, "Theirs", 4, 0, "C:\\bin\\sh"));
+         harness::WriteFile(w.theirs + "/screen.dat", fixtures::ScreenFile(slots));
+         Give(w.theirs + "/screen.dat", kOther);
+         harness::WriteFile(w.data + "/lastscrn.tmp", "tmp.dat\r\n");
+         Give(w.data + "/lastscrn.tmp", w.owner);
+         w.Plant(w.data, "ln -s ../theirs/screen.dat tmp.dat");
+       },
+       "snap @WORK@/first.png\n",
+       [](const World& w, const harness::RunResult& r) {
+         EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+         harness::Image first = harness::LoadPng(w.work + "/first.png");
+         ASSERT_EQ(first.width, 640) << r.out;
+         EXPECT_NE(first.at(harness::Sx(400), harness::Sy(550)), harness::Colour(4))
+             << "their screen is shown";
+       },
+       true},
       {"a link of theirs as tmp.da2",
        [](World& w) { w.Plant(w.data, "ln -s ../outside/victim.txt tmp.da2"); }, kIntro + kFolder,
        [](const World&, const harness::RunResult& r) {
