@@ -90,6 +90,10 @@ std::string ParamStr1();
 void SetCommandLine(int argc, char** argv);
 
 // Whole-file operations. Each ends the program with the DOS error number on failure.
+// Names are followed as the kernel follows them, except for a symbolic link that someone
+// other than the user, root or the owner of its folder made (one planted through a folder that
+// others may write): that leads nowhere (error 5), and FileExists finds no file there. Only a
+// regular file is read: a pipe or a device is error 5 at once, never waited on.
 std::vector<uint8_t> ReadWholeFile(const std::string& name);
 // The first maxBytes bytes of a file, or all of a shorter one.
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes);
@@ -112,6 +116,9 @@ enum class SaveDurability { Flushed, Transient };
 // Where the rename cannot be done (the folder cannot be written, the file has other names
 // that must see the new text), the file is rewritten in place and flushed; a failure there
 // puts the old text back. A transient file that is renamed into place is not flushed.
+// A link in the file's place is followed only when it and the file it leads to are the
+// user's own (else error 5, nothing written); a pipe or a device is not replaced (error 5).
+// In the data folder, a file of another user's gives way to a new one of the user's own.
 void WriteFileReplacing(const std::string& name, const std::string& bytes,
                         SaveDurability durability = SaveDurability::Flushed);
 // The same, giving the DOS error number of a failure (0 on success) instead of ending.
@@ -123,7 +130,8 @@ void EraseFile(const std::string& name);
 // Renames a file; with replace an existing newName is replaced at once, else it is an error.
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace = false);
 // Cuts a file to nothing where it stands (also in a folder that is read-only), following a
-// symbolic link. A missing or empty file is left alone. 0, or the DOS error number.
+// symbolic link as a save does. A missing or empty file is left alone. 0, or the DOS error
+// number.
 int EmptyFile(const std::string& name);
 // Undoes what saves killed half-way left in the data folder: a file whose rewrite in place
 // did not finish gets its old contents back from its journal, and the hidden temporary files
