@@ -177,11 +177,12 @@ TEST(ZcmdCopySafety, AJournalIsKeptOnlyInADataFolderOfTheUsersAlone) {
     harness::WriteFile(dir / "dest.txt", "old\r\n");
     ASSERT_EQ(link((dir / "dest.txt").c_str(), (dir / "other.txt").c_str()), 0);
     harness::WriteFile(dir / "new.txt", "new\r\n");
-    harness::RunResult r =
-        harness::Run(kStrace,
-                     {"-f", "-qq", "-e", "trace=openat,open,creat", "-o", dir / "trace", ZCMD_PATH,
-                      "/c", "copy /y new.txt dest.txt"},
-                     dir.path(), {"XDG_DATA_HOME=" + (dir / "share")});
+    harness::RunResult r = harness::Run(
+        kStrace,
+        {"-f", "-qq", "-e", "trace=openat,open,creat", "-o", dir / "trace", ZCMD_PATH, "/c",
+         "copy /y new.txt dest.txt"},
+        // The leak checker of a sanitizer build cannot work under strace.
+        dir.path(), {"XDG_DATA_HOME=" + (dir / "share"), "ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(harness::ReadFile(dir / "other.txt"), "new\r\n") << "not rewritten in place";
     const std::string trace = harness::ReadFile(dir / "trace");
