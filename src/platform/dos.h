@@ -130,8 +130,9 @@ void EraseFile(const std::string& name);
 // Renames a file; with replace an existing newName is replaced at once, else it is an error.
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace = false);
 // Cuts a file to nothing where it stands (also in a folder that is read-only), following a
-// symbolic link as a save does. A missing or empty file is left alone. 0, or the DOS error
-// number.
+// symbolic link as a save does; in the data folder, a file of another user's is replaced by an
+// empty one of the user's own instead. A missing or empty file is left alone. 0, or the DOS
+// error number.
 int EmptyFile(const std::string& name);
 // Undoes what saves killed half-way left in the data folder: a file whose rewrite in place
 // did not finish gets its old contents back from its journal, and the hidden temporary files

@@ -246,6 +246,12 @@ int EmptyFile(const std::string& name) {
   if (!place.exists) return 0;
   // Only a file is emptied: a pipe or a device is no file, and opening one could wait.
   if (!S_ISREG(place.st.st_mode)) return kErrAccessDenied;
+  // In the data folder a file of another user's is not cut where it stands (it may be theirs
+  // under another name too): an empty one of the user's own takes its place.
+  if (place.st.st_uid != geteuid() && IsDataFolder(place.folder.fd)) {
+    bool cannotRename = false;
+    return WriteAndRename(place, "", nullptr, true, false, cannotRename);
+  }
   if (place.st.st_size == 0) return 0;
   const int fd = OpenPlace(place, O_WRONLY);
   if (fd < 0) return DosErrorFor(errno, DosOp::Open, host);

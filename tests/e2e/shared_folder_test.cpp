@@ -258,6 +258,20 @@ std::vector<Case> Cases() {
                                          " cannot be rewritten (Runtime error 5)"))
              << r.out;
        }},
+      {"a go.bat of theirs that is also their file outside",
+       [](World& w) {
+         harness::WriteFile(w.theirs + "/request.txt", "tmp.bat\r\n");
+         Give(w.theirs + "/request.txt", kOther);
+         w.Plant(w.data, "ln ../theirs/request.txt go.bat");
+       },
+       kIntro + kQuit,
+       [](const World& w, const harness::RunResult& r) {
+         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+         struct stat st {};
+         ASSERT_EQ(stat((w.data + "/go.bat").c_str(), &st), 0);
+         EXPECT_EQ(st.st_uid, w.owner) << "theirs was kept";
+         EXPECT_EQ(harness::ReadFile(w.data + "/go.bat"), "");
+       }},
       {"a link of theirs as tmp.dat",
        [](World& w) { w.Plant(w.data, "ln -s ../outside/victim.txt tmp.dat"); }, kIntro + kFolder,
        [](const World&, const harness::RunResult& r) {
