@@ -118,7 +118,8 @@ enum class SaveDurability { Flushed, Transient };
 // puts the old text back. A transient file that is renamed into place is not flushed.
 // A link in the file's place is followed only when it and the file it leads to are the
 // user's own (else error 5, nothing written); a pipe or a device is not replaced (error 5).
-// In the data folder, a file of another user's gives way to a new one of the user's own.
+// In the data folder and the folders within it, a file of another user's gives way to a new
+// one of the user's own.
 void WriteFileReplacing(const std::string& name, const std::string& bytes,
                         SaveDurability durability = SaveDurability::Flushed);
 // The same, giving the DOS error number of a failure (0 on success) instead of ending.

@@ -158,13 +158,25 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
-// Whether the open folder is the data folder, which is its user's alone.
-bool IsDataFolder(int folderFd) {
+// Whether the open folder is the data folder or lies within it: all that is its user's alone.
+bool InDataFolder(int folderFd) {
   const std::string data = JournalFolder();
-  struct stat a, b;
-  return !data.empty() && stat(data.c_str(), &a) == 0 &&
-         (folderFd == AT_FDCWD ? stat(".", &b) : fstat(folderFd, &b)) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  struct stat want;
+  if (data.empty() || stat(data.c_str(), &want) != 0) return false;
+  int fd = openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  bool within = false;
+  struct stat at, above;
+  for (int depth = 0; fd >= 0 && !within && depth < 256 && fstat(fd, &at) == 0; ++depth) {
+    within = at.st_dev == want.st_dev && at.st_ino == want.st_ino;
+    const int up = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = up;
+    // The root is its own parent.
+    if (fd >= 0 && fstat(fd, &above) == 0 && above.st_dev == at.st_dev && above.st_ino == at.st_ino)
+      break;
+  }
+  if (fd >= 0) close(fd);
+  return within;
 }
 
 int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability) {
@@ -177,9 +189,10 @@ int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurab
   const struct stat& old = place.st;
   // A folder, a pipe or a device is no file to replace.
   if (place.exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
-  // In the data folder nothing is anyone else's: a file of another user there (the chain
-  // reads none of them) gives way to a new one of the user's own, however it is marked.
-  const bool exists = place.exists && (old.st_uid == geteuid() || !IsDataFolder(place.folder.fd));
+  // In the data folder nothing is anyone else's: a file of another user there or in a folder
+  // within it (the chain reads none of them) gives way to one of the user's own, however it
+  // is marked.
+  const bool exists = place.exists && (old.st_uid == geteuid() || !InDataFolder(place.folder.fd));
   // A file marked read-only is not rewritten, as DOS refuses to create over it.
   if (exists && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
     return DosErrorFor(errno, DosOp::Open, target);
@@ -248,7 +261,7 @@ int EmptyFile(const std::string& name) {
   if (!S_ISREG(place.st.st_mode)) return kErrAccessDenied;
   // In the data folder a file of another user's is not cut where it stands (it may be theirs
   // under another name too): an empty one of the user's own takes its place.
-  if (place.st.st_uid != geteuid() && IsDataFolder(place.folder.fd)) {
+  if (place.st.st_uid != geteuid() && InDataFolder(place.folder.fd)) {
     bool cannotRename = false;
     return WriteAndRename(place, "", nullptr, true, false, cannotRename);
   }

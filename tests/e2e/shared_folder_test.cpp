@@ -315,6 +315,15 @@ std::vector<Case> Cases() {
        [](const World&, const harness::RunResult& r) {
          EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
        }},
+      {"stamps of theirs in the cache", [](World& w) { ReplaceStamps(w, "touch"); }, kIntro + kApps,
+       [](const World& w, const harness::RunResult& r) {
+         EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+         for (const auto& e : fs::directory_iterator(w.data + "/" + kAppIconFolder)) {
+           struct stat st {};
+           ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+           EXPECT_EQ(st.st_uid, w.owner) << e.path() << " is still theirs";
+         }
+       }},
       {"pipes of theirs as the cache's stamps", [](World& w) { ReplaceStamps(w, "mkfifo"); },
        kIntro + kApps,
        [](const World&, const harness::RunResult& r) {
