@@ -134,7 +134,7 @@ void ForgetLastRequest() {
 
 void Quit() {
   WriteFileReplacing("go.bat", "", SaveDurability::Transient);
-  if (FileExists("lastscrn.tmp")) EraseFile("lastscrn.tmp");
+  if (IsOwnFile("lastscrn.tmp")) EraseFile("lastscrn.tmp");
   StopGraphics();
   ExitProgram(0);
 }

@@ -66,8 +66,9 @@ void RunIntro() {
   RandSeed = static_cast<uint32_t>(TimeOfDayMs());
   ResetMouse();
   DrawTitle();
-  // The run that follows starts at the first screen.
-  if (FileExists("lastscrn.tmp")) EraseFile("lastscrn.tmp");
+  // The run that follows starts at the first screen; a file that is not the user's own
+  // names no screen anyway.
+  if (IsOwnFile("lastscrn.tmp")) EraseFile("lastscrn.tmp");
   Delay(4000);
   Wipe();
   Delay(3000);

@@ -58,9 +58,13 @@ void WriteLastScreen(const std::string& screenName) {
 }
 
 std::string ReadLastScreen() {
-  if (!FileExists(kLastScreenFile)) return "";
-  // Room for a name of the longest length, every byte of it escaped.
-  const std::vector<std::string> lines = ReadFirstLines(kLastScreenFile, 1, 3 * kScreenNameMax);
+  // Room for a name of the longest length, every byte of it escaped. Only a file of the user's
+  // own names the screen: one that someone else put there (or a link, a pipe) is passed over,
+  // and the next hand-off replaces it.
+  const size_t room = 3 * kScreenNameMax;
+  std::vector<uint8_t> bytes;
+  if (!ReadOwnFile(kLastScreenFile, room + 2, bytes)) return "";
+  const std::vector<std::string> lines = SplitDosLines(bytes, room);
   if (lines.empty()) return "";
   const std::string name = Truncated(DecodeLastScreen(lines[0]), kScreenNameMax);
   const std::string asWritten = Truncated(lines[0], kScreenNameMax);

@@ -217,11 +217,13 @@ bool CarryOut(ButtonRecord& r, int kind) {
       r.TypeKey = "screen";
       r.FileName = "startup.dat";
       return true;
-    case kPreviousScreen:
+    case kPreviousScreen: {
       r.TypeKey = "screen";
-      r.FileName =
-          FileExists("lastscrn.tmp") ? Truncated(ReadLastScreen(), kFileNameMax) : "startup.dat";
+      // No last-screen file of the user's own (or one naming no screen): the first screen.
+      const std::string last = ReadLastScreen();
+      r.FileName = last.empty() ? "startup.dat" : Truncated(last, kFileNameMax);
       return true;
+    }
     case kOptionsButton:
       r.TypeKey = "optionsbutton";
       r.FileName.clear();

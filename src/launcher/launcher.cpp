@@ -60,13 +60,22 @@ std::string DisplayNames() {
   return names;
 }
 
-// mkdir -p; true when the folder exists afterwards.
-bool MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '/') continue;
+// mkdir -p; true when the folder exists afterwards. The folders above it are made as mkdir -p
+// makes them; the folder itself, when made now, is the user's alone whatever the umask.
+bool MakeFolders(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] != '/') continue;
     std::string part = path.substr(0, i);
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
   }
+  if (mkdir(path.c_str(), 0700) == 0) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool mine = fd >= 0 && fchmod(fd, 0700) == 0;
+    if (fd >= 0) close(fd);
+    return mine;
+  }
+  if (errno != EEXIST) return false;
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -138,7 +147,8 @@ constexpr const char* kUsage =
     "window is closed, and the shell comes back when it ends. Quit ends the chain.\n"
     "\n"
     "FOLDER holds the shell's files: its screens and settings, the icons and the batch files\n"
-    "of the chain. It is made when missing. Without FOLDER: $XDG_DATA_HOME/zorplex, or\n"
+    "of the chain. It is made when missing, for you alone; one that another user owns or\n"
+    "that others may write is refused. Without FOLDER: $XDG_DATA_HOME/zorplex, or\n"
     "~/.local/share/zorplex. The shell (zorplex1) and its command interpreter (zcmd) are run\n"
     "from the folder this program is in. One folder serves one shell at a time: while a\n"
     "shell runs in it, another zorplex on that folder brings that shell's window to the\n"
@@ -243,6 +253,12 @@ int main(int argc, char** argv) {
   if (char* cwd = getcwd(nullptr, 0)) {
     here = cwd;
     free(cwd);
+  }
+  // Before anything is written there: a folder that others may write could hold their links
+  // and batch files, which the chain would follow and run as this user.
+  if (const std::string problem = DataFolderProblem(".", here); !problem.empty()) {
+    Fail(problem);
+    return 1;
   }
   int lockFd = -1;
   if (LockFolder(".", lockFd) == FolderLock::Busy) {

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/dos_links.h"
 #include "platform/graph.h"
 
 namespace {
@@ -259,6 +261,21 @@ std::string ScriptStamp(const std::string& path, const std::string& text) {
   return stamp + "/" + std::to_string(std::hash<std::string>()(text));
 }
 
+// The counter is written where it is (it is no one's work, and the saves' faults that a test
+// injects must not reach it), but only into a file of this user's own, never through a link.
+bool WriteRunFile(const std::string& path, const std::string& text) {
+  FilePlace place;
+  if (FindPlace(path, LastLink::AsIs, place) != 0) return false;
+  const int fd = OpenPlace(place, O_WRONLY | O_CREAT);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            ftruncate(fd, 0) == 0 &&
+            write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
 [[noreturn]] void ScriptFailure(const std::string& message) {
   std::fprintf(stderr, "input script: %s\n", message.c_str());
   ExitProgram(97);
@@ -305,16 +322,19 @@ std::unique_ptr<InputBackend> OpenScriptFileBackend(const std::string& scriptPat
   std::string stamp = ScriptStamp(scriptPath, text.str());
   int run = 0;
   {
-    std::ifstream runFile(runPath);
+    // Only the counter this program wrote: a link or a pipe in its place counts as none.
+    std::string text(256, '\0');
+    const int fd = OpenOwnHostFile(runPath);
+    ssize_t n = fd < 0 ? 0 : read(fd, text.data(), text.size());
+    if (fd >= 0) close(fd);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    std::istringstream runFile(text);
     std::string recorded;
     if (!(runFile >> run) || run < 0) run = 0;
     if (runFile >> recorded && recorded != stamp) run = 0;
   }
-  {
-    std::ofstream runFile(runPath, std::ios::trunc);
-    runFile << run + 1 << "\n" << stamp << "\n";
-    if (!runFile) ScriptFailure("cannot write " + runPath);
-  }
+  if (!WriteRunFile(runPath, std::to_string(run + 1) + "\n" + stamp + "\n"))
+    ScriptFailure("cannot write " + runPath);
   ScriptSection section;
   if (static_cast<size_t>(run) < sections.size()) section = std::move(sections[run]);
   return OpenScriptBackend(std::move(section), scriptPath + ".beeps", nullptr);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos_links.h"
+
 namespace {
 
 void (*exitHook)() = nullptr;
@@ -327,16 +329,15 @@ bool FileExists(const std::string& name) {
   // only left out of listings, and "*" or "?" stand for themselves when the file has them.
   std::string host;
   if (!ResolveDosName(name, host)) return false;
-  if (HasWildcards(name)) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (!HasWildcards(name)) {
+    SearchRec rec;
+    if (FindFirst(name, faHidden, rec) != 0) return false;
   }
-  SearchRec rec;
-  if (FindFirst(name, faHidden, rec) != 0) return false;
   // A search reports whatever is not a folder; reading a pipe or a device as a file would
-  // hang or never end.
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // hang or never end. A link that nobody may trust (dos_links.h) leads to no file either.
+  FilePlace place;
+  return FindPlace(host, LastLink::Trusted, place) == 0 && place.exists &&
+         S_ISREG(place.st.st_mode);
 }
 
 bool IsDeviceFile(const std::string& name) {

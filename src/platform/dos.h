@@ -87,9 +87,19 @@ std::string ParamStr1();
 void SetCommandLine(int argc, char** argv);
 
 // Whole-file operations. Each ends the program with the DOS error number on failure.
+// Names are followed as the kernel follows them, except for a symbolic link that someone
+// other than the user, root or the owner of its folder made (one planted through a folder that
+// others may write): that leads nowhere (error 5), and FileExists finds no file there. Only a
+// regular file is read: a pipe or a device is error 5 at once, never waited on.
 std::vector<uint8_t> ReadWholeFile(const std::string& name);
 // The first maxBytes bytes of a file, or all of a shorter one.
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes);
+// The first maxBytes bytes of a regular file of the user's own, reached through no link of
+// anyone else's; false, with nothing read, when name is none (missing, another user's, a pipe,
+// a device). For the files the shell keeps for itself, which nobody else may have put there.
+bool ReadOwnFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes);
+// True when name is such a file of the user's own.
+bool IsOwnFile(const std::string& name);
 // Up to count lines of a text file, as ReadLn reads them; the last one is not read past its
 // maxLen characters, so nothing after what is asked for is read.
 std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen);
@@ -103,6 +113,10 @@ enum class SaveDurability { Flushed, Transient };
 // Where the rename cannot be done (the folder cannot be written, the file has other names
 // that must see the new text), the file is rewritten in place and flushed; a failure there
 // puts the old text back. A transient file that is renamed into place is not flushed.
+// A link in the file's place is followed only when it and the file it leads to are the
+// user's own (else error 5, nothing written); a pipe or a device is not replaced (error 5).
+// In the data folder and the folders within it, a file of another user's gives way to a new
+// one of the user's own.
 void WriteFileReplacing(const std::string& name, const std::string& bytes,
                         SaveDurability durability = SaveDurability::Flushed);
 // The same, giving the DOS error number of a failure (0 on success) instead of ending.
@@ -114,7 +128,9 @@ void EraseFile(const std::string& name);
 // Renames a file; with replace an existing newName is replaced at once, else it is an error.
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace = false);
 // Cuts a file to nothing where it stands (also in a folder that is read-only), following a
-// symbolic link. A missing or empty file is left alone. 0, or the DOS error number.
+// symbolic link as a save does; in the data folder, a file of another user's is replaced by an
+// empty one of the user's own instead. A missing or empty file is left alone. 0, or the DOS
+// error number.
 int EmptyFile(const std::string& name);
 // The data folder, where a rewrite in place keeps the old contents of its file in a journal
 // (the shell's own folder, or the folder of the chain zcmd runs).
@@ -146,7 +162,13 @@ std::string FolderInUseMessage(const std::string& hostPath);
 // The shell's start: it takes the lock of the current folder for this run, or runs under the
 // lock its chain handed it; when another process holds the lock, it says so and ends with exit
 // code 1 before it touches any file.
+// A folder that is not the user's alone (DataFolderProblem) ends the run the same way, with
+// the problem told.
 void ClaimDataFolder();
+// The data folder is its owner's alone: why the folder cannot be one (it belongs to another
+// user, or others than its owner may write it), naming it shownName and saying how to fix it;
+// empty when it can.
+std::string DataFolderProblem(const std::string& hostPath, const std::string& shownName);
 // The short text of a DOS error number, e.g. "access denied".
 std::string DosErrorText(int code);
 

@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_links.h"
 #include "platform/dos_saves.h"
 
 namespace {
@@ -153,11 +154,17 @@ int RemoveDir(const std::string& name) {
 int RemoveFile(const std::string& name) {
   std::string host;
   if (!ResolveDosName(name, host)) return kErrPathNotFound;
-  struct stat st;
-  if (lstat(host.c_str(), &st) != 0) return ErrorFor(errno, DosOp::Other, host);
+  // The entry itself, in the folder the walk to it holds open.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::AsIs, place); err != 0)
+    return ErrorFor(err, DosOp::Other, host);
+  if (!place.exists) return ErrorFor(ENOENT, DosOp::Other, host);
+  const struct stat& st = place.st;
   if (S_ISDIR(st.st_mode)) return kErrAccessDenied;
-  if (!S_ISLNK(st.st_mode) && access(host.c_str(), W_OK) != 0) return kErrAccessDenied;
-  if (unlink(host.c_str()) != 0) return ErrorFor(errno, DosOp::Other, host);
+  if (!S_ISLNK(st.st_mode) && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
+    return kErrAccessDenied;
+  if (unlinkat(place.folder.fd, place.name.c_str(), 0) != 0)
+    return ErrorFor(errno, DosOp::Other, host);
   return 0;
 }
 
@@ -215,10 +222,14 @@ int BeginCopy(const std::string& dest, const std::string& modelSource, CopyTarge
   t = CopyTarget();
   std::string host;
   if (!ResolveDosName(dest, host)) return kErrPathNotFound;
-  // A link is followed, so the copy replaces what it points to and the link stays.
-  if (!FollowLinks(host, host)) return kErrPathNotFound;
-  struct stat old;
-  bool exists = stat(host.c_str(), &old) == 0;
+  // A link is followed, so the copy replaces what it points to and the link stays; as for
+  // every save, only a link of the user's own to a file of theirs.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::OwnOnly, place); err != 0)
+    return ErrorFor(err, DosOp::Open, host);
+  host = place.path();
+  const struct stat old = place.st;
+  const bool exists = place.exists;
   if (exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
   if (exists && access(host.c_str(), W_OK) != 0) return kErrAccessDenied;
 

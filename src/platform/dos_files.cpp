@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_links.h"
 #include "platform/dos_saves.h"
 
 namespace {
@@ -29,13 +30,16 @@ std::string HostOrFail(const std::string& dosName) {
   RunError(DosErrorFor(err, op, host));
 }
 
+// Only a file is read: a pipe or a device where one should be is refused at once, and waited
+// on never.
 int OpenForReading(const std::string& host) {
-  int fd;
-  do fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::Trusted, place); err != 0)
+    FailWith(err, DosOp::Open, host);
+  int fd = OpenPlace(place, O_RDONLY);
   if (fd < 0) FailWith(errno, DosOp::Open, host);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     RunError(kErrAccessDenied);
   }
@@ -62,15 +66,15 @@ bool RenameImpossible(int err) { return err == EACCES || err == EPERM || err == 
 // cannotRename tells that the folder does not allow it, before anything was changed.
 // Without flush the file is only as safe as the kernel keeps it: for files the program makes
 // again whenever they are missing.
-int WriteAndRename(const std::string& target, const std::string& bytes, const struct stat* old,
+// Everything happens in the folder the place holds open: no name on the way is looked up again.
+int WriteAndRename(const FilePlace& place, const std::string& bytes, const struct stat* old,
                    bool mayReplace, bool flush, bool& cannotRename) {
   cannotRename = false;
-  size_t slash = target.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string target = place.path();
   // What killed saves into this folder left; ours, if it is killed, the next save removes.
-  RemoveLeftoversIn(dir);
+  RemoveLeftoversAt(place.folder.fd, ".");
   std::string tmp;
-  int fd = CreateTemporary(dir, kSavePrefix, true, tmp);
+  int fd = CreateTemporaryAt(place.folder.fd, kSavePrefix, true, tmp);
   if (fd < 0) {
     cannotRename = RenameImpossible(errno);
     return DosErrorFor(errno, DosOp::Open, target);
@@ -89,12 +93,13 @@ int WriteAndRename(const std::string& target, const std::string& bytes, const st
     err = errno;
   }
   if (!CloseWritten(fd) && err == 0) err = errno;
-  if (err == 0 && Rename(tmp.c_str(), target.c_str(), mayReplace) != 0) {
+  if (err == 0 && RenameAt(place.folder.fd, tmp.c_str(), place.folder.fd, place.name.c_str(),
+                           mayReplace) != 0) {
     err = errno;
     op = DosOp::Other;
     cannotRename = RenameImpossible(err);
   }
-  if (err != 0) unlink(tmp.c_str());
+  if (err != 0) unlinkat(place.folder.fd, tmp.c_str(), 0);
   ReleaseTemporary();
   return err == 0 ? 0 : DosErrorFor(err, op, target);
 }
@@ -153,31 +158,60 @@ std::vector<uint8_t> ReadWholeFile(const std::string& name) {
   return bytes;
 }
 
+// Whether the open folder is the data folder or lies within it: all that is its user's alone.
+bool InDataFolder(int folderFd) {
+  const std::string data = JournalFolder();
+  struct stat want;
+  if (data.empty() || stat(data.c_str(), &want) != 0) return false;
+  int fd = openat(folderFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  bool within = false;
+  struct stat at, above;
+  for (int depth = 0; fd >= 0 && !within && depth < 256 && fstat(fd, &at) == 0; ++depth) {
+    within = at.st_dev == want.st_dev && at.st_ino == want.st_ino;
+    const int up = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = up;
+    // The root is its own parent.
+    if (fd >= 0 && fstat(fd, &above) == 0 && above.st_dev == at.st_dev && above.st_ino == at.st_ino)
+      break;
+  }
+  if (fd >= 0) close(fd);
+  return within;
+}
+
+int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability) {
+  // A link keeps leading to the file it names, which the save replaces, but only a link of
+  // the user's own to a file of the user's own: nobody else's link can lead a save anywhere.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::OwnOnly, place); err != 0)
+    return DosErrorFor(err, DosOp::Open, host);
+  const std::string target = place.path();
+  const struct stat& old = place.st;
+  // A folder, a pipe or a device is no file to replace.
+  if (place.exists && !S_ISREG(old.st_mode)) return kErrAccessDenied;
+  // In the data folder nothing is anyone else's: a file of another user there or in a folder
+  // within it (the chain reads none of them) gives way to one of the user's own, however it
+  // is marked.
+  const bool exists = place.exists && (old.st_uid == geteuid() || !InDataFolder(place.folder.fd));
+  // A file marked read-only is not rewritten, as DOS refuses to create over it.
+  if (exists && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
+    return DosErrorFor(errno, DosOp::Open, target);
+  // A new file under one of several names would leave the old text under the others.
+  // (Rewritten in place, a file is journaled and flushed even when transient: the journal
+  // must not outlive the new text.)
+  if (exists && old.st_nlink > 1) return Rewrite(target, bytes);
+  bool cannotRename = false;
+  int err = WriteAndRename(place, bytes, exists ? &old : nullptr, true,
+                           durability == SaveDurability::Flushed, cannotRename);
+  if (err != 0 && cannotRename && exists) return Rewrite(target, bytes);
+  return err;
+}
+
 int TryWriteFileReplacing(const std::string& name, const std::string& bytes,
                           SaveDurability durability) {
   std::string host;
   if (!ResolveDosName(name, host)) return kErrPathNotFound;
   return ReplaceHostFile(host, bytes, durability);
-}
-
-int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability) {
-  std::string target;
-  if (!FollowLinks(host, target)) return kErrPathNotFound;
-  struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return kErrAccessDenied;
-  // A file marked read-only is not rewritten, as DOS refuses to create over it.
-  if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFor(errno, DosOp::Open, target);
-  const bool inPlaceIfNeeded = exists && S_ISREG(old.st_mode);
-  // A new file under one of several names would leave the old text under the others.
-  // (Rewritten in place, a file is journaled and flushed even when transient: the journal
-  // must not outlive the new text.)
-  if (inPlaceIfNeeded && old.st_nlink > 1) return Rewrite(target, bytes);
-  bool cannotRename = false;
-  int err = WriteAndRename(target, bytes, exists ? &old : nullptr, true,
-                           durability == SaveDurability::Flushed, cannotRename);
-  if (err != 0 && cannotRename && inPlaceIfNeeded) return Rewrite(target, bytes);
-  return err;
 }
 
 void WriteFileReplacing(const std::string& name, const std::string& bytes,
@@ -186,51 +220,72 @@ void WriteFileReplacing(const std::string& name, const std::string& bytes,
 }
 
 void WriteNewFile(const std::string& name, const std::string& bytes) {
-  std::string target = HostOrFail(name);
-  struct stat st;
+  const std::string host = HostOrFail(name);
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::AsIs, place); err != 0) FailWith(err, DosOp::Open, host);
   // DOS does not create a name that is there already, whatever its case.
-  if (lstat(target.c_str(), &st) == 0) RunError(kErrAccessDenied);
+  if (place.exists) RunError(kErrAccessDenied);
   bool cannotRename = false;
-  if (int err = WriteAndRename(target, bytes, nullptr, false, true, cannotRename); err != 0)
+  if (int err = WriteAndRename(place, bytes, nullptr, false, true, cannotRename); err != 0)
     RunError(err);
 }
 
+// The entry a name stands for itself (a link, not what it leads to), in the folder the walk
+// holds open; ends the program when the way to it fails.
+FilePlace EntryOrFail(const std::string& host) {
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::AsIs, place); err != 0) FailWith(err, DosOp::Other, host);
+  if (!place.exists) FailWith(ENOENT, DosOp::Other, host);
+  return place;
+}
+
 void EraseFile(const std::string& name) {
-  std::string host = HostOrFail(name);
-  struct stat st;
-  if (lstat(host.c_str(), &st) != 0) FailWith(errno, DosOp::Other, host);
-  if (S_ISDIR(st.st_mode)) RunError(kErrAccessDenied);
+  const std::string host = HostOrFail(name);
+  const FilePlace place = EntryOrFail(host);
+  if (S_ISDIR(place.st.st_mode)) RunError(kErrAccessDenied);
   // DOS does not erase a file marked read-only.
-  if (!S_ISLNK(st.st_mode) && access(host.c_str(), W_OK) != 0) FailWith(errno, DosOp::Other, host);
-  if (unlink(host.c_str()) != 0) FailWith(errno, DosOp::Other, host);
+  if (!S_ISLNK(place.st.st_mode) && faccessat(place.folder.fd, place.name.c_str(), W_OK, 0) != 0)
+    FailWith(errno, DosOp::Other, host);
+  if (unlinkat(place.folder.fd, place.name.c_str(), 0) != 0) FailWith(errno, DosOp::Other, host);
 }
 
 int EmptyFile(const std::string& name) {
   std::string host;
   if (!ResolveDosName(name, host)) return kErrPathNotFound;
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0)
-    return errno == ENOENT ? 0 : DosErrorFor(errno, DosOp::Other, host);
-  // Opening a pipe or a device for writing could wait for ever; only a file is emptied.
-  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
-  if (st.st_size == 0) return 0;
-  int fd;
-  do fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  // A link is followed as a save follows it: only one of the user's own, to a file of theirs.
+  FilePlace place;
+  if (int err = FindPlace(host, LastLink::OwnOnly, place); err != 0)
+    return err == ENOENT ? 0 : DosErrorFor(err, DosOp::Other, host);
+  if (!place.exists) return 0;
+  // Only a file is emptied: a pipe or a device is no file, and opening one could wait.
+  if (!S_ISREG(place.st.st_mode)) return kErrAccessDenied;
+  // In the data folder a file of another user's is not cut where it stands (it may be theirs
+  // under another name too): an empty one of the user's own takes its place.
+  if (place.st.st_uid != geteuid() && InDataFolder(place.folder.fd)) {
+    bool cannotRename = false;
+    return WriteAndRename(place, "", nullptr, true, false, cannotRename);
+  }
+  if (place.st.st_size == 0) return 0;
+  const int fd = OpenPlace(place, O_WRONLY);
   if (fd < 0) return DosErrorFor(errno, DosOp::Open, host);
-  int err = ftruncate(fd, 0) == 0 ? 0 : errno;
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EACCES;
+  if (err == 0 && ftruncate(fd, 0) != 0) err = errno;
   close(fd);
-  return err == 0 ? 0 : DosErrorFor(err, DosOp::Write, host);
+  return err == 0 ? 0 : DosErrorFor(err, err == EACCES ? DosOp::Open : DosOp::Write, host);
 }
 
 void RenameFile(const std::string& oldName, const std::string& newName, bool replace) {
-  std::string from = HostOrFail(oldName);
-  std::string to = HostOrFail(newName);
-  struct stat st;
-  if (lstat(from.c_str(), &st) != 0) FailWith(errno, DosOp::Other, from);
+  const std::string from = HostOrFail(oldName);
+  const std::string to = HostOrFail(newName);
+  const FilePlace source = EntryOrFail(from);
+  FilePlace target;
+  if (int err = FindPlace(to, LastLink::AsIs, target); err != 0) FailWith(err, DosOp::Other, to);
   // DOS never renames over an existing name, whatever its case.
-  if (!replace && lstat(to.c_str(), &st) == 0) RunError(kErrAccessDenied);
-  if (Rename(from.c_str(), to.c_str(), replace) == 0) return;
+  if (!replace && target.exists) RunError(kErrAccessDenied);
+  if (RenameAt(source.folder.fd, source.name.c_str(), target.folder.fd, target.name.c_str(),
+               replace) == 0)
+    return;
   int err = errno;
   FailWith(err, DosOp::Other, err == ENOENT ? to : from);
 }
@@ -239,6 +294,36 @@ void RecoverInterruptedSaves() {
   ReplayJournals(JournalFolder());
   RemoveLeftoversIn("");
   RemoveRetiredTemporaries("");
+}
+
+bool ReadOwnFile(const std::string& name, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const int fd = OpenOwnHostFile(HostOrFail(name));
+  if (fd < 0) return false;
+  bytes.resize(maxBytes);
+  size_t used = 0;
+  while (used < maxBytes) {
+    ssize_t n = read(fd, bytes.data() + used, maxBytes - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      FailWith(err, DosOp::Read, HostPath(name));
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  close(fd);
+  bytes.resize(used);
+  return true;
+}
+
+bool IsOwnFile(const std::string& name) {
+  std::string host;
+  if (!ResolveDosName(name, host)) return false;
+  const int fd = OpenOwnHostFile(host);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
 }
 
 std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {

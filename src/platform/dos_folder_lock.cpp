@@ -54,6 +54,11 @@ void ClaimDataFolder() {
     here = cwd;
     std::free(cwd);
   }
+  // Whoever else may write the folder could have put links and batch files there for us.
+  if (const std::string problem = DataFolderProblem(".", here); !problem.empty()) {
+    std::fprintf(stderr, "zorplex1: %s\n", problem.c_str());
+    ExitProgram(1);
+  }
   // Journals of rewrites in place are kept here, where the next start finds them.
   SetJournalFolder(here);
   // Either descriptor stays open for the whole run: the lock of the chain this run belongs to,

@@ -11,29 +11,6 @@
 
 #include "platform/dos.h"
 
-bool FollowLinks(std::string host, std::string& target) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      target = host;
-      return true;
-    }
-    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t n = readlink(host.c_str(), link.data(), link.size());
-    if (n < 0) {
-      target = host;
-      return true;
-    }
-    link.resize(static_cast<size_t>(n));
-    if (!link.empty() && link[0] != '/') {
-      size_t slash = host.find_last_of('/');
-      if (slash != std::string::npos) link = host.substr(0, slash + 1) + link;
-    }
-    host = link;
-  }
-  return false;
-}
-
 mode_t CurrentUmask() {
   mode_t m = umask(0);
   umask(m);
@@ -116,10 +93,14 @@ bool CloseWritten(int fd) {
 }
 
 int Rename(const char* from, const char* to, bool mayReplace) {
+  return RenameAt(AT_FDCWD, from, AT_FDCWD, to, mayReplace);
+}
+
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool mayReplace) {
   if (Injected(FaultOp::Rename)) return -1;
-  if (mayReplace) return rename(from, to);
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (mayReplace) return renameat(fromFolder, from, toFolder, to);
+  if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // Filesystems without the no-replace flag; callers have seen that the name is free.
-  return rename(from, to);
+  return renameat(fromFolder, from, toFolder, to);
 }

@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/dos_journal.h"
+#include "platform/dos_links.h"
 
 const char kSavePrefix[] = ".zorplex-save-";
 const char kCopyPrefix[] = ".zcmd-copy-";
@@ -33,13 +36,14 @@ constexpr size_t kChunk = 64 * 1024;
 
 const int kGuarded[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kGuardedCount = sizeof kGuarded / sizeof kGuarded[0];
+int gGuardFolder = AT_FDCWD;
 char gGuardPath[PATH_MAX];
 volatile sig_atomic_t gGuardOn = 0;
 struct sigaction gPrevious[kGuardedCount];
 bool gReplaced[kGuardedCount];
 
 void OnEndDuringSave(int sig) {
-  if (gGuardOn) unlink(gGuardPath);
+  if (gGuardOn) unlinkat(gGuardFolder, gGuardPath, 0);
   for (int i = 0; i < kGuardedCount; ++i)
     if (kGuarded[i] == sig && gReplaced[i]) sigaction(sig, &gPrevious[i], nullptr);
   // Delivered again as soon as this handler returns, now with its own action.
@@ -55,8 +59,9 @@ sigset_t GuardedSignals() {
 
 // Only signals that would end the process are taken over; one a program handles or ignores
 // (zcmd's Ctrl+C, a terminal's nohup) keeps its own action.
-void Guard(const std::string& path) {
+void Guard(int folderFd, const std::string& path) {
   if (path.size() >= sizeof gGuardPath) return;
+  gGuardFolder = folderFd;
   std::memcpy(gGuardPath, path.c_str(), path.size() + 1);
   gGuardOn = 1;
   struct sigaction sa = {};
@@ -71,6 +76,28 @@ void Guard(const std::string& path) {
     gPrevious[i] = now;
     gReplaced[i] = sigaction(kGuarded[i], &sa, nullptr) == 0;
   }
+}
+
+// The letters and digits that make a temporary name of our own.
+std::string RandomChars() {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kRandomChars];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // Without the kernel's randomness a name taken already is tried again with the next one.
+    static uint64_t state = 0;
+    struct timespec ts = {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    state = state * 6364136223846793005ull + static_cast<uint64_t>(ts.tv_nsec) +
+            static_cast<uint64_t>(getpid()) + 1442695040888963407ull;
+    uint64_t x = state;
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(x >> 56);
+      x = x * 6364136223846793005ull + 1;
+    }
+  }
+  std::string chars;
+  for (unsigned char b : bytes) chars += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return chars;
 }
 
 bool IsOurs(const char* name, const char* prefix) {
@@ -271,15 +298,17 @@ void RecoverJournalsOf(int fd, const FileIdentity& file, const std::string& fold
 
 }  // namespace
 
-int CreateTemporary(const std::string& dir, const char* prefix, bool guard, std::string& path) {
+int CreateTemporaryAt(int folderFd, const char* prefix, bool guard, std::string& name) {
   // Blocked meanwhile, so that no signal ends the process between the file's making and its
   // guard.
   sigset_t block = GuardedSignals(), old;
   if (guard) sigprocmask(SIG_BLOCK, &block, &old);
   int fd = -1, err = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = dir + prefix + std::string(kRandomChars, 'X');
-    fd = mkostemp(path.data(), O_CLOEXEC);
+    name = prefix + RandomChars();
+    // A new name only: nothing that is there already, a link least of all, is opened.
+    fd = openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       err = errno;
       break;
@@ -290,7 +319,7 @@ int CreateTemporary(const std::string& dir, const char* prefix, bool guard, std:
     // A file system without locks has no one else who could lock it either.
     if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
       err = errno;
-      unlink(path.c_str());
+      unlinkat(folderFd, name.c_str(), 0);
       close(fd);
       fd = -1;
       break;
@@ -304,10 +333,14 @@ int CreateTemporary(const std::string& dir, const char* prefix, bool guard, std:
     }
     break;
   }
-  if (fd >= 0 && guard) Guard(path);
+  if (fd >= 0 && guard) Guard(folderFd, name);
   if (guard) sigprocmask(SIG_SETMASK, &old, nullptr);
   errno = err;
   return fd;
+}
+
+int CreateTemporary(const std::string& dir, const char* prefix, bool guard, std::string& path) {
+  return CreateTemporaryAt(AT_FDCWD, (dir + prefix).c_str(), guard, path);
 }
 
 void ReleaseTemporary() {
@@ -322,8 +355,16 @@ void ReleaseTemporary() {
 }
 
 void RemoveLeftoversIn(const std::string& dir) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
+  RemoveLeftoversAt(AT_FDCWD, dir.empty() ? "." : dir);
+}
+
+void RemoveLeftoversAt(int folderFd, const std::string& dir) {
+  const int listFd = openat(folderFd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = listFd < 0 ? nullptr : fdopendir(listFd);
+  if (d == nullptr) {
+    if (listFd >= 0) close(listFd);
+    return;
+  }
   const int dfd = dirfd(d);
   while (struct dirent* e = readdir(d)) {
     if (!IsOurs(e->d_name, kSavePrefix) && !IsOurs(e->d_name, kCopyPrefix)) continue;
@@ -354,11 +395,8 @@ void SetJournalFolder(const std::string& absolutePath) { gJournalFolder = absolu
 
 std::string JournalFolder() {
   if (!gJournalFolder.empty()) return gJournalFolder;
-  // zcmd: the folder of the chain it runs in, or else the shell's own default folder.
-  std::string chain = GetEnv("ZORPLEX_CHAIN_FOLDER");
-  struct stat st;
-  if (!chain.empty() && chain[0] == '/' && stat(chain.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    return chain;
+  // zcmd outside a chain: the shell's own default folder. Only a folder of the user's alone: a
+  // journal names the file its old contents go back to.
   std::string data = GetEnv("XDG_DATA_HOME");
   if (data.empty() || data[0] != '/') {
     std::string home = GetEnv("HOME");
@@ -366,19 +404,24 @@ std::string JournalFolder() {
     data = home + "/.local/share";
   }
   data += "/zorplex";
-  if (stat(data.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return data;
+  if (DataFolderProblem(data, data).empty()) return data;
   return "";
 }
 
 int RewriteInPlace(const std::string& target, const NewContents& contents, bool& writeFailed) {
   writeFailed = false;
-  int fd;
-  do fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  // The file itself, never a link nor a pipe or a device in its place.
+  FilePlace place;
+  if (const int err = FindPlace(target, LastLink::AsIs, place); err != 0) return err;
+  const int fd = OpenPlace(place, O_RDWR);
   if (fd < 0) return errno;
+  struct stat kind;
   FileIdentity file;
-  if (!IdentityOf(fd, file)) {
-    const int err = errno;
+  if (const int err = fstat(fd, &kind) != 0    ? errno
+                      : !S_ISREG(kind.st_mode) ? EACCES
+                      : !IdentityOf(fd, file)  ? errno
+                                               : 0;
+      err != 0) {
     close(fd);
     return err;
   }

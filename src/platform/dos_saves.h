@@ -23,20 +23,24 @@ extern const char kCopyPrefix[];  // zcmd's copies
 // descriptor stays open. With guard, SIGTERM, SIGHUP and SIGINT (where they would end the
 // process) remove it before the process ends, until ReleaseTemporary. -1 with errno set.
 int CreateTemporary(const std::string& dir, const char* prefix, bool guard, std::string& path);
+// The same in the open folder folderFd, by name (prefix + six random characters); the folder
+// stays open until ReleaseTemporary.
+int CreateTemporaryAt(int folderFd, const char* prefix, bool guard, std::string& name);
 // The temporary file is renamed or removed: a signal no longer needs to remove it.
 void ReleaseTemporary();
 
 // Removes from dir ("" for the current folder) the temporary files of our naming that no
 // running process holds.
 void RemoveLeftoversIn(const std::string& dir);
+// The same for the folder dir of the open folder folderFd.
+void RemoveLeftoversAt(int folderFd, const std::string& dir);
+
+// WriteFileReplacing's save of a host path (dos_files.cpp): 0 or the DOS error number.
+int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability);
 
 // Removes from dir the temporary files of fixed names that older versions wrote, where they
 // are plain files of this user's.
 void RemoveRetiredTemporaries(const std::string& dir);
-
-// WriteFileReplacing's save (dos.h) of a file named by its host path: the DOS error number of
-// a failure, or 0.
-int ReplaceHostFile(const std::string& host, const std::string& bytes, SaveDurability durability);
 
 // The folder where journals are kept: that of the shell's chain (SetJournalFolder, dos.h).
 std::string JournalFolder();

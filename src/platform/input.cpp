@@ -27,7 +27,7 @@ int ClampY(int y) { return y < 0 ? 0 : y >= kScreenHeightPx ? kScreenHeightPx - 
 // Closing the window ends the run the way the Quit button does.
 [[noreturn]] void QuitFromWindow() {
   WriteFileReplacing("go.bat", "", SaveDurability::Transient);
-  if (FileExists("lastscrn.tmp")) EraseFile("lastscrn.tmp");
+  if (IsOwnFile("lastscrn.tmp")) EraseFile("lastscrn.tmp");
   CloseGraph();
   ExitProgram(0);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/dos_links.h"
 #include "platform/dos_saves.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool ParseWindowPlace(const std::string& text, WindowPlace& place) {
 }
 
 bool LoadWindowPlace(const std::string& path, WindowPlace& place) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Only the file the shell wrote: another user's, a link of theirs or a pipe is none.
+  int fd = OpenOwnHostFile(path);
   if (fd < 0) return false;
   char buf[kMaxFileBytes + 1];
   ssize_t n = read(fd, buf, sizeof buf);

@@ -185,18 +185,22 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
   for (int salt = 0; base.empty() || cache.used.count(base); ++salt) base = CacheBase(key, salt);
   cache.used.insert(base);
   const std::string iconName = std::string(kAppIconFolder) + "\\" + base + ".icn";
+  const std::string stampName = std::string(kAppIconFolder) + "\\" + base + ".stm";
   const std::string iconHost = cache.hostDir + "/" + base + ".icn";
-  const std::string stampHost = cache.hostDir + "/" + base + ".stm";
 
-  // A stamp that cannot be read is as good as none: the icon file is made again.
-  const std::string stamp = ReadHostText(stampHost, 4096);
+  // A stamp that cannot be read is as good as none: the icon file is made again. Only the
+  // cache's own files count: another user's, a link or a pipe in their place is none.
+  std::vector<uint8_t> stampBytes;
+  ReadOwnFile(stampName, 4096, stampBytes);
+  const std::string stamp(stampBytes.begin(), stampBytes.end());
   std::string iconFile = RecordedIconFile(stamp);
+  std::vector<uint8_t> bytes;
   if (!stamp.empty() &&
       stamp == StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) {
     if (iconFile.empty()) return;
-    const std::string bytes = ReadHostText(iconHost, 4 + static_cast<size_t>(w) * h + 1);
+    ReadOwnFile(iconName, 4 + static_cast<size_t>(w) * h + 1, bytes);
     r.IconName = iconName;
-    TakeImage(r, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    TakeImage(r, bytes.data(), bytes.size());
   } else {
     iconFile = FindIconFile(icon, h - 2);
     ImageBlock block;
@@ -206,9 +210,8 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
     if (width > 0 && TryWriteFileReplacing(iconName, std::string(block.begin(), block.end())))
       return;
     if (width == 0 && IconFileExists(iconName)) RemoveFile(iconName);
-    if (TryWriteFileReplacing(std::string(kAppIconFolder) + "\\" + base + ".stm",
-                              StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) !=
-            0 ||
+    if (TryWriteFileReplacing(
+            stampName, StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) != 0 ||
         width == 0)
       return;
     r.IconName = iconName;

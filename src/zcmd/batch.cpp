@@ -1,6 +1,7 @@
 #include "zcmd/batch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,8 +60,18 @@ BatchRead ReadBatchLine(BatchFile& batch, std::string& line) {
     batch.offset = scan.pos;
     return scan.any ? BatchRead::kLine : BatchRead::kEnd;
   }
-  int fd = open(batch.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // The chain's own files are run only as the shell wrote them: a link, a pipe or another
+  // user's file in their place is never read, let alone waited on.
+  const bool chain = batch.chain != ChainFile::kNone;
+  int fd =
+      open(batch.hostPath.c_str(), O_RDONLY | O_CLOEXEC | (chain ? O_NOFOLLOW | O_NONBLOCK : 0));
+  if (fd < 0 && chain && errno == ELOOP) return BatchRead::kNotOurs;
   if (fd < 0) return BatchRead::kMissing;
+  struct stat st;
+  if (chain && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid())) {
+    close(fd);
+    return BatchRead::kNotOurs;
+  }
   if (lseek(fd, static_cast<off_t>(batch.offset), SEEK_SET) < 0) {
     close(fd);
     return BatchRead::kMissing;

@@ -24,11 +24,13 @@ struct BatchFile {
   std::string text;
 };
 
-enum class BatchRead { kLine, kEnd, kMissing };
+enum class BatchRead { kLine, kEnd, kMissing, kNotOurs };
 
 // Reads the line at the offset and moves past it. A line ends at CR (an LF after it is
 // skipped) or LF; Ctrl+Z or the physical end ends the file. kMissing when the file cannot be
-// opened any more. Of a line longer than kMaxLineLength one character more is kept.
+// opened any more; kNotOurs when one of the chain's files is not a plain file of the user's
+// own (a link, a pipe, another user's file). Of a line longer than kMaxLineLength one
+// character more is kept.
 BatchRead ReadBatchLine(BatchFile& batch, std::string& line);
 
 // Moves the offset to the line after ":label" (compared without regard to case); false when

@@ -140,9 +140,9 @@ bool TakeWhole(const std::string& entry, std::string& text, std::string& why) {
     why = errno == ELOOP ? "it is a link" : strerror(errno);
     return false;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "it is not a file";
+  struct stat st = {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    why = S_ISREG(st.st_mode) ? "it is not a file of your own" : "it is not a file";
     close(fd);
     return false;
   }

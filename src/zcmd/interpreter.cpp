@@ -342,6 +342,11 @@ static void RunBatchesAbove(Interpreter& in, size_t depth) {
       in.batches.clear();
       break;
     }
+    if (r == BatchRead::kNotOurs) {
+      Err(in.batches.back().hostPath + " is not a plain file of your own; the chain ends here.\n");
+      in.batches.clear();
+      break;
+    }
     if (r == BatchRead::kEnd) {
       in.batches.pop_back();
       continue;

@@ -54,7 +54,8 @@ class JournalReplay : public ::testing::Test {
     args.insert(args.end(), {ZCMD_PATH, "/c", command});
     // The leak checker of a sanitizer build cannot work under strace.
     return harness::Run(kStrace, args, data,
-                        {"ZORPLEX_CHAIN_FOLDER=" + data, "ASAN_OPTIONS=detect_leaks=0"});
+                        {fixtures::ChainLockEntry(), "ASAN_OPTIONS=detect_leaks=0"}, "", 60,
+                        [this] { return fixtures::HandChainLock(data); });
   }
 
   void Copy(const std::string& source, const std::string& to = "..\\outside\\dest.txt") {

@@ -111,7 +111,8 @@ void KillCopyHalfway(const std::string& data, const std::string& command) {
       harness::Run(kStrace,
                    {"-f", "-qq", "-o", "/dev/null", "-e", "trace=ftruncate", "-e",
                     "inject=ftruncate:signal=SIGKILL:when=1", ZCMD_PATH, "/c", command},
-                   data, {"ZORPLEX_CHAIN_FOLDER=" + data, "ASAN_OPTIONS=detect_leaks=0"});
+                   data, {fixtures::ChainLockEntry(), "ASAN_OPTIONS=detect_leaks=0"}, "", 60,
+                   [&] { return fixtures::HandChainLock(data); });
   ASSERT_EQ(r.exitCode, -1) << "the copy was not killed\n" << r.out << r.err;
   // Its copy of the new text stays beside the file until a later copy there; of this state
   // only the journal matters.
@@ -259,7 +260,8 @@ std::vector<Scenario> Scenarios() {
                           {"-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
                            "inject=pwrite64:signal=SIGKILL:when=6", ZCMD_PATH, "/c",
                            "copy /y new.txt ..\\outside\\dest.txt"},
-                          d, {"ZORPLEX_CHAIN_FOLDER=" + d, "ASAN_OPTIONS=detect_leaks=0"});
+                          d, {fixtures::ChainLockEntry(), "ASAN_OPTIONS=detect_leaks=0"}, "", 60,
+                          [&] { return fixtures::HandChainLock(d); });
          ASSERT_EQ(r.exitCode, -1) << r.out << r.err;
          for (const auto& e : fs::directory_iterator(o))
            if (e.path().filename().string().rfind(".zcmd-copy-", 0) == 0) fs::remove(e.path());
@@ -338,8 +340,7 @@ harness::RunResult RunTraced(const Scenario& s, const Root& root,
   std::vector<std::string> args = {"-f", "-qq"};
   args.insert(args.end(), straceOptions.begin(), straceOptions.end());
   // The leak checker of a sanitizer build cannot work under strace.
-  std::vector<std::string> env = {"ZORPLEX_CHAIN_FOLDER=" + root.data,
-                                  "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::string> env = {fixtures::ChainLockEntry(), "ASAN_OPTIONS=detect_leaks=0"};
   if (s.window) {
     args.push_back(ZORPLEX1_PATH);
     env.push_back("DISPLAY=" + display->display());
@@ -370,7 +371,8 @@ harness::RunResult RunTraced(const Scenario& s, const Root& root,
     env.push_back("ZORPLEX_SCRIPT=" + scriptPath);
     args.push_back(ZORPLEX1_PATH);
   }
-  return harness::Run(kStrace, args, root.data, env);
+  return harness::Run(kStrace, args, root.data, env, "", 60,
+                      [&] { return fixtures::HandChainLock(root.data); });
 }
 
 struct KillPoint {

@@ -1,5 +1,9 @@
 #include "support/fixtures.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "core/screen_files.h"
@@ -76,6 +80,19 @@ std::vector<std::string> HostileNames() {
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
+}
+
+namespace {
+constexpr int kHandedLockFd = 9;
+}
+
+std::string ChainLockEntry() { return "ZORPLEX_CHAIN_LOCK=" + std::to_string(kHandedLockFd); }
+
+bool HandChainLock(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 || dup2(fd, kHandedLockFd) < 0) return false;
+  if (fd != kHandedLockFd) close(fd);
+  return flock(kHandedLockFd, LOCK_EX | LOCK_NB) == 0;
 }
 
 }  // namespace fixtures

@@ -30,4 +30,10 @@ std::vector<std::string> HostileNames();
 // Decodes slot k (1..50) of a screen file's bytes.
 ButtonRecord Slot(const std::string& screenFile, int k);
 
+// A run taken for the chain of folder, as the launcher hands it on: HandChainLock, given as the
+// run's inChild, locks the folder on a descriptor the program inherits; ChainLockEntry names
+// that descriptor in the program's environment. The program must start in folder.
+std::string ChainLockEntry();
+bool HandChainLock(const std::string& folder);
+
 }  // namespace fixtures

@@ -366,11 +366,11 @@ TEST(FilePickers, AFolderThatCannotBeReadShowsAnEmptyList) {
   if (geteuid() == 0) {
     // Permissions do not hold back root: the program runs as nobody.
     if (!harness::Exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is not installed";
-    chmod(p.dir.path().c_str(), 0777);
-    for (const char* f : {"startup.dat", "zplx.bat", "zorplex.bat"})
-      chmod((p.dir / f).c_str(), 0666);
+    // The data folder is nobody's own, as the shell asks of a data folder.
     harness::WriteFile(p.dir / "input.script", script);
-    chmod((p.dir / "input.script").c_str(), 0666);
+    ASSERT_EQ(chown(p.dir.path().c_str(), 65534, 65534), 0);
+    for (const auto& e : std::filesystem::directory_iterator(p.dir.path()))
+      ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0);
     r = harness::Run("/usr/bin/setpriv",
                      {"--reuid=65534", "--regid=65534", "--clear-groups", ZORPLEX1_PATH},
                      p.dir.path(), {"ZORPLEX_SCRIPT=" + p.dir / "input.script"});

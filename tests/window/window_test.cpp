@@ -3,6 +3,8 @@
 // keyboard and a close request as a person's desktop sends them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -597,6 +599,33 @@ TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
   StartProgram();
   ASSERT_TRUE(WaitForPlace(left)) << Where() << " instead of " << left;
   EXPECT_FALSE(Fullscreen());
+}
+
+// A link that another user put in the data folder as the name the window's place is first
+// written under leads the save nowhere: the file it names stays as it was.
+TEST_F(WindowTest, ALinkOfAnotherUserInThePlaceOfTheWindowFileIsNotWrittenThrough) {
+  const char kSetpriv[] = "/usr/bin/setpriv";
+  if (geteuid() != 0) GTEST_SKIP() << "acting as a second user needs root";
+  if (access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  harness::TempDir outside;
+  const std::string victim = outside / "victim.txt";
+  harness::WriteFile(victim, "the owner's own words\n");
+  chmod(outside.path().c_str(), 0755);
+  chmod(dir_.path().c_str(), 0777);
+  harness::RunResult planted = harness::Run(kSetpriv,
+                                            {"--reuid=64702", "--regid=64702", "--clear-groups",
+                                             "/bin/ln", "-s", victim, "window.cfg.new"},
+                                            dir_.path());
+  chmod(dir_.path().c_str(), 0700);
+  ASSERT_EQ(planted.exitCode, 0) << planted.err;
+
+  StartProgram();
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+  EXPECT_EQ(harness::ReadFile(victim), "the owner's own words\n");
+  struct stat st {};
+  ASSERT_EQ(lstat((dir_ / "window.cfg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the window's place is not a file of its own";
 }
 
 // A shell left waiting sleeps until the window system has something for it; every press,

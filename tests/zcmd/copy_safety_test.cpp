@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/fixtures.h"
 #include "support/harness.h"
 #include "zcmd/zcmd_support.h"
 
@@ -113,8 +114,10 @@ TEST(ZcmdCopySafety, AFileWithOtherNamesIsChangedItself) {
   harness::WriteFile(dir / "new.txt", "new\r\n");
   struct stat before, after;
   ASSERT_EQ(stat((dir / "dest.txt").c_str(), &before), 0);
-  harness::RunResult r =
-      RunLine(dir.path(), "copy /y new.txt dest.txt", "", {"ZORPLEX_CHAIN_FOLDER=" + dir.path()});
+  const std::string folder = dir.path();
+  harness::RunResult r = harness::Run(ZCMD_PATH, {"/c", "copy /y new.txt dest.txt"}, folder,
+                                      {fixtures::ChainLockEntry()}, "", 30,
+                                      [&] { return fixtures::HandChainLock(folder); });
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(stat((dir / "other.txt").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -130,17 +133,21 @@ TEST(ZcmdCopySafety, AWritableFileInAFolderThatCannotBeWrittenIsRewrittenWhereIt
   fs::create_directories(ro);
   harness::WriteFile(ro + "/dest.txt", std::string(5000, 'o'));
   harness::WriteFile(data + "/new.txt", "new\r\n");
-  // Root may write anything: the copy runs as an ordinary user.
+  // Root may write anything: the copy runs as an ordinary user, whose data folder is its own.
   chmod(dir.path().c_str(), 0755);
-  chmod(data.c_str(), 0777);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((data + "/new.txt").c_str(), 65534, 65534), 0);
+  }
+  chmod(data.c_str(), 0755);
   chmod((data + "/new.txt").c_str(), 0644);
   chmod((ro + "/dest.txt").c_str(), 0666);
   chmod(ro.c_str(), 0555);
   struct stat before, after;
   ASSERT_EQ(stat((ro + "/dest.txt").c_str(), &before), 0);
-  harness::RunResult r = harness::Run(ZCMD_PATH, {"/c", "copy /y new.txt ..\\ro\\dest.txt"}, data,
-                                      {"ZORPLEX_CHAIN_FOLDER=" + data}, "", 30,
-                                      [] { return geteuid() != 0 || setuid(65534) == 0; });
+  harness::RunResult r = harness::Run(
+      ZCMD_PATH, {"/c", "copy /y new.txt ..\\ro\\dest.txt"}, data, {fixtures::ChainLockEntry()}, "",
+      30, [&] { return fixtures::HandChainLock(data) && (geteuid() != 0 || setuid(65534) == 0); });
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   ASSERT_EQ(stat((ro + "/dest.txt").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -148,6 +155,48 @@ TEST(ZcmdCopySafety, AWritableFileInAFolderThatCannotBeWrittenIsRewrittenWhereIt
   EXPECT_TRUE(Temporaries(ro).empty());
   EXPECT_TRUE(Temporaries(data).empty());
   chmod(ro.c_str(), 0755);
+}
+
+// Where a rewrite in place keeps its journal, seen in the files zcmd creates: in the data
+// folder only when that is its user's alone, else beside the file.
+TEST(ZcmdCopySafety, AJournalIsKeptOnlyInADataFolderOfTheUsersAlone) {
+  const char kStrace[] = "/usr/bin/strace";
+  if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool inDataFolder;
+  } cases[] = {
+      {"a data folder of the user's alone", 0700, true},
+      {"one every user may write", 01777, false},
+      {"one its group may write", 0770, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::TempDir dir;
+    const std::string data = dir / "share/zorplex";
+    fs::create_directories(data);
+    chmod(data.c_str(), c.mode);
+    harness::WriteFile(dir / "dest.txt", "old\r\n");
+    ASSERT_EQ(link((dir / "dest.txt").c_str(), (dir / "other.txt").c_str()), 0);
+    harness::WriteFile(dir / "new.txt", "new\r\n");
+    harness::RunResult r = harness::Run(
+        kStrace,
+        {"-f", "-qq", "-e", "trace=openat,open,creat", "-o", dir / "trace", ZCMD_PATH, "/c",
+         "copy /y new.txt dest.txt"},
+        // The leak checker of a sanitizer build cannot work under strace.
+        dir.path(), {"XDG_DATA_HOME=" + (dir / "share"), "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(harness::ReadFile(dir / "other.txt"), "new\r\n") << "not rewritten in place";
+    const std::string trace = harness::ReadFile(dir / "trace");
+    const bool there = trace.find(data + "/.zorplex-journal-") != std::string::npos;
+    EXPECT_EQ(there, c.inDataFolder) << trace;
+    EXPECT_EQ(trace.find("\".zorplex-journal-") != std::string::npos ||
+                  trace.find(dir.path() + "/.zorplex-journal-") != std::string::npos,
+              !c.inDataFolder)
+        << "the journal is beside the file otherwise\n"
+        << trace;
+  }
 }
 
 struct FailedWrite {
@@ -176,12 +225,13 @@ TEST(ZcmdCopySafety, AFailedWriteIsReportedAndTheDestinationKeptWhole) {
       ASSERT_EQ(link((dir / "dest.txt").c_str(), (dir / "b.txt").c_str()), 0);
     }
     harness::WriteFile(dir / "new.txt", std::string(100000, 'n'));
-    std::vector<std::string> env = {"ZORPLEX_CHAIN_FOLDER=" + dir.path()};
+    std::vector<std::string> env = {fixtures::ChainLockEntry()};
     if (*c.fault != '\0') env.push_back(std::string("ZORPLEX_FAIL=") + c.fault);
     // A file size limit makes a write fail as a full disk does.
     const bool limit = *c.fault == '\0';
     harness::RunResult r = harness::Run(ZCMD_PATH, {"/c", "copy /y new.txt dest.txt"}, dir.path(),
-                                        env, "", 30, [limit] {
+                                        env, "", 30, [limit, &dir] {
+                                          if (!fixtures::HandChainLock(dir.path())) return false;
                                           if (!limit) return true;
                                           signal(SIGXFSZ, SIG_IGN);
                                           struct rlimit lim = {50000, 50000};
