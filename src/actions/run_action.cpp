@@ -14,6 +14,7 @@
 #include "options/options_menu.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/dos_dirs.h"
 #include "platform/input.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"

@@ -11,6 +11,7 @@
 #include "core/rendering.h"
 #include "core/screen_files.h"
 #include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
 #include "platform/input.h"
 #include "platform/text_mode.h"
 #include "screengen/applications_screen.h"

@@ -12,6 +12,7 @@
 #include "platform/cp850.h"
 #include "platform/desktop_apps.h"
 #include "platform/dos.h"
+#include "platform/dos_dirs.h"
 #include "platform/icon_raster.h"
 #include "platform/icon_theme.h"
 #include "screengen/screen_generator.h"

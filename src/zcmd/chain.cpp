@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
 #include "zcmd/console.h"
 #include "zcmd/exec.h"
 #include "zcmd/interpreter.h"

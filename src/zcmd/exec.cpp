@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
 #include "zcmd/console.h"
 #include "zcmd/dosbox.h"
 

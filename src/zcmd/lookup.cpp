@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
 #include "zcmd/dosbox.h"
 #include "zcmd/parse.h"
 
