@@ -5,6 +5,7 @@
 
 #include "core/screen_files.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
 
