@@ -18,7 +18,7 @@
 #include "bench_spawn.h"
 #include "core/rendering.h"
 #include "core/screen_files.h"
-#include "platform/desktop_apps.h"
+#include "desktop/desktop_apps.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "support/desktop_fixture.h"
