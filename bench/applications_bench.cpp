@@ -16,7 +16,6 @@
 #include <filesystem>
 
 #include "bench_spawn.h"
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "desktop/desktop_apps.h"
 #include "screengen/applications_screen.h"
@@ -25,6 +24,7 @@
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "support/headless.h"
+#include "ui/rendering.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "actions/app_launch.h"
 
-#include "actions/batch_words.h"
 #include "actions/run_action.h"
+#include "core/batch_words.h"
 #include "core/strings.h"
 #include "desktop/desktop_apps.h"
 #include "platform/cp850.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "actions/batch_words.h"
 #include "actions/run_action.h"
+#include "core/batch_words.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 

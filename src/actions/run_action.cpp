@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "actions/app_launch.h"
-#include "actions/batch_words.h"
 #include "actions/program_launch.h"
+#include "core/batch_words.h"
+#include "core/icon_files.h"
 #include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"

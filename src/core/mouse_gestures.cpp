@@ -5,14 +5,15 @@
 #include <new>
 
 #include "actions/run_action.h"
-#include "core/rendering.h"
+#include "core/icon_files.h"
 #include "core/screen_files.h"
+#include "core/virtual_units.h"
 #include "editing/change_menu.h"
-#include "editing/icon_images.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "core/intro.h"
 #include "core/last_screen.h"
 #include "core/mouse_gestures.h"
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "platform/dos.h"
 #include "platform/dos_folder_lock.h"
@@ -17,6 +16,7 @@
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 namespace {
 

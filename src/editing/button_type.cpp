@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "actions/batch_words.h"
+#include "core/batch_words.h"
 #include "core/last_screen.h"
 #include "core/strings.h"
 #include "platform/dos.h"

@@ -5,13 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "core/icon_files.h"
 #include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "desktop/desktop_apps.h"
 #include "desktop/icon_raster.h"
 #include "desktop/icon_theme.h"
-#include "editing/icon_images.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/dos_dirs.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/virtual_units.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
