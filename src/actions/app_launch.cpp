@@ -1,6 +1,6 @@
 #include "actions/app_launch.h"
 
-#include "actions/run_action.h"
+#include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
 #include "desktop/desktop_apps.h"

@@ -1,6 +1,6 @@
 #include "actions/dos_prompt.h"
 
-#include "actions/run_action.h"
+#include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "platform/dos.h"
 #include "platform/input.h"

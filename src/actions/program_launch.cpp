@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actions/run_action.h"
+#include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
 #include "platform/dos.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/icon_files.h"
-#include "core/screen_files.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 #include "platform/input.h"

@@ -12,7 +12,6 @@
 
 #include "platform/dos.h"
 #include "platform/dos_data_folder.h"
-#include "platform/dos_saves.h"
 
 // The lock is a flock on the folder itself: no file of ours appears in it, and the kernel
 // drops the lock with the last process holding it, so a killed chain never leaves it behind.

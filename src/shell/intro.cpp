@@ -1,4 +1,4 @@
-#include "core/intro.h"
+#include "shell/intro.h"
 
 #include <algorithm>
 
