@@ -7,7 +7,6 @@
 #include "zcmd/arguments.h"
 #include "zcmd/console.h"
 #include "zcmd/formatting.h"
-#include "zcmd/parse.h"
 #include "zcmd/questions.h"
 
 namespace zcmd {

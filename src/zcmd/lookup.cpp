@@ -10,7 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_folder_lock.h"
-#include "zcmd/dosbox.h"
+#include "zcmd/dos_programs.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {
