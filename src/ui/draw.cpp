@@ -1,6 +1,5 @@
 #include "ui/draw.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "core/virtual_units.h"

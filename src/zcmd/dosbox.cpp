@@ -1,6 +1,5 @@
 #include "zcmd/dosbox.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
