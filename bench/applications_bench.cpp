@@ -16,15 +16,15 @@
 #include <filesystem>
 
 #include "bench_spawn.h"
-#include "core/rendering.h"
 #include "core/screen_files.h"
-#include "platform/desktop_apps.h"
+#include "desktop/desktop_apps.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "support/headless.h"
+#include "ui/rendering.h"
 
 extern char** environ;
 

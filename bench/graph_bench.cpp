@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "ui/panels.h"

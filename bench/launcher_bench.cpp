@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_spawn.h"
-#include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "window/x11_session.h"

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "core/rendering.h"
+#include "core/icon_files.h"
 #include "core/screen_files.h"
-#include "editing/icon_images.h"
 #include "platform/graph.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "support/headless.h"
+#include "ui/rendering.h"
 
 namespace {
 

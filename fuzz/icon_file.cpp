@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/icon_files.h"
 #include "core/screen_files.h"
-#include "editing/icon_images.h"
 #include "fuzz_support.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterScratchFolder();

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "desktop/icon_raster.h"
 #include "fuzz_support.h"
-#include "platform/icon_raster.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterScratchFolder();

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "fuzz_support.h"
 #include "platform/dos.h"
+#include "ui/rendering.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "fuzz_support.h"
 #include "platform/dos.h"
+#include "ui/rendering.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterScratchFolder();

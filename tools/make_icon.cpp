@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "ui/panels.h"

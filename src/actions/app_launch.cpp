@@ -1,10 +1,10 @@
 #include "actions/app_launch.h"
 
-#include "actions/batch_words.h"
-#include "actions/run_action.h"
+#include "actions/hand_off.h"
+#include "core/batch_words.h"
 #include "core/strings.h"
+#include "desktop/desktop_apps.h"
 #include "platform/cp850.h"
-#include "platform/desktop_apps.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "ui/draw.h"

@@ -1,11 +1,11 @@
 #include "actions/dos_prompt.h"
 
-#include "actions/batch_words.h"
-#include "actions/run_action.h"
-#include "core/rendering.h"
+#include "actions/hand_off.h"
+#include "core/batch_words.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 namespace {
 

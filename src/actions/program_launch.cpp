@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "actions/batch_words.h"
-#include "actions/run_action.h"
+#include "actions/hand_off.h"
+#include "core/batch_words.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 

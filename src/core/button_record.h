@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graph.h"
+#include "platform/graph_types.h"
 
 constexpr size_t kTextMax = 20;
 constexpr size_t kParamsMax = 20;

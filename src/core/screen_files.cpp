@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/generated_folder.h"
+#include "core/icon_files.h"
 #include "core/strings.h"
-#include "editing/icon_images.h"
 #include "platform/dos.h"
 
 namespace {
@@ -200,23 +200,6 @@ void ConvertOldScreen(const std::string& name) {
   else
     RenameFile(base + "tmp", target);
   EraseFile(name);
-}
-
-void FreeIcon(ButtonRecord& r) {
-  delete r.IconImage;
-  r.IconImage = nullptr;
-}
-
-void LoadIcons() {
-  for (int k = 1; k <= kSlotCount; ++k) {
-    ButtonRecord& r = ScreenTable[k];
-    if (!r.TypeKey.empty() && !r.IconName.empty()) LoadIcon(r);
-  }
-}
-
-void FreeIcons() {
-  for (int k = 1; k <= kSlotCount; ++k)
-    if (ScreenTable[k].IconImage) FreeIcon(ScreenTable[k]);
 }
 
 void LoadProgramSettings() {

@@ -19,9 +19,6 @@ void SaveScreen(const std::string& name);
 void ConvertOldScreen(const std::string& name);
 // The name with its last character replaced by "2"; a name ending in "2" gets one more "2".
 std::string SettingsFileName(const std::string& name);
-void FreeIcon(ButtonRecord& r);
-void LoadIcons();
-void FreeIcons();
 void LoadProgramSettings();
 void SaveProgramSettings();
 

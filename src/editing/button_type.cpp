@@ -2,10 +2,11 @@
 
 #include <iterator>
 
-#include "actions/batch_words.h"
+#include "core/batch_words.h"
 #include "core/last_screen.h"
 #include "core/strings.h"
 #include "platform/dos.h"
+#include "platform/dos_dirs.h"
 #include "platform/input.h"
 #include "screengen/applications_screen.h"
 #include "ui/file_pickers.h"

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
+#include "core/virtual_units.h"
 #include "editing/button_type.h"
 #include "editing/icon_editor.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
+#include "ui/rendering.h"
 #include "ui/text_prompt.h"
 #include "viewer/viewer.h"
 

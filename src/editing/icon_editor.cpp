@@ -3,15 +3,14 @@
 #include <iterator>
 #include <string>
 
-#include "core/rendering.h"
-#include "core/screen_files.h"
+#include "core/icon_files.h"
 #include "core/strings.h"
-#include "editing/icon_images.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
+#include "ui/rendering.h"
 #include "ui/text_prompt.h"
 
 namespace {

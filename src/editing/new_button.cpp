@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/mouse_gestures.h"
 #include "core/screen_files.h"
+#include "editing/button_moves.h"
 #include "editing/change_menu.h"
 #include "platform/input.h"
 #include "ui/draw.h"

@@ -19,7 +19,8 @@
 
 #include "launcher/menu_terminal.h"
 #include "platform/display.h"
-#include "platform/dos.h"
+#include "platform/dos_data_folder.h"
+#include "platform/dos_folder_lock.h"
 #include "platform/shell_window.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
+#include "ui/rendering.h"
 
 namespace {
 

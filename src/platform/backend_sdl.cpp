@@ -17,7 +17,7 @@
 #include "platform/cp850.h"
 #include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/startup_notify.h"
+#include "platform/startup_messages.h"
 #include "platform/window_place.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/dos_data_folder.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "platform/dos.h"
 
 namespace {
 

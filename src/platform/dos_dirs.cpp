@@ -1,3 +1,5 @@
+#include "platform/dos_dirs.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+#include "platform/dos_folder_lock.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,7 +11,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
-#include "platform/dos_saves.h"
+#include "platform/dos_data_folder.h"
 
 // The lock is a flock on the folder itself: no file of ours appears in it, and the kernel
 // drops the lock with the last process holding it, so a killed chain never leaves it behind.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_data_folder.h"
 #include "platform/dos_host.h"
 #include "platform/dos_journal.h"
 #include "platform/dos_links.h"

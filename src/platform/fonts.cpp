@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/cp850.h"
-#include "platform/graph.h"
+#include "platform/graph_types.h"
 
 #ifndef ZORPLEX_HERSHEY_DIR
 #define ZORPLEX_HERSHEY_DIR "/usr/share/hershey-fonts"

@@ -5,32 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
-
-// Result codes of GraphResult.
-constexpr int grOk = 0;
-constexpr int grNoInitGraph = -1;
-constexpr int grNotDetected = -2;
-constexpr int grFontNotFound = -8;
-constexpr int grError = -11;
-constexpr int grInvalidFont = -13;
-constexpr int grInvalidFontNum = -14;
-
-// Drawing counts from (x1, y1), which may lie off the screen. It reaches only the clip
-// rectangle, in screen pixels: the viewport (or the whole screen when clip is off) cut to the
-// screen, and possibly narrower still, as a window inside a window is cut to the enclosing one.
-struct ViewPortType {
-  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool clip = true;
-  int16_t clipX1 = 0, clipY1 = 0, clipX2 = kScreenWidthPx - 1, clipY2 = kScreenHeightPx - 1;
-};
-
-// An image block: the 4-byte header (width - 1, height - 1 as little-endian uint16)
-// followed by one byte per pixel, row by row. Icon files hold exactly such a block.
-using ImageBlock = std::vector<uint8_t>;
+#include "platform/graph_types.h"
 
 // driver and mode are accepted for the interface's sake; there is one device.
 void InitGraph(int& driver, int& mode, const std::string& driverPath);
@@ -58,10 +34,7 @@ void SetFillPattern(const uint8_t rows[8], int colour);         // leftmost pixe
 void Bar(int x1, int y1, int x2, int y2);
 void Line(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int colour);
-int GetPixel(int x, int y);  // 0 outside the viewport
-struct PointType {
-  int x, y;
-};
+int GetPixel(int x, int y);                         // 0 outside the viewport
 void FillPoly(int count, const PointType* points);  // fills, then outlines
 void DrawPoly(int count, const PointType* points);
 

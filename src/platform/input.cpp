@@ -6,7 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/dos.h"
-#include "platform/graph.h"
+#include "platform/graph_types.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ int ClampY(int y) { return y < 0 ? 0 : y >= kScreenHeightPx ? kScreenHeightPx - 
 [[noreturn]] void QuitFromWindow() {
   WriteFileReplacing("go.bat", "", SaveDurability::Transient);
   if (IsOwnFile("lastscrn.tmp")) EraseFile("lastscrn.tmp");
-  CloseGraph();
+  // The window goes before the program ends; what else graphics held ends with the process.
+  CloseInputBackend();
   ExitProgram(0);
 }
 

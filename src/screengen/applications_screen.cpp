@@ -5,15 +5,16 @@
 #include <set>
 #include <vector>
 
+#include "core/icon_files.h"
 #include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
-#include "editing/icon_images.h"
+#include "desktop/desktop_apps.h"
+#include "desktop/icon_raster.h"
+#include "desktop/icon_theme.h"
 #include "platform/cp850.h"
-#include "platform/desktop_apps.h"
 #include "platform/dos.h"
-#include "platform/icon_raster.h"
-#include "platform/icon_theme.h"
+#include "platform/dos_dirs.h"
 #include "screengen/screen_generator.h"
 #include "ui/draw.h"
 

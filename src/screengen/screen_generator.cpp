@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/generated_folder.h"
+#include "core/icon_files.h"
 #include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"

@@ -1,17 +1,10 @@
 #include "ui/draw.h"
 
-#include <cmath>
 #include <cstdio>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "platform/input.h"
-
-namespace {
-
-// Nearest integer, halves away from zero.
-int RoundHalfAway(double d) { return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5); }
-
-}  // namespace
 
 void StartGraphics() {
   int driver = 0, mode = 0;
@@ -24,24 +17,6 @@ void StartGraphics() {
 }
 
 void StopGraphics() { CloseGraph(); }
-
-// The device's size never changes, so the ratios are worked out once.
-int ToScreenX(int v) {
-  static const double ratio = GetMaxX() / 1000.0;
-  return RoundHalfAway(v * ratio);
-}
-int ToScreenY(int v) {
-  static const double ratio = GetMaxY() / 1000.0;
-  return RoundHalfAway(v * ratio);
-}
-int ToVirtualX(int p) {
-  static const double ratio = 1000.0 / GetMaxX();
-  return RoundHalfAway(p * ratio);
-}
-int ToVirtualY(int p) {
-  static const double ratio = 1000.0 / GetMaxY();
-  return RoundHalfAway(p * ratio);
-}
 
 bool InBox(int px, int py, int x1, int y1, int x2, int y2) {
   return x1 <= px && px <= x2 && y1 <= py && py <= y2;

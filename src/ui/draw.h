@@ -1,7 +1,7 @@
 #pragma once
 // The virtual-coordinate drawing layer: 0..1000 on each axis of the whole screen, scaled
-// independently to pixels. Drawing keeps the whole-screen scale inside a viewport; only
-// the mouse operations take the viewport into account.
+// independently to pixels (core/virtual_units.h). Drawing keeps the whole-screen scale inside a
+// viewport; only the mouse operations take the viewport into account.
 
 #include <cstdint>
 #include <string>
@@ -9,10 +9,6 @@
 void StartGraphics();
 void StopGraphics();
 
-int ToScreenX(int v);
-int ToScreenY(int v);
-int ToVirtualX(int p);
-int ToVirtualY(int p);
 bool InBox(int px, int py, int x1, int y1, int x2, int y2);
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour, int lineStyle, int thickness);

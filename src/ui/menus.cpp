@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/strings.h"
+#include "core/virtual_units.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/hold_repeat.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/virtual_units.h"
+#include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
@@ -100,4 +102,10 @@ void ShowSaveFailure(int dosError, int textColour, int faceColour) {
   MessageBox(-1, -1, 1, textColour, faceColour);
   WaitRelease();
   WaitClickOrKey();
+}
+
+std::string ShortName(const std::string& name) {
+  const std::string shown = HostNameToCp850(name);
+  if (shown.size() <= 60) return shown;
+  return shown.substr(0, 28) + ".." + shown.substr(shown.size() - 30);
 }

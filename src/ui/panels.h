@@ -7,6 +7,9 @@
 
 constexpr int kMessageLineCount = 26;
 extern std::array<std::string, kMessageLineCount> MessageLines;
+// A host name as a message line shows it: in code page 850, and when it is too long for the
+// line, its beginning and its end.
+std::string ShortName(const std::string& name);
 
 // The checkerboard used for shadows and the shaded bevel of dark faces.
 extern const unsigned char kCheckerboard[8];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/virtual_units.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/hold_repeat.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "ui/panels.h"

@@ -13,9 +13,11 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
+#include "zcmd/child_programs.h"
 #include "zcmd/console.h"
-#include "zcmd/exec.h"
-#include "zcmd/interpreter.h"
+#include "zcmd/interpreter_state.h"
+#include "zcmd/lookup.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {

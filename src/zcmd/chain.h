@@ -17,11 +17,9 @@
 #include <vector>
 
 #include "zcmd/batch.h"
-#include "zcmd/lookup.h"
+#include "zcmd/interpreter_state.h"
 
 namespace zcmd {
-
-struct Interpreter;
 
 // zcmd's start: handed the lock of the current folder (TakeHandedLock), this interpreter runs
 // that folder's chain for as long as it runs.

@@ -1,6 +1,5 @@
 #include "zcmd/dosbox.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zcmd/child_programs.h"
 #include "zcmd/console.h"
-#include "zcmd/exec.h"
 #include "zcmd/lookup.h"
 #include "zcmd/parse.h"
 
@@ -18,11 +17,6 @@ namespace zcmd {
 
 // The command tail DOS gives a program: 127 bytes with the CR that ends it.
 constexpr size_t kMaxDosTail = 126;
-
-static bool EndsWithIgnoreCase(const std::string& s, const char* end) {
-  size_t n = std::strlen(end);
-  return s.size() >= n && EqualsIgnoreCase(s.substr(s.size() - n), end);
-}
 
 static std::string BaseName(const std::string& hostPath) {
   size_t slash = hostPath.rfind('/');
@@ -33,30 +27,6 @@ static std::string Folder(const std::string& hostPath) {
   size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-bool IsDosProgram(const std::string& hostPath) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[4] = {};
-  ssize_t n;
-  do n = read(fd, head, sizeof head);
-  while (n < 0 && errno == EINTR);
-  close(fd);
-  if (n < 0) return false;
-  if (n >= 2 && head[0] == 'M' && head[1] == 'Z') return true;
-  if (!EndsWithIgnoreCase(hostPath, ".com")) return false;
-  if (n >= 4 && std::memcmp(head,
-                            "\x7f"
-                            "ELF",
-                            4) == 0)
-    return false;
-  return !(n >= 2 && head[0] == '#' && head[1] == '!');
-}
-
-bool IsDosProgramFile(const std::string& hostPath) {
-  return (EndsWithIgnoreCase(hostPath, ".com") || EndsWithIgnoreCase(hostPath, ".exe")) &&
-         IsDosProgram(hostPath);
 }
 
 // DOSBox finds a host file by the name a DOS program would use only when that name is already

@@ -8,13 +8,6 @@
 
 namespace zcmd {
 
-// True when the host file is a DOS program: it starts with the MZ signature, or its name ends
-// in ".com" and it is neither an ELF file nor a script (#!).
-bool IsDosProgram(const std::string& hostPath);
-// A DOS program that lookup finds without its execute bit: one named .COM or .EXE, as DOS
-// runs any file so named (files copied from DOS disks and archives seldom have the bit).
-bool IsDosProgramFile(const std::string& hostPath);
-
 // The -c commands DOSBox runs after its configuration's own [autoexec]: drive C: freed in
 // case that mounted one, DOSBox's current folder (the program's) mounted there, the program
 // run by its full DOS name with the tail, DOSBox closed. False, with the reason in why, when

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +9,10 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "zcmd/child_programs.h"
 #include "zcmd/console.h"
+#include "zcmd/dos_programs.h"
 #include "zcmd/dosbox.h"
-
-extern char** environ;
 
 namespace zcmd {
 
@@ -69,16 +68,6 @@ void RestoreStdio(SavedStdio& saved) {
   }
 }
 
-int WaitChild(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 255;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 255;
-}
-
 // What follows the program's name on its command line, as DOS hands it to a program.
 static std::string DosTail(const std::string& commandLine) {
   return commandLine.substr(FirstWord(commandLine).end);
@@ -104,23 +93,6 @@ static std::vector<char*> Pointers(std::vector<std::string>& strings) {
 static void ReportCannotRun(const std::string& hostPath, const std::vector<std::string>& argv,
                             int err) {
   Err("Cannot run " + NameOf(hostPath, argv) + ": " + strerror(err) + "\n");
-}
-
-std::vector<std::string> ProgramEnvironment(const std::string* commandLine) {
-  // ZCMD_PID and ZORPLEX_CHAIN_FOLDER are what earlier versions of the chain set.
-  static const char* const kLeftOut[] = {"CMDLINE", kChainLockVariable, kHostPathVariable,
-                                         "ZCMD_PID", "ZORPLEX_CHAIN_FOLDER"};
-  std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    bool keep = true;
-    for (const char* name : kLeftOut) {
-      size_t n = std::strlen(name);
-      if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') keep = false;
-    }
-    if (keep) env.emplace_back(*e);
-  }
-  if (commandLine != nullptr) env.push_back("CMDLINE=" + *commandLine);
-  return env;
 }
 
 void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,

@@ -2,8 +2,6 @@
 // Running host programs and redirecting standard input and output. Programs are started
 // with exec and their arguments as a list: no host shell ever sees a command line.
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
@@ -24,15 +22,6 @@ struct SavedStdio {
 // False, with the message written, when a file cannot be opened.
 bool RedirectStdio(const Segment& seg, SavedStdio& saved);
 void RestoreStdio(SavedStdio& saved);
-
-// Waits for the child: its exit status, or 128 + the signal that ended it.
-int WaitChild(pid_t pid);
-
-// The environment of a program this interpreter starts: its own, without the entries by which
-// the chain knows itself and its PATH (a program is no part of the chain, whatever a batch file
-// set), and with the command line as it was written, quotes and all, in CMDLINE when given (a
-// zcmd started as COMSPEC reads its command from there).
-std::vector<std::string> ProgramEnvironment(const std::string* commandLine);
 
 // Replaces this process by the program (in a child); on failure reports it and exits 126.
 // The program gets ProgramEnvironment with its command line.

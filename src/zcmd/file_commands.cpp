@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_dirs.h"
 #include "zcmd/arguments.h"
 #include "zcmd/console.h"
 #include "zcmd/formatting.h"
-#include "zcmd/parse.h"
 #include "zcmd/questions.h"
 
 namespace zcmd {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "zcmd/interpreter.h"
+#include "zcmd/interpreter_state.h"
 
 namespace zcmd {
 

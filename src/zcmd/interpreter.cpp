@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "zcmd/chain.h"
+#include "zcmd/child_programs.h"
 #include "zcmd/console.h"
 #include "zcmd/dir_command.h"
 #include "zcmd/exec.h"
@@ -26,13 +27,6 @@ namespace zcmd {
 std::string Prompt() { return ExpandPrompt(GetEnv("PROMPT")); }
 
 static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-void Fail(Interpreter& in, const std::string& message) {
-  Err(message + "\n");
-  in.lastFailed = true;
-}
-
-bool InBatchFile(const Interpreter& in) { return !in.batches.empty() && !in.typed; }
 
 // What zcmd ends with: exit's number, the status of a Ctrl+C when the batch files were
 // terminated, ERRORLEVEL, or 1 when that is 0 but the last command failed.

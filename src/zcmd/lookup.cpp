@@ -9,7 +9,8 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
-#include "zcmd/dosbox.h"
+#include "platform/dos_folder_lock.h"
+#include "zcmd/dos_programs.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {

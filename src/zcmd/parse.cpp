@@ -18,6 +18,11 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && UpperCase(a) == UpperCase(b);
 }
 
+bool EndsWithIgnoreCase(const std::string& s, const char* end) {
+  size_t n = std::strlen(end);
+  return s.size() >= n && EqualsIgnoreCase(s.substr(s.size() - n), end);
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string TrimLeft(const std::string& s) {

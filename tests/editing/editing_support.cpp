@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "support/fixtures.h"
 #include "support/headless.h"

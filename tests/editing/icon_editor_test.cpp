@@ -11,13 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/icon_files.h"
 #include "editing/editing_support.h"
-#include "editing/icon_images.h"
 #include "platform/graph.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "support/headless.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 using editing_test::ChangeMenuItem;
 using editing_test::ClickChangeBox;

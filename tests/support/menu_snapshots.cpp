@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "support/headless.h"
 #include "ui/draw.h"

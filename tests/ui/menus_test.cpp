@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "platform/input.h"
 #include "support/harness.h"

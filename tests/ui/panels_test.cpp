@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "support/headless.h"
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/strings.h"
+#include "core/virtual_units.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "support/headless.h"

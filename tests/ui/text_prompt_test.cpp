@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "support/headless.h"
 #include "ui/draw.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "viewer/viewer_support.h"

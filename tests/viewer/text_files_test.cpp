@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "viewer/viewer_support.h"

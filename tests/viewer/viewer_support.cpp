@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "platform/input.h"
 #include "ui/draw.h"

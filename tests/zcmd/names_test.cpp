@@ -7,7 +7,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "actions/batch_words.h"
+#include "core/batch_words.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "zcmd/zcmd_support.h"

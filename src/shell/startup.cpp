@@ -1,21 +1,22 @@
-#include "core/startup.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 #include <string>
 
 #include "actions/dos_prompt.h"
-#include "actions/run_action.h"
-#include "core/intro.h"
+#include "actions/hand_off.h"
 #include "core/last_screen.h"
-#include "core/mouse_gestures.h"
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "platform/dos.h"
+#include "platform/dos_folder_lock.h"
 #include "platform/input.h"
 #include "platform/text_mode.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
+#include "shell/intro.h"
+#include "shell/press_dispatch.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 namespace {
 

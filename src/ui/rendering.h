@@ -15,6 +15,8 @@ void DrawBackground();
 void DrawButton(const ButtonRecord& r, int slot);
 void DrawButtonPlain(const ButtonRecord& r, int slot);
 void DrawButtonPressed(const ButtonRecord& r, int slot);
+// The button's panel with its icon, without its label: what the icon is captured from.
+void DrawButtonFace(const ButtonRecord& r);
 void RedrawScreen();
 // The window interior of a window button in virtual units.
 void WindowInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2);

@@ -1,12 +1,11 @@
-#include "editing/icon_images.h"
+#include "core/icon_files.h"
 
 #include <algorithm>
 #include <new>
 
-#include "core/screen_files.h"
+#include "core/virtual_units.h"
 #include "platform/dos.h"
-#include "ui/draw.h"
-#include "ui/panels.h"
+#include "platform/graph.h"
 
 void IconInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {
   x1 = ToScreenX(r.X1) + 1;
@@ -24,15 +23,6 @@ void CaptureIcon(ButtonRecord& r) {
     GetImage(x1, y1, x2, y2, *r.IconImage);
   } catch (const std::bad_alloc&) {
     RunError(kErrOutOfMemory);
-  }
-}
-
-void DrawButtonFace(const ButtonRecord& r) {
-  DrawPanel(r.X1, r.Y1, r.X2, r.Y2, r.ButtonColor == 0 ? 8 : 0, r.ButtonColor, 10, true, false);
-  if (r.IconImage) {
-    int x1, y1, x2, y2;
-    IconInterior(r, x1, y1, x2, y2);
-    PutImage(x1, y1, *r.IconImage, 0);
   }
 }
 
@@ -102,4 +92,21 @@ void LoadIcon(ButtonRecord& r) {
   const size_t own = IconBlockSize(bytes.data(), bytes.size());
   if (bytes.size() > block.size() && own >= bytes.size()) bytes = ReadFileHead(r.IconName, own + 1);
   if (int err = DecodeIconFile(bytes.data(), bytes.size(), block); err != 0) RunError(err);
+}
+
+void FreeIcon(ButtonRecord& r) {
+  delete r.IconImage;
+  r.IconImage = nullptr;
+}
+
+void LoadIcons() {
+  for (int k = 1; k <= kSlotCount; ++k) {
+    ButtonRecord& r = ScreenTable[k];
+    if (!r.TypeKey.empty() && !r.IconName.empty()) LoadIcon(r);
+  }
+}
+
+void FreeIcons() {
+  for (int k = 1; k <= kSlotCount; ++k)
+    if (ScreenTable[k].IconImage) FreeIcon(ScreenTable[k]);
 }

@@ -1,7 +1,7 @@
 // Icon pictures turned into the 16 colours: fitted keeping their aspect, dithered by error
 // diffusion, the face's colour wherever they are clear.
 
-#include "platform/icon_raster.h"
+#include "desktop/icon_raster.h"
 
 #include <gtest/gtest.h>
 

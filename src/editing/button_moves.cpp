@@ -1,38 +1,19 @@
-#include "core/mouse_gestures.h"
+#include "editing/button_moves.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
-#include "actions/run_action.h"
-#include "core/rendering.h"
+#include "core/icon_files.h"
 #include "core/screen_files.h"
-#include "editing/change_menu.h"
-#include "editing/icon_images.h"
+#include "core/virtual_units.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
 #include "ui/draw.h"
+#include "ui/rendering.h"
 
 namespace {
-
-bool OnBody(const ButtonRecord& r, int x, int y) {
-  return r.X1 <= x && x <= r.X2 && r.Y1 <= y && y <= r.Y2;
-}
-
-bool OnChangeBox(const ButtonRecord& r, int x, int y) {
-  return r.X2 - 20 <= x && x <= r.X2 && r.Y1 <= y && y <= r.Y1 + 20;
-}
-
-bool OnResizeHandle(const ButtonRecord& r, int x, int y) {
-  return r.X2 < x && x <= r.X2 + 20 && r.Y2 < y && y < r.Y2 + 20;
-}
-
-VirtualPoint Pointer() { return {MouseVirtualX(MouseX()), MouseVirtualY(MouseY())}; }
-
-bool IsClick(VirtualPoint now, int px, int py) {
-  return std::abs(now.x - px) < 5 && std::abs(now.y - py) < 5;
-}
 
 int SlotOf(const ButtonRecord& r) {
   if (&r >= &ScreenTable[1] && &r <= &ScreenTable[kSlotCount])
@@ -88,94 +69,13 @@ void MoveTo(ButtonRecord& r, int nx, int ny) {
   r.TextY = static_cast<int16_t>(r.TextY + dy);
 }
 
-// A press on the body of slot k at (px, py), on the main screen or inside a window. Inside
-// a window the caller redraws afterwards when changed is set.
-void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
-  VirtualPoint released = Pointer();
-  if (ScreenTable[k].TypeKey != "window") released = PressFeedback(k);
-  if (IsClick(Pointer(), px, py)) {
-    if (OnChangeBox(ScreenTable[k], px, py)) {
-      ChangeMenu(ScreenTable[k]);
-      if (inWindow)
-        changed = true;
-      else
-        RedrawScreen();
-    } else if (ScreenTable[k].TypeKey == "window") {
-      VirtualPoint dropped = ClickInWindow(k, px, py);
-      if (OverDeleteButton(k, dropped)) {
-        DeleteButton(k);
-        RedrawScreen();
-      }
-    } else {
-      std::string key = ScreenTable[k].TypeKey;
-      ButtonRecord copy = ScreenTable[k];
-      RunAction(copy);
-      if (inWindow) {
-        if (ScreenTable[k].TypeKey != "noaction") changed = true;
-      } else if (key != "noaction") {
-        RedrawScreen();
-      }
-    }
-  } else if (OverDeleteButton(k, released)) {
-    DeleteButton(k);
-    if (!inWindow) RedrawScreen();
-  }
-}
-
 }  // namespace
 
-void HandleMousePress() {
-  VirtualPoint p = WaitClickInView();
-  for (int k = 1; k <= kSlotCount; ++k) {
-    const ButtonRecord& r = ScreenTable[k];
-    if (r.TypeKey.empty()) continue;
-    if (OnBody(r, p.x, p.y)) {
-      bool changed = false;
-      PressOnSlot(k, p.x, p.y, false, changed);
-      return;
-    }
-    if (OnResizeHandle(r, p.x, p.y)) {
-      ResizeButton(k);
-      return;
-    }
-  }
+bool OnButtonBody(const ButtonRecord& r, int x, int y) {
+  return r.X1 <= x && x <= r.X2 && r.Y1 <= y && y <= r.Y2;
 }
 
-VirtualPoint ClickInWindow(int w, int px, int py) {
-  const ButtonRecord window = ScreenTable[w];
-  bool hit = false, changed = false;
-  if (!ScreenIsOpenInWindow(window.FileName)) {
-    int qx = px - window.X1, qy = py - window.Y1;
-    ViewPortType saved;
-    GetViewSettings(saved);
-    if (SetWindowViewport(window)) {
-      SetAsideScreen aside = SetScreenAside();
-      PushWindowScreen(aside.name);
-      CurrentScreen = window.FileName;
-      LoadScreen(CurrentScreen);
-      for (int k = 1; k <= kSlotCount; ++k) {
-        const ButtonRecord& r = ScreenTable[k];
-        if (r.TypeKey.empty()) continue;
-        if (OnBody(r, qx, qy)) {
-          hit = true;
-          PressOnSlot(k, qx, qy, true, changed);
-          break;
-        }
-        if (OnResizeHandle(r, qx, qy)) {
-          hit = true;
-          ResizeButton(k);
-          break;
-        }
-      }
-      SetViewSettings(saved);
-      PopWindowScreen();
-      BringScreenBack(aside);
-    }
-  }
-  VirtualPoint dropped = hit ? Pointer() : PressFeedback(w);
-  if (changed) RedrawScreen();
-  return dropped;
-}
+VirtualPoint PointerInView() { return {MouseVirtualX(MouseX()), MouseVirtualY(MouseY())}; }
 
 VirtualPoint PressFeedback(int slot) {
   ButtonRecord& r = ScreenTable[slot];
@@ -191,7 +91,7 @@ VirtualPoint PressFeedback(int slot) {
 
 VirtualPoint DragButton(ButtonRecord& r, DragMode mode) {
   const int slot = SlotOf(r);
-  VirtualPoint start = Pointer();
+  VirtualPoint start = PointerInView();
   const int gx = start.x - r.X1, gy = start.y - r.Y1;
   auto movedAway = [&](int x, int y) {
     return std::abs(MouseVirtualX(x) - (r.X1 + gx)) > 5 ||
@@ -259,10 +159,10 @@ VirtualPoint DragButton(ButtonRecord& r, DragMode mode) {
 
 void ResizeButton(int slot) {
   ButtonRecord& r = ScreenTable[slot];
-  VirtualPoint start = Pointer();
+  VirtualPoint start = PointerInView();
   const int gx = start.x - r.X1, gy = start.y - r.Y1;
   while (MouseButtons() != 0) {
-    VirtualPoint p = Pointer();
+    VirtualPoint p = PointerInView();
     if (p.x - r.X1 == gx && p.y - r.Y1 == gy) continue;
 
     SaveUnder under;
@@ -271,7 +171,7 @@ void ResizeButton(int slot) {
     DrawButtonPlain(r, slot);
     PlaceMouse(ToScreenX(r.X2), ToScreenY(r.Y2));
     while (MouseButtons() != 0) {
-      VirtualPoint q = Pointer();
+      VirtualPoint q = PointerInView();
       int nx = std::min(std::max(q.x, r.X1 + 10), 980);
       int ny = std::min(std::max(q.y, r.Y1 + 10), 980);
       if (nx == r.X2 && ny == r.Y2) continue;
@@ -298,7 +198,7 @@ bool OverDeleteButton(int k, VirtualPoint p) {
   for (int i = 1; i <= kSlotCount; ++i) {
     if (i == k) continue;
     const ButtonRecord& r = ScreenTable[i];
-    if (r.TypeKey == "deletebutton" && OnBody(r, p.x, p.y)) return true;
+    if (r.TypeKey == "deletebutton" && OnButtonBody(r, p.x, p.y)) return true;
   }
   return false;
 }

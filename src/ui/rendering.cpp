@@ -1,10 +1,12 @@
-#include "core/rendering.h"
+#include "ui/rendering.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
+#include "core/icon_files.h"
 #include "core/screen_files.h"
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
@@ -206,4 +208,13 @@ void PushWindowScreen(const std::string& name) { windowStack.push_back(name); }
 
 void PopWindowScreen() {
   if (!windowStack.empty()) windowStack.pop_back();
+}
+
+void DrawButtonFace(const ButtonRecord& r) {
+  DrawPanel(r.X1, r.Y1, r.X2, r.Y2, r.ButtonColor == 0 ? 8 : 0, r.ButtonColor, 10, true, false);
+  if (r.IconImage) {
+    int x1, y1, x2, y2;
+    IconInterior(r, x1, y1, x2, y2);
+    PutImage(x1, y1, *r.IconImage, 0);
+  }
 }

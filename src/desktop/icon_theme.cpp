@@ -1,4 +1,4 @@
-#include "platform/icon_theme.h"
+#include "desktop/icon_theme.h"
 
 #include <gio/gio.h>
 #include <glib.h>

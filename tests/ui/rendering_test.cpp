@@ -1,9 +1,11 @@
-#include "core/rendering.h"
+#include "ui/rendering.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/icon_files.h"
 #include "core/screen_files.h"
+#include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "support/fixtures.h"
 #include "support/harness.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Icon images: a screen image of a button's interior, kept in an icon file of its own.
+// The icon image of a slot: a block of the screen inside the button, kept in an icon file of
+// its own. The block belongs to its slot of the ScreenTable.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,11 +8,12 @@
 
 #include "core/button_record.h"
 
+// The button's icon becomes what the screen shows inside it now, in a block of its own.
 void CaptureIcon(ButtonRecord& r);
-void DrawButtonFace(const ButtonRecord& r);
 void SaveIcon(const ButtonRecord& r);
 // As SaveIcon, but a failure is returned as its DOS error instead of ending the program.
 int TrySaveIcon(const ButtonRecord& r);
+// Reads the icon file into a block of the button's interior; nothing when there is no file.
 void LoadIcon(ButtonRecord& r);
 // Whether the icon file of that name exists for LoadIcon to read.
 bool IconFileExists(const std::string& name);
@@ -24,3 +26,7 @@ int DecodeIconFile(const uint8_t* bytes, size_t size, ImageBlock& block);
 size_t IconBlockSize(const uint8_t* bytes, size_t size);
 // The interior's pixel rectangle.
 void IconInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2);
+void FreeIcon(ButtonRecord& r);
+// The icons of the buttons of the ScreenTable that name one, and their release.
+void LoadIcons();
+void FreeIcons();

@@ -1,7 +1,7 @@
 // The writer of names into batch files against zcmd's own reader: ordinary names are written
 // as they are, and every byte a name can hold is read back as itself.
 
-#include "actions/batch_words.h"
+#include "core/batch_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
-#include "platform/startup_notify.h"
+#include "platform/startup_messages.h"
 
 #include <dlfcn.h>
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 #include <unistd.h>
 
 #include <string>
@@ -71,8 +69,6 @@ std::string Quoted(const std::string& value) {
 void AddKey(std::string& message, const char* key, const std::string& value) {
   if (!value.empty()) message += std::string(" ") + key + "=" + Quoted(value);
 }
-
-std::string Str(const char* s) { return s ? s : ""; }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -157,74 +153,7 @@ void Send(const std::string& message, Time* now) {
 
 int sequence = 0;
 
-char* StartupId(GAppLaunchContext*, GAppInfo* app, GList*) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (target.display == nullptr) return nullptr;
-  Time now = 0;
-  // The time comes from the server before the id is made: a window of its own gives it.
-  Window w = MessageWindow(now);
-  const std::string id = "zorplex-" + std::to_string(getpid()) + "-" + std::to_string(++sequence) +
-                         "-" + Str(g_get_host_name()) + "_TIME" + std::to_string(now);
-  std::string message = "new:";
-  AddKey(message, "ID", id);
-  AddKey(message, "NAME", Str(g_app_info_get_name(app)));
-  AddKey(message, "SCREEN", std::to_string(DefaultScreen(target.display)));
-  const std::string exe = Str(g_app_info_get_executable(app));
-  char* bin = g_path_get_basename(exe.empty() ? "." : exe.c_str());
-  if (!exe.empty()) AddKey(message, "BIN", bin);
-  g_free(bin);
-  if (G_IS_DESKTOP_APP_INFO(app)) {
-    GDesktopAppInfo* info = G_DESKTOP_APP_INFO(app);
-    char* icon = g_desktop_app_info_get_string(info, "Icon");
-    AddKey(message, "ICON", Str(icon));
-    g_free(icon);
-    const long desktop = CurrentDesktop();
-    if (desktop >= 0) AddKey(message, "DESKTOP", std::to_string(desktop));
-    AddKey(message, "WMCLASS", Str(g_desktop_app_info_get_startup_wm_class(info)));
-    AddKey(message, "APPLICATION_ID", Str(g_desktop_app_info_get_filename(info)));
-  }
-  Broadcast(w, message);
-  target.x.destroyWindow(target.display, w);
-  target.x.flush(target.display);
-  return g_strdup(id.c_str());
-#else
-  (void)app;
-  return nullptr;
-#endif
-}
-
-// The program did not start: whoever shows the start in progress stops showing it.
-void LaunchFailed(GAppLaunchContext*, const char* id) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (target.display == nullptr || id == nullptr) return;
-  std::string message = "remove:";
-  AddKey(message, "ID", id);
-  Send(message, nullptr);
-#else
-  (void)id;
-#endif
-}
-
 }  // namespace
-
-// GIO asks the context for the id (only for an entry with StartupNotify=true) and puts it in
-// the started program's environment as DESKTOP_STARTUP_ID.
-struct ZorplexLaunchContext {
-  GAppLaunchContext parent;
-};
-struct ZorplexLaunchContextClass {
-  GAppLaunchContextClass parent_class;
-};
-
-G_DEFINE_TYPE(ZorplexLaunchContext, zorplex_launch_context, G_TYPE_APP_LAUNCH_CONTEXT)
-
-static void zorplex_launch_context_init(ZorplexLaunchContext*) {}
-
-static void zorplex_launch_context_class_init(ZorplexLaunchContextClass* klass) {
-  GAppLaunchContextClass* base = G_APP_LAUNCH_CONTEXT_CLASS(klass);
-  base->get_startup_notify_id = StartupId;
-  base->launch_failed = LaunchFailed;
-}
 
 void StartupNotifyOnWindow(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -249,6 +178,43 @@ void StartupNotifyOnWindow(SDL_Window* window) {
 #endif
 }
 
-GAppLaunchContext* NewStartupNotifyContext() {
-  return G_APP_LAUNCH_CONTEXT(g_object_new(zorplex_launch_context_get_type(), nullptr));
+std::string AnnounceStartup(const StartupAnnouncement& start) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (target.display == nullptr) return "";
+  Time now = 0;
+  // The time comes from the server before the id is made: a window of its own gives it.
+  Window w = MessageWindow(now);
+  const std::string id = "zorplex-" + std::to_string(getpid()) + "-" + std::to_string(++sequence) +
+                         "-" + start.host + "_TIME" + std::to_string(now);
+  std::string message = "new:";
+  AddKey(message, "ID", id);
+  AddKey(message, "NAME", start.name);
+  AddKey(message, "SCREEN", std::to_string(DefaultScreen(target.display)));
+  AddKey(message, "BIN", start.bin);
+  if (start.fromEntry) {
+    AddKey(message, "ICON", start.icon);
+    const long desktop = CurrentDesktop();
+    if (desktop >= 0) AddKey(message, "DESKTOP", std::to_string(desktop));
+    AddKey(message, "WMCLASS", start.wmClass);
+    AddKey(message, "APPLICATION_ID", start.applicationId);
+  }
+  Broadcast(w, message);
+  target.x.destroyWindow(target.display, w);
+  target.x.flush(target.display);
+  return id;
+#else
+  (void)start;
+  return "";
+#endif
+}
+
+void CancelStartup(const std::string& id) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (target.display == nullptr) return;
+  std::string message = "remove:";
+  AddKey(message, "ID", id);
+  Send(message, nullptr);
+#else
+  (void)id;
+#endif
 }

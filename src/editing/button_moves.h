@@ -1,15 +1,16 @@
 #pragma once
-// Everything the mouse does to the buttons of a screen.
+// What the mouse does to a button of the screen: the pressed look, dragging, resizing, and
+// deleting by a drop on a delete button. Each saves the screen when it changed it.
 
 #include "core/button_record.h"
 #include "ui/draw.h"
 
 enum class DragMode { Held, Place };
 
-void HandleMousePress();
-// Gives the point at which a drop of the window button is judged: where the mouse button
-// went up when the press pressed the window itself, else where the pointer is now.
-VirtualPoint ClickInWindow(int w, int px, int py);
+// True when (x, y) lies on the button's body.
+bool OnButtonBody(const ButtonRecord& r, int x, int y);
+// Where the pointer is, in virtual units relative to the viewport.
+VirtualPoint PointerInView();
 // PressFeedback and DragButton give the point, relative to the viewport, where the mouse
 // button went up: a drag puts the pointer back on the point of the button it grabbed, so a
 // drop is judged at this point instead.

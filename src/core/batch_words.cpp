@@ -1,4 +1,4 @@
-#include "actions/batch_words.h"
+#include "core/batch_words.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop_apps.h"
+#include "desktop/desktop_apps.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/app_environment.h"
-#include "platform/startup_notify.h"
+#include "desktop/app_environment.h"
+#include "desktop/startup_notify.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/icon_raster.h"
+#include "desktop/icon_raster.h"
 
 #include <cairo.h>
 #include <dlfcn.h>

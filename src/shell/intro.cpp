@@ -1,13 +1,13 @@
-#include "core/intro.h"
+#include "shell/intro.h"
 
 #include <algorithm>
 
-#include "core/rendering.h"
 #include "core/screen_files.h"
 #include "platform/dos.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
+#include "ui/rendering.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/app_environment.h"
+#include "desktop/app_environment.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,3 +1,3 @@
-#include "core/startup.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) { return Main(argc, argv); }

@@ -1,0 +1,11 @@
+#pragma once
+// What a click on a button does: the dispatch on its type key.
+
+#include <string>
+
+#include "core/button_record.h"
+
+void RunAction(const ButtonRecord& r);
+void SwitchScreen(const std::string& target);
+void ShowDeleteHint();
+void ShowUnknownType(const ButtonRecord& r);
