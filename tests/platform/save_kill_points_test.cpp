@@ -381,14 +381,17 @@ struct KillPoint {
   std::string line;
 };
 
-// The calls of a traced run that change a file: opens for writing, writes other than to the
-// terminal, closes of what was opened for writing, and every call that changes a name, a
-// size or what a file holds.
+// The calls of a traced run (traced with -y, so that descriptors show what they lead to) that
+// change a file: opens for writing, writes to files, closes of what was opened for writing, and
+// every call that changes a name, a size or what a file holds. Writes to what is no file (an
+// eventfd a library's thread wakes, a pipe, the terminal) are not kill points; since the number
+// of those other than to standard output and error may differ from run to run, no later call of
+// the same kind is one either: strace counts them all to find the call to stop at.
 std::vector<KillPoint> KillPoints(const std::string& trace) {
   static const std::regex kLine(R"(^(?:\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+|\?).*$)");
   std::vector<KillPoint> points;
   std::map<std::string, int> seen;
-  std::set<std::string> writable;
+  std::set<std::string> writable, unsteady;
   std::istringstream in(trace);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
@@ -396,16 +399,22 @@ std::vector<KillPoint> KillPoints(const std::string& trace) {
     const std::string call = m[1], args = m[2], result = m[3];
     const int ordinal = ++seen[call];
     const std::string firstArg = args.substr(0, args.find(','));
+    // "5</home/ann/x.dat>": the number, and what it leads to.
+    const std::string fd = firstArg.substr(0, firstArg.find('<'));
+    const size_t open = firstArg.find('<');
+    const std::string target = open == std::string::npos ? "" : firstArg.substr(open + 1);
     bool changes = true;
     if (call == "openat" || call == "open") {
       changes = std::regex_search(args, std::regex("O_WRONLY|O_RDWR|O_CREAT|O_TRUNC"));
       if (changes && result != "-1") writable.insert(result);
     } else if (call == "write" || call == "writev" || call == "pwrite64" || call == "pwritev") {
-      changes = firstArg != "1" && firstArg != "2";
+      const bool toFile = !target.empty() && target[0] == '/' && target.rfind("/dev/", 0) != 0;
+      if (!toFile && fd != "1" && fd != "2") unsteady.insert(call);
+      changes = toFile;
     } else if (call == "close") {
-      changes = writable.erase(firstArg) > 0;
+      changes = writable.erase(fd) > 0;
     }
-    if (changes) points.push_back({call, ordinal, line});
+    if (changes && unsteady.count(call) == 0) points.push_back({call, ordinal, line});
   }
   return points;
 }
@@ -432,7 +441,8 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
     // strace counts each call to inject at within its thread. The window system adds threads
     // and a process of its own, so a window's run is traced thread by thread, the program's
     // own thread (the first) alone is hit, and only at calls that nothing but a save makes.
-    std::vector<std::string> options = {"-o", tracePath, "-e", std::string("trace=") + kTraced};
+    std::vector<std::string> options = {"-y", "-o", tracePath, "-e",
+                                        std::string("trace=") + kTraced};
     if (s.window) options.insert(options.begin(), "-ff");
     const harness::RunResult r = RunTraced(s, root, options, &display);
     ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 98) << r.exitCode << r.out << r.err;
