@@ -1,15 +1,14 @@
 #include "zcmd/zcmd_support.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <thread>
+
+#include "support/spawn.h"
 
 namespace zcmdtest {
 
@@ -52,40 +51,27 @@ void MakeExecutable(const std::string& path, const std::string& script) {
 harness::RunResult RunAndInterrupt(const std::string& dir, const std::string& line,
                                    const std::string& inPath, const std::string& outPath,
                                    const std::string& errPath, int settleMs) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    signal(SIGINT, SIG_DFL);
-    execl(ZCMD_PATH, ZCMD_PATH, "/c", line.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
+  spawn::Spec spec;
+  spec.program = ZCMD_PATH;
+  spec.args = {"/c", line};
+  spec.dir = dir;
+  spec.in = spawn::File(inPath);
+  spec.out = spawn::File(outPath);
+  spec.err = spawn::File(errPath);
+  spec.ownGroup = true;
+  spec.inChild = [] { return signal(SIGINT, SIG_DFL) != SIG_ERR; };
+  spawn::Process p;
+  harness::RunResult r;
+  if (!spawn::Start(spec, p)) return r;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (harness::ReadFile(dir + "/started").empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-  kill(-pid, SIGINT);
-  int status = 0;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  harness::RunResult r;
+  spawn::Signal(p, SIGINT);
+  if (!spawn::Wait(p, 20000)) spawn::Kill(p);
   r.out = harness::ReadFile(outPath);
   r.err = harness::ReadFile(errPath);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = spawn::ExitCode(p);
   return r;
 }
 
