@@ -20,6 +20,7 @@
 #include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/shots.h"
 #include "viewer/viewer_support.h"
 #include "window/x11_session.h"
 
@@ -441,7 +442,7 @@ class WindowManagerTest : public WindowTest {
     img.width = shot.width;
     img.height = shot.height;
     img.rgb = shot.rgb;
-    harness::SavePng(std::string(ZORPLEX_BINARY_DIR) + "/window-" + name + ".png", img);
+    harness::KeepShot("window-" + name + ".png", img);
   }
 
   // The run hands over to the terminal, as a typed command does, and ends.

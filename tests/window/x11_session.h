@@ -51,10 +51,12 @@ struct Child {
     spec.dir = dir;
     spec.unset = unset;
     // No desktop entries or icons of the machine reach our programs in a test unless it gives
-    // its own; the window manager keeps the folders it finds its theme in.
+    // its own, and the sound library finds no folder of the machine's to keep its state in;
+    // the window manager keeps the folders it finds its theme in.
     if (program.find("zorplex") != std::string::npos || program.find("zcmd") != std::string::npos)
       spec.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
-                  "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
+                  "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs",
+                  "PULSE_RUNTIME_PATH=/nonexistent/zorplex-test-pulse"};
     spec.env.insert(spec.env.end(), env.begin(), env.end());
     spec.in = spawn::Of(spawn::Io::kNull);
     spec.out = spawn::File(outPath);
