@@ -63,6 +63,22 @@ class WindowTest : public ::testing::Test {
     return harness::LoadPng(ref / "start.png");
   }
 
+  // The same start-up without a window, then each step of input: the snapshot after each.
+  std::vector<harness::Image> HeadlessSteps(const std::vector<std::string>& steps) {
+    harness::TempDir ref;
+    fixtures::WriteLoopBatchFiles(ref.path());
+    for (const auto& [name, bytes] : extraFiles_) harness::WriteFile(ref / name, bytes);
+    std::string script;
+    for (size_t i = 0; i < steps.size(); ++i)
+      script += steps[i] + "snap " + std::to_string(i) + ".png\n";
+    harness::RunResult r = harness::RunZorplex(ref.path(), script);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    std::vector<harness::Image> shots;
+    for (size_t i = 0; i < steps.size(); ++i)
+      shots.push_back(harness::LoadPng(ref / (std::to_string(i) + ".png")));
+    return shots;
+  }
+
   void AddFile(const std::string& name, const std::string& bytes) {
     harness::WriteFile(dir_ / name, bytes);
     extraFiles_.emplace_back(name, bytes);
@@ -209,6 +225,10 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   AddFile("startup.dat", fixtures::ScreenFile(slots));
   AddFile("edit.txt", "hello\r\n");
   harness::Image want = HeadlessStartUp();
+  // What the screen shows once the editor is open and the cursor placed, once X is typed and
+  // once the close is asked.
+  const std::vector<harness::Image> steps = HeadlessSteps(
+      {harness::ClickAt(880, 920) + harness::ClickAt(400, 300), "key X\n", "close\n"});
   StartProgram();
   Placement p;
   std::string why;
@@ -222,12 +242,12 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   // The window's face in the menu background colour: the editor's window is open.
   ASSERT_TRUE(WaitForColours({{500, 700}}, 14, 15000)) << Err();
   clickAt(400, 300);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForFrame(steps[0], p, why)) << "the cursor did not move: " << why;
   server_.Tool({x11::kXdotool, "type", "--delay", "20", "X"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForFrame(steps[1], p, why)) << "no X: " << why;
   ASSERT_TRUE(server_.RequestClose(window_));
   // The question waits for its answer: the program goes on, the file as it was.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(WaitForFrame(steps[2], p, why)) << "no question: " << why;
   ASSERT_TRUE(program_.Running()) << "the close threw the change away; stderr: " << Err();
   EXPECT_EQ(harness::ReadFile(dir_ / "edit.txt"), "hello\r\n");
   clickAt(290, 375);  // "Yes" of the menu at (275, 275)
@@ -456,6 +476,56 @@ class WindowManagerTest : public WindowTest {
   }
 };
 
+// A client of the display that counts the requests to enter or leave full screen that windows
+// send to the root window, for whatever window manager there is; none needs to be there.
+class StateRequests {
+ public:
+  bool Open(const std::string& display) {
+    x11::Xlib& x = x11::Lib();
+    if (!x.Load()) return false;
+    selectInput_ = reinterpret_cast<decltype(selectInput_)>(dlsym(x.lib, "XSelectInput"));
+    pending_ = reinterpret_cast<decltype(pending_)>(dlsym(x.lib, "XPending"));
+    nextEvent_ = reinterpret_cast<decltype(nextEvent_)>(dlsym(x.lib, "XNextEvent"));
+    if (!selectInput_ || !pending_ || !nextEvent_) return false;
+    dpy_ = x.OpenDisplay(display.c_str());
+    if (dpy_ == nullptr) return false;
+    state_ = x.InternAtom(dpy_, "_NET_WM_STATE", False);
+    fullscreen_ = x.InternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
+    selectInput_(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    x.Sync(dpy_, False);
+    return true;
+  }
+  ~StateRequests() {
+    if (dpy_ != nullptr) x11::Lib().CloseDisplay(dpy_);
+  }
+
+  // Waits until n requests have been heard in all; false after timeoutMs.
+  bool WaitFor(int n, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      while (pending_(dpy_) > 0) {
+        XEvent e;
+        nextEvent_(dpy_, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == state_ &&
+            (static_cast<Atom>(e.xclient.data.l[1]) == fullscreen_ ||
+             static_cast<Atom>(e.xclient.data.l[2]) == fullscreen_))
+          ++heard_;
+      }
+      if (heard_ >= n) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  Atom state_ = 0, fullscreen_ = 0;
+  int heard_ = 0;
+  int (*selectInput_)(Display*, Window, long) = nullptr;
+  int (*pending_)(Display*) = nullptr;
+  int (*nextEvent_)(Display*, XEvent*) = nullptr;
+};
+
 // Window managers treat a window marked transient for another (the root window, say) as a
 // dialog and may leave it out of the task bar and the window list. The shell's window and
 // the intro's are ordinary windows of their own: on a display whose window manager has not
@@ -479,6 +549,8 @@ TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
     if (c.windowManagerFirst) {
       ASSERT_TRUE(server.StartWindowManager()) << server.error();
     }
+    StateRequests asked;
+    ASSERT_TRUE(asked.Open(server.display()));
     x11::Child program;
     ASSERT_TRUE(program.Start(ZORPLEX1_PATH, c.args, dir_.path(),
                               {"DISPLAY=" + server.display(), "LSAN_OPTIONS=detect_leaks=0"},
@@ -492,7 +564,8 @@ TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
       server.Tool({x11::kXdotool, "windowactivate", "--sync", std::to_string(window)});
       server.Tool({x11::kXdotool, "windowfocus", "--sync", std::to_string(window)});
       server.Tool({x11::kXdotool, "key", "alt+Return"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ASSERT_TRUE(asked.WaitFor(toggle + 1, 10000))
+          << "Alt+Enter " << toggle + 1 << " went unheard";
     }
     if (!c.windowManagerFirst) {
       ASSERT_TRUE(server.StartWindowManager()) << server.error();
@@ -712,17 +785,26 @@ TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
 
   server_.Tool({x11::kXdotool, "mousemove", down[0], down[1]});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Two lines a step: at the press, after 400 ms and every 50 ms from then on. Held until the
+  // view has gone down 30 lines (15 steps, no sooner than 1050 ms after the press); a loop
+  // that waited for events that never came would stay near the top.
+  // The arrow held down looks pressed: the view is judged without it.
+  viewer_test::WindowView held = view;
+  held.skipX1 = 760, held.skipY1 = 720, held.skipX2 = 800, held.skipY2 = 760;
+  const auto pressed = std::chrono::steady_clock::now();
   server_.Tool({x11::kXdotool, "mousedown", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int32_t top = -1;
+  deadline = pressed + std::chrono::seconds(10);
+  while (top < 30 && std::chrono::steady_clock::now() < deadline)
+    top = viewer_test::FindTopLine(picture(), held, 0, 200);
+  const auto heldMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - pressed)
+                          .count();
   server_.Tool({x11::kXdotool, "mouseup", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // Two lines a step: at the press, after 400 ms and every 50 ms from then on, some 24 steps.
-  // Far fewer would mean the loop waited for events that never came.
-  const int32_t top = viewer_test::FindTopLine(picture(), view, 0, 990);
   CloseGraph();
-  std::printf("top line after the hold: %d\n", top);
+  std::printf("top line %d after a hold of %lld ms\n", top, static_cast<long long>(heldMs));
   EXPECT_GE(top, 30) << "the held arrow stopped stepping (-1: no view matched)";
-  EXPECT_LE(top, 70);
+  EXPECT_GE(heldMs, 1000) << "the arrow stepped faster than its pace";
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();
 }
@@ -845,16 +927,24 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   EXPECT_NE(id, "none");
   EXPECT_NE(id.find("_TIME"), std::string::npos) << id;
   EXPECT_EQ(plainLine, "plain none\n") << "no id for an entry that does not ask";
+  // The first entry once more: the display hears its message after whatever the shell sent
+  // for the second.
+  click(240, 325);
+  const std::string all = waitForLines(3);
+  ASSERT_EQ(all.substr(0, both.size()), both);
+  const std::string again = all.substr(both.size());
+  ASSERT_EQ(again.rfind("notify ", 0), 0u) << again;
+  const std::string againId = again.substr(7, again.size() - 8);
+  EXPECT_NE(againId, id);
 
   // The shell went on in its window while the programs started.
   EXPECT_TRUE(program_.Running());
   std::vector<std::string> heard;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((heard = listener.Messages()).empty() && std::chrono::steady_clock::now() < deadline)
+  while ((heard = listener.Messages()).size() < 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  heard = listener.Messages();
-  ASSERT_EQ(heard.size(), 1u) << "one message, for the entry that asks";
+  ASSERT_EQ(heard.size(), 2u) << "one message for each start of the entry that asks, none between";
+  EXPECT_EQ(heard[1].rfind("new: ID=" + againId + " ", 0), 0u) << heard[1];
   const std::string& m = heard[0];
   EXPECT_EQ(m.rfind("new: ID=" + id + " ", 0), 0u) << m;
   for (const std::string& key :
