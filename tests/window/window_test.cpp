@@ -863,6 +863,30 @@ class StartupListener {
   std::vector<std::string> messages_;
 };
 
+// The value of key in a startup-notification message ("new: KEY=VALUE ..."): words apart at
+// blanks outside quotes, quotes taken away, and a backslash taking the next byte as it is.
+std::string StartupValue(const std::string& message, const std::string& key) {
+  size_t at = message.find(':');
+  while (at != std::string::npos && at < message.size()) {
+    while (at < message.size() && (message[at] == ':' || message[at] == ' ')) ++at;
+    const size_t eq = message.find('=', at);
+    if (eq == std::string::npos) break;
+    const std::string name = message.substr(at, eq - at);
+    std::string value;
+    bool quoted = false;
+    for (at = eq + 1; at < message.size() && (quoted || message[at] != ' '); ++at) {
+      if (message[at] == '"') {
+        quoted = !quoted;
+      } else {
+        if (message[at] == '\\' && at + 1 < message.size()) ++at;
+        value += message[at];
+      }
+    }
+    if (name == key) return value;
+  }
+  return "<no " + key + ">";
+}
+
 // An application started from a screen of the desktop's applications in the window: one whose
 // entry asks for startup notification gets its id in DESKTOP_STARTUP_ID, and the display hears
 // "new:" with that id, its name and program; one whose entry does not ask gets neither.
@@ -873,8 +897,8 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   harness::WriteFile(report, "#!/bin/sh\necho \"$1 ${DESKTOP_STARTUP_ID-none}\" >> " + ran + "\n");
   harness::Run("/bin/chmod", {"+x", report}, root.path());
   desk.Entry("notify.desktop",
-             "Name=Notify Me\nCategories=Utility;\nStartupNotify=true\nIcon=notify-icon\n"
-             "StartupWMClass=NotifyClass\nExec=" +
+             "Name=Notify \"Me\" C:\\\\Apps\nCategories=Utility;\nStartupNotify=true\n"
+             "Icon=notify icon\nStartupWMClass=Notify\\\\Class\nExec=" +
                  report + " notify\n");
   desk.Entry("plain.desktop", "Name=Plain\nCategories=Utility;\nExec=" + report + " plain\n");
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
@@ -947,10 +971,18 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   EXPECT_EQ(heard[1].rfind("new: ID=" + againId + " ", 0), 0u) << heard[1];
   const std::string& m = heard[0];
   EXPECT_EQ(m.rfind("new: ID=" + id + " ", 0), 0u) << m;
+  // A value with a blank, a quote or a backslash is quoted, its quotes and backslashes
+  // escaped; the others stand as they are.
   for (const std::string& key :
-       {std::string("NAME=\"Notify Me\""), std::string("SCREEN=0"), std::string("BIN=report"),
-        std::string("ICON=notify-icon"), std::string("WMCLASS=NotifyClass")})
+       {std::string(R"(NAME="Notify \"Me\" C:\\Apps")"), std::string("SCREEN=0"),
+        std::string("BIN=report"), std::string(R"(ICON="notify icon")"),
+        std::string(R"(WMCLASS="Notify\\Class")")})
     EXPECT_NE(m.find(" " + key), std::string::npos) << key << " in " << m;
+  // Read back as a task bar reads them, the values are the entry's own.
+  EXPECT_EQ(StartupValue(m, "NAME"), "Notify \"Me\" C:\\Apps") << m;
+  EXPECT_EQ(StartupValue(m, "WMCLASS"), "Notify\\Class") << m;
+  EXPECT_EQ(StartupValue(m, "ICON"), "notify icon") << m;
+  EXPECT_EQ(StartupValue(m, "ID"), id) << m;
 
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();
