@@ -101,13 +101,13 @@ TEST_F(BoundedLoads, NamesWithWildcardsNameNoFile) {
 
 // Starts the program and gives the most memory it held at once, in KiB.
 long PeakMemoryKiB(const std::string& dir, const std::string& script) {
-  spawn::Spec spec;
-  spec.program = ZORPLEX1_PATH;
-  spec.dir = dir;
-  spec.env = {"ZORPLEX_SCRIPT=" + script};
-  spec.out = spec.err = spawn::Of(spawn::Io::kNull);
+  spawn::Command command;
+  command.program = ZORPLEX1_PATH;
+  command.dir = dir;
+  command.env = {"ZORPLEX_SCRIPT=" + script};
+  command.out = command.err = spawn::Of(spawn::Io::kNull);
   spawn::Process p;
-  EXPECT_TRUE(spawn::Start(spec, p));
+  EXPECT_TRUE(spawn::Start(command, p));
   if (!spawn::Wait(p, kTimeoutSec * 1000)) spawn::Kill(p);
   EXPECT_EQ(spawn::ExitCode(p), 98) << p.status;
   return p.usage.ru_maxrss;

@@ -247,18 +247,18 @@ struct Chain {
   std::string text;  // what the terminal showed
   Chain(const std::string& dir, const std::string& data, const std::vector<std::string>& env,
         const char* program = LAUNCHER_PATH) {
-    spawn::Spec spec;
-    spec.program = program;
-    spec.args = program == std::string(ZCMD_PATH) ? std::vector<std::string>{"/c", data}
-                                                  : std::vector<std::string>{data};
-    spec.dir = dir;
-    spec.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data"};
-    spec.env.insert(spec.env.end(), env.begin(), env.end());
-    spec.in = spawn::Of(spawn::Io::kNull);
-    spec.out = spawn::Of(spawn::Io::kPipe);
-    spec.err = spawn::Of(spawn::Io::kAsOut);
-    spec.ownGroup = true;
-    spawn::Start(spec, process);
+    spawn::Command command;
+    command.program = program;
+    command.args = program == std::string(ZCMD_PATH) ? std::vector<std::string>{"/c", data}
+                                                     : std::vector<std::string>{data};
+    command.dir = dir;
+    command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data"};
+    command.env.insert(command.env.end(), env.begin(), env.end());
+    command.in = spawn::Of(spawn::Io::kNull);
+    command.out = spawn::Of(spawn::Io::kPipe);
+    command.err = spawn::Of(spawn::Io::kAsOut);
+    command.ownGroup = true;
+    spawn::Start(command, process);
   }
   ~Chain() { spawn::Signal(process, SIGKILL); }
   // True once every program of the chain has let go of its terminal, within the time.

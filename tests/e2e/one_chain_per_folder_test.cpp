@@ -32,16 +32,16 @@ Files FilesIn(const std::string& dir) {
 // Starts the launcher on data in a process group of its own; its output goes to log.
 bool StartChain(const std::string& data, const std::string& script, const std::string& log,
                 spawn::Process& chain) {
-  spawn::Spec spec;
-  spec.program = LAUNCHER_PATH;
-  spec.args = {data};
-  spec.in = spawn::Of(spawn::Io::kNull);
-  spec.out = spawn::File(log);
-  spec.err = spawn::Of(spawn::Io::kAsOut);
-  spec.ownGroup = true;
-  spec.unset = {"DISPLAY", "WAYLAND_DISPLAY", "ZORPLEX_CHAIN_FOLDER"};
-  spec.env = {"ZORPLEX_SCRIPT=" + script, "PATH=/usr/bin:/bin"};
-  return spawn::Start(spec, chain);
+  spawn::Command command;
+  command.program = LAUNCHER_PATH;
+  command.args = {data};
+  command.in = spawn::Of(spawn::Io::kNull);
+  command.out = spawn::File(log);
+  command.err = spawn::Of(spawn::Io::kAsOut);
+  command.ownGroup = true;
+  command.unset = {"DISPLAY", "WAYLAND_DISPLAY", "ZORPLEX_CHAIN_FOLDER"};
+  command.env = {"ZORPLEX_SCRIPT=" + script, "PATH=/usr/bin:/bin"};
+  return spawn::Start(command, chain);
 }
 
 bool WaitFor(const std::string& path) {

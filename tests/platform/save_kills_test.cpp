@@ -24,12 +24,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 bool Spawn(const std::string& dir, const std::string& script, spawn::Process& p) {
-  spawn::Spec spec;
-  spec.program = ZORPLEX1_PATH;
-  spec.dir = dir;
-  spec.env = {"ZORPLEX_SCRIPT=" + script};
-  spec.out = spec.err = spawn::Of(spawn::Io::kNull);
-  return spawn::Start(spec, p);
+  spawn::Command command;
+  command.program = ZORPLEX1_PATH;
+  command.dir = dir;
+  command.env = {"ZORPLEX_SCRIPT=" + script};
+  command.out = command.err = spawn::Of(spawn::Io::kNull);
+  return spawn::Start(command, p);
 }
 
 int Leftovers(const std::string& dir) {

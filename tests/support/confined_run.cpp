@@ -86,10 +86,10 @@ bool CanConfine() {
   static const bool can = [] {
     if (LandlockAbi() < 1) return false;
     TempDir probe;
-    spawn::Spec spec;
-    spec.inChild = [&probe] { return Confine(probe.path()); };
+    spawn::Command command;
+    command.inChild = [&probe] { return Confine(probe.path()); };
     spawn::Process p;
-    return spawn::Start(spec, p) && spawn::Wait(p, 10000) && spawn::ExitCode(p) == 0;
+    return spawn::Start(command, p) && spawn::Wait(p, 10000) && spawn::ExitCode(p) == 0;
   }();
   return can;
 }

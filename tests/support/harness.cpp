@@ -35,22 +35,22 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   TempDir io;
   std::string inPath = io / "stdin", outPath = io / "stdout", errPath = io / "stderr";
   WriteFile(inPath, stdinText);
-  spawn::Spec spec;
-  spec.program = program;
-  spec.args = args;
-  spec.dir = dir;
+  spawn::Command command;
+  command.program = program;
+  command.args = args;
+  command.dir = dir;
   // No desktop entries or icons of the machine reach a test unless it gives its own.
-  spec.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
-              "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
-  spec.env.insert(spec.env.end(), env.begin(), env.end());
-  spec.in = spawn::File(inPath);
-  spec.out = spawn::File(outPath);
-  spec.err = spawn::File(errPath);
+  command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
+                 "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
+  command.env.insert(command.env.end(), env.begin(), env.end());
+  command.in = spawn::File(inPath);
+  command.out = spawn::File(outPath);
+  command.err = spawn::File(errPath);
   // A group of its own, so that at the time limit nothing it started lives on.
-  spec.ownGroup = true;
-  spec.inChild = inChild;
+  command.ownGroup = true;
+  command.inChild = inChild;
   spawn::Process p;
-  if (!spawn::Start(spec, p)) throw std::runtime_error("fork failed");
+  if (!spawn::Start(command, p)) throw std::runtime_error("fork failed");
   if (!spawn::Wait(p, timeoutSec * 1000)) spawn::Kill(p);
   RunResult res;
   res.exitCode = spawn::ExitCode(p);

@@ -28,9 +28,9 @@ namespace {
 #define SYS_close_range 436
 #endif
 
-// The environment of the child: this process's, with the spec's changes. An entry without
+// The environment of the child: this process's, with the command's changes. An entry without
 // "=" takes the name out, as putenv does.
-std::vector<std::string> ChildEnvironment(const Spec& spec) {
+std::vector<std::string> ChildEnvironment(const Command& command) {
   std::vector<std::string> env;
   auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   auto drop = [&env, &nameOf](const std::string& name) {
@@ -39,8 +39,8 @@ std::vector<std::string> ChildEnvironment(const Spec& spec) {
               env.end());
   };
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  for (const std::string& name : spec.unset) drop(name);
-  for (const std::string& entry : spec.env) {
+  for (const std::string& name : command.unset) drop(name);
+  for (const std::string& entry : command.env) {
     drop(nameOf(entry));
     if (entry.find('=') != std::string::npos) env.push_back(entry);
   }
@@ -102,18 +102,18 @@ Process::~Process() {
     if (fd >= 0) close(fd);
 }
 
-bool Start(const Spec& spec, Process& p) {
-  std::vector<std::string> env = ChildEnvironment(spec);
+bool Start(const Command& command, Process& p) {
+  std::vector<std::string> env = ChildEnvironment(command);
   std::vector<char*> envp = Pointers(env);
   std::vector<std::string> argvStore;
-  if (!spec.program.empty()) argvStore.push_back(spec.program);
-  argvStore.insert(argvStore.end(), spec.args.begin(), spec.args.end());
+  if (!command.program.empty()) argvStore.push_back(command.program);
+  argvStore.insert(argvStore.end(), command.args.begin(), command.args.end());
   std::vector<char*> argv = Pointers(argvStore);
-  std::vector<int> keep = spec.keepFds;
+  std::vector<int> keep = command.keepFds;
   std::sort(keep.begin(), keep.end());
   const long maxFd = sysconf(_SC_OPEN_MAX) > 0 ? sysconf(_SC_OPEN_MAX) : 1024;
 
-  const Stream* streams[3] = {&spec.in, &spec.out, &spec.err};
+  const Stream* streams[3] = {&command.in, &command.out, &command.err};
   // This side and the child's side of each pipe; the pty's slave by its name.
   int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
   bool usesPty = false;
@@ -155,7 +155,7 @@ bool Start(const Spec& spec, Process& p) {
     if (usesPty) {
       // A session of its own, whose controlling terminal the slave becomes as it is opened.
       setsid();
-    } else if (spec.ownGroup) {
+    } else if (command.ownGroup) {
       setpgid(0, 0);
     }
     const int slaveFd = usesPty ? open(slave.c_str(), O_RDWR) : -1;
@@ -177,16 +177,16 @@ bool Start(const Spec& spec, Process& p) {
       if (from == i && streams[i]->io == Io::kPipe) fcntl(i, F_SETFD, 0);
     }
     CloseOthers(keep, maxFd);
-    if (!spec.dir.empty() && chdir(spec.dir.c_str()) != 0) _exit(127);
+    if (!command.dir.empty() && chdir(command.dir.c_str()) != 0) _exit(127);
     environ = envp.data();
-    if (spec.inChild && !spec.inChild()) _exit(126);
+    if (command.inChild && !command.inChild()) _exit(126);
     if (argv[0] == nullptr) _exit(0);
     execv(argv[0], argv.data());
     _exit(127);
   }
-  if (spec.ownGroup && !usesPty) setpgid(pid, pid);
+  if (command.ownGroup && !usesPty) setpgid(pid, pid);
   p.pid = pid;
-  p.group = spec.ownGroup || usesPty;
+  p.group = command.ownGroup || usesPty;
   p.ended = false;
   p.status = 0;
   p.pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));

@@ -30,7 +30,7 @@ struct Stream {
 inline Stream File(const std::string& path) { return {Io::kFile, path}; }
 inline Stream Of(Io io) { return {io, ""}; }
 
-struct Spec {
+struct Command {
   std::string program;             // a path, run as it is; empty: the child runs inChild alone
   std::vector<std::string> args;   // after the program's own name
   std::string dir;                 // the folder it starts in; empty: this process's
@@ -63,9 +63,9 @@ struct Process {
   ~Process();
 };
 
-// Starts the program of spec; false (errno set) when no child could be made. A program that
+// Starts the command's program; false (errno set) when no child could be made. A program that
 // cannot be started ends the child with status 127.
-bool Start(const Spec& spec, Process& p);
+bool Start(const Command& command, Process& p);
 // Whether it has ended, without waiting.
 bool Ended(Process& p);
 // Waits up to timeoutMs for its end; false while it runs on.

@@ -19,16 +19,16 @@ Clock::time_point After(int ms) { return Clock::now() + std::chrono::millisecond
 
 bool PtyRun::Start(const std::string& program, const std::vector<std::string>& args,
                    const std::string& dir, const std::vector<std::string>& env) {
-  spawn::Spec spec;
-  spec.program = program;
-  spec.args = args;
-  spec.dir = dir;
+  spawn::Command command;
+  command.program = program;
+  command.args = args;
+  command.dir = dir;
   // No desktop entries or icons of the machine reach our programs in a test.
-  spec.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
-              "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
-  spec.env.insert(spec.env.end(), env.begin(), env.end());
-  spec.in = spec.out = spec.err = spawn::Of(spawn::Io::kPty);
-  return spawn::Start(spec, process_);
+  command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
+                 "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
+  command.env.insert(command.env.end(), env.begin(), env.end());
+  command.in = command.out = command.err = spawn::Of(spawn::Io::kPty);
+  return spawn::Start(command, process_);
 }
 
 void PtyRun::ReadAvailable(int timeoutMs) {

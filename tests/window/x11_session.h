@@ -45,25 +45,25 @@ struct Child {
              const std::string& dir, const std::vector<std::string>& env,
              const std::vector<std::string>& unset, const std::string& outPath,
              const std::string& errPath, int keepFd = -1) {
-    spawn::Spec spec;
-    spec.program = program;
-    spec.args = args;
-    spec.dir = dir;
-    spec.unset = unset;
+    spawn::Command command;
+    command.program = program;
+    command.args = args;
+    command.dir = dir;
+    command.unset = unset;
     // No desktop entries or icons of the machine reach our programs in a test unless it gives
     // its own, and the sound library finds no folder of the machine's to keep its state in;
     // the window manager keeps the folders it finds its theme in.
     if (program.find("zorplex") != std::string::npos || program.find("zcmd") != std::string::npos)
-      spec.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
-                  "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs",
-                  "PULSE_RUNTIME_PATH=/nonexistent/zorplex-test-pulse"};
-    spec.env.insert(spec.env.end(), env.begin(), env.end());
-    spec.in = spawn::Of(spawn::Io::kNull);
-    spec.out = spawn::File(outPath);
-    spec.err = spawn::File(errPath);
-    if (keepFd >= 0) spec.keepFds = {keepFd};
+      command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
+                     "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs",
+                     "PULSE_RUNTIME_PATH=/nonexistent/zorplex-test-pulse"};
+    command.env.insert(command.env.end(), env.begin(), env.end());
+    command.in = spawn::Of(spawn::Io::kNull);
+    command.out = spawn::File(outPath);
+    command.err = spawn::File(errPath);
+    if (keepFd >= 0) command.keepFds = {keepFd};
     process_ = std::make_unique<spawn::Process>();
-    if (!spawn::Start(spec, *process_)) return false;
+    if (!spawn::Start(command, *process_)) return false;
     pid = process_->pid;
     exitCode = -1;
     return true;
@@ -204,16 +204,16 @@ class Server {
 
   // Runs a command-line tool on this display to its end; its standard output.
   std::string Tool(const std::vector<std::string>& args) {
-    spawn::Spec spec;
-    spec.program = args[0];
-    spec.args.assign(args.begin() + 1, args.end());
-    spec.env = {"DISPLAY=" + display_};
-    spec.in = spawn::Of(spawn::Io::kNull);
-    spec.out = spawn::Of(spawn::Io::kPipe);
-    spec.err = spawn::Of(spawn::Io::kNull);
+    spawn::Command command;
+    command.program = args[0];
+    command.args.assign(args.begin() + 1, args.end());
+    command.env = {"DISPLAY=" + display_};
+    command.in = spawn::Of(spawn::Io::kNull);
+    command.out = spawn::Of(spawn::Io::kPipe);
+    command.err = spawn::Of(spawn::Io::kNull);
     spawn::Process tool;
     std::string out;
-    if (!spawn::Start(spec, tool)) return out;
+    if (!spawn::Start(command, tool)) return out;
     spawn::ReadToEnd(tool.out, out, 10000);
     if (!spawn::Wait(tool, 10000)) {
       spawn::Signal(tool, SIGTERM);

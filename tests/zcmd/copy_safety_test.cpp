@@ -56,14 +56,14 @@ void EndCopyBy(int sig) {
   harness::TempDir dir;
   harness::WriteFile(dir / "dest.txt", "old\r\n");
   ASSERT_EQ(mkfifo((dir / "input").c_str(), 0600), 0);
-  spawn::Spec spec;
-  spec.program = ZCMD_PATH;
-  spec.args = {"/c", "copy /y con dest.txt"};
-  spec.dir = dir.path();
-  spec.in = spawn::File(dir / "input");
-  spec.out = spec.err = spawn::Of(spawn::Io::kNull);
+  spawn::Command command;
+  command.program = ZCMD_PATH;
+  command.args = {"/c", "copy /y con dest.txt"};
+  command.dir = dir.path();
+  command.in = spawn::File(dir / "input");
+  command.out = command.err = spawn::Of(spawn::Io::kNull);
   spawn::Process copy;
-  ASSERT_TRUE(spawn::Start(spec, copy));
+  ASSERT_TRUE(spawn::Start(command, copy));
   // Held open and never written: the copy waits in its read.
   int writer = open((dir / "input").c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);

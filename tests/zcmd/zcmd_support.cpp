@@ -103,18 +103,18 @@ Ready Holds(const std::string& pathStart) {
 harness::RunResult RunAndInterrupt(const std::string& dir, const std::string& line,
                                    const std::string& inPath, const std::string& outPath,
                                    const std::string& errPath, const Ready& ready) {
-  spawn::Spec spec;
-  spec.program = ZCMD_PATH;
-  spec.args = {"/c", line};
-  spec.dir = dir;
-  spec.in = spawn::File(inPath);
-  spec.out = spawn::File(outPath);
-  spec.err = spawn::File(errPath);
-  spec.ownGroup = true;
-  spec.inChild = [] { return signal(SIGINT, SIG_DFL) != SIG_ERR; };
+  spawn::Command command;
+  command.program = ZCMD_PATH;
+  command.args = {"/c", line};
+  command.dir = dir;
+  command.in = spawn::File(inPath);
+  command.out = spawn::File(outPath);
+  command.err = spawn::File(errPath);
+  command.ownGroup = true;
+  command.inChild = [] { return signal(SIGINT, SIG_DFL) != SIG_ERR; };
   spawn::Process p;
   harness::RunResult r;
-  if (!spawn::Start(spec, p)) return r;
+  if (!spawn::Start(command, p)) return r;
   auto isReady = [&] {
     if (harness::ReadFile(dir + "/started").empty()) return false;
     for (pid_t member : GroupOf(p.pid))
