@@ -1,9 +1,12 @@
 #include "desktop/icon_theme.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +16,8 @@
 
 namespace {
 
-enum class DirType { Fixed, Scalable, Threshold };
-
-struct ThemeDir {
-  std::string name;
-  int size = 0, minSize = 0, maxSize = 0, threshold = 2;
-  DirType type = DirType::Threshold;
-};
+using DirType = IconThemeDir::Type;
+using ThemeDir = IconThemeDir;
 
 struct Theme {
   std::string name;
@@ -78,33 +76,34 @@ std::vector<std::string> ListKey(GKeyFile* kf, const char* group, const char* ke
   return items;
 }
 
+// The whole of a theme's index; false where it is no regular file, which is never waited on.
+bool ReadIndex(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buf[16384];
+  for (ssize_t n; ok && (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n > 0) text.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ok;
+}
+
 // The theme's index, from the first base folder that has one; a theme without an index has
 // no folders.
 Theme LoadTheme(const std::string& name) {
   Theme theme;
   theme.name = name;
   for (const std::string& base : BaseDirs()) {
-    const std::string index = base + "/" + name + "/index.theme";
-    std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> kf(g_key_file_new(), g_key_file_free);
-    if (!g_key_file_load_from_file(kf.get(), index.c_str(), G_KEY_FILE_NONE, nullptr)) continue;
-    // The lists of a theme's index are separated by commas.
-    g_key_file_set_list_separator(kf.get(), ',');
-    theme.inherits = ListKey(kf.get(), "Icon Theme", "Inherits");
-    for (const std::string& dir : ListKey(kf.get(), "Icon Theme", "Directories")) {
-      const char* g = dir.c_str();
-      if (!g_key_file_has_group(kf.get(), g) || IntKey(kf.get(), g, "Scale", 1) != 1) continue;
-      ThemeDir d;
-      d.name = dir;
-      d.size = IntKey(kf.get(), g, "Size", 0);
-      d.minSize = IntKey(kf.get(), g, "MinSize", d.size);
-      d.maxSize = IntKey(kf.get(), g, "MaxSize", d.size);
-      d.threshold = IntKey(kf.get(), g, "Threshold", 2);
-      const std::string type = StringKey(kf.get(), g, "Type");
-      d.type = type == "Fixed"      ? DirType::Fixed
-               : type == "Scalable" ? DirType::Scalable
-                                    : DirType::Threshold;
-      theme.dirs.push_back(d);
-    }
+    std::string text;
+    IconThemeIndex index;
+    if (!ReadIndex(base + "/" + name + "/index.theme", text) || !ParseIconThemeIndex(text, index))
+      continue;
+    theme.dirs = std::move(index.dirs);
+    theme.inherits = std::move(index.inherits);
     break;
   }
   return theme;
@@ -225,6 +224,32 @@ std::string UserTheme() {
 }
 
 }  // namespace
+
+bool ParseIconThemeIndex(const std::string& text, IconThemeIndex& index) {
+  std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> kf(g_key_file_new(), g_key_file_free);
+  if (!g_key_file_load_from_data(kf.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+    return false;
+  // The lists of a theme's index are separated by commas.
+  g_key_file_set_list_separator(kf.get(), ',');
+  index.inherits = ListKey(kf.get(), "Icon Theme", "Inherits");
+  index.dirs.clear();
+  for (const std::string& dir : ListKey(kf.get(), "Icon Theme", "Directories")) {
+    const char* g = dir.c_str();
+    if (!g_key_file_has_group(kf.get(), g) || IntKey(kf.get(), g, "Scale", 1) != 1) continue;
+    ThemeDir d;
+    d.name = dir;
+    d.size = IntKey(kf.get(), g, "Size", 0);
+    d.minSize = IntKey(kf.get(), g, "MinSize", d.size);
+    d.maxSize = IntKey(kf.get(), g, "MaxSize", d.size);
+    d.threshold = IntKey(kf.get(), g, "Threshold", 2);
+    const std::string type = StringKey(kf.get(), g, "Type");
+    d.type = type == "Fixed"      ? DirType::Fixed
+             : type == "Scalable" ? DirType::Scalable
+                                  : DirType::Threshold;
+    index.dirs.push_back(d);
+  }
+  return true;
+}
 
 std::string FindIconFile(const std::string& icon, int size) {
   if (icon.empty()) return "";

@@ -344,14 +344,19 @@ int FinishCopy(CopyTarget& t, const std::string& timeFrom) {
       result = writeFailed ? CopyWriteError(err) : ErrorFor(err, DosOp::Open, t.hostPath);
     if (result == 0 && keepTime) {
       struct timespec times[2] = {src.st_atim, src.st_mtim};
-      utimensat(AT_FDCWD, t.hostPath.c_str(), times, 0);
+      if (utimensat(AT_FDCWD, t.hostPath.c_str(), times, 0) != 0) {
+        // DOS's COPY never fails over the time: where it cannot be set (another user's file,
+        // written where it is), the copy stands with the time it was written at.
+      }
     }
     close(t.fd);
   } else {
     if (fchmod(t.fd, t.mode) != 0) result = ErrorFor(errno, DosOp::Other, t.hostPath);
     if (result == 0 && keepTime) {
       struct timespec times[2] = {src.st_atim, src.st_mtim};
-      futimens(t.fd, times);
+      if (futimens(t.fd, times) != 0) {
+        // As above: the copy stands with the time it was written at.
+      }
     }
     // Flushed before it takes the destination's name, so that a power cut leaves the old
     // file or the whole new one.

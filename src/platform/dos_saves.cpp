@@ -126,11 +126,18 @@ int OpenUnheld(int dfd, const char* name, int flags) {
   return fd;
 }
 
-void FlushFolder(const std::string& dir) {
+// False when the folder's flush fails: its new entries may not outlast a power cut. A folder
+// that cannot be opened for reading cannot be flushed at all, and is not counted as failed.
+bool FlushFolder(const std::string& dir) {
   int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return true;
+  int r;
+  do r = fsync(fd);
+  while (r < 0 && errno == EINTR);
+  const int err = errno;
   close(fd);
+  errno = err;
+  return r == 0 || err == EINVAL || err == ENOTSUP;
 }
 
 bool Truncate(int fd, uint64_t size) {
@@ -247,9 +254,25 @@ Replayed ReplayOnto(int fd, int jfd, const JournalHeader& h) {
   return PutOldContentsBack(fd, jfd, h) ? Replayed::kDrop : Replayed::kKeep;
 }
 
-void DropJournal(int dfd, const char* name) {
-  unlinkat(dfd, name, 0);
-  fsync(dfd);
+// A journal whose rewrite is over goes. One that cannot be removed is emptied instead, so that
+// no later start takes it for a rewrite cut short and puts back contents that the file has
+// moved on from. False, with errno of the removal, when neither can be done.
+bool RetireJournal(int dfd, const char* name, int jfd) {
+  if (unlinkat(dfd, name, 0) == 0) return true;
+  const int err = errno;
+  // The journal may be open for reading only: it is emptied through a name that is still it.
+  const int wfd = openat(dfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat named, held;
+  const bool emptied = wfd >= 0 && fstat(wfd, &named) == 0 && fstat(jfd, &held) == 0 &&
+                       named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                       Truncate(wfd, 0) && Flush(wfd);
+  if (wfd >= 0) close(wfd);
+  errno = err;
+  return emptied;
+}
+
+void DropJournal(int dfd, const char* name, int jfd) {
+  if (RetireJournal(dfd, name, jfd)) fsync(dfd);
 }
 
 Replayed ReplayJournal(int jfd) {
@@ -291,7 +314,7 @@ void RecoverJournalsOf(int fd, const FileIdentity& file, const std::string& fold
     JournalHeader h;
     if (ReadJournalHeader(jfd, h) && SameFile(h.file, file) &&
         ReplayOnto(fd, jfd, h) == Replayed::kDrop)
-      DropJournal(dfd, e->d_name);
+      DropJournal(dfd, e->d_name, jfd);
     close(jfd);
   }
   closedir(d);
@@ -474,14 +497,15 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
   if (!WriteOldContents(fd, jfd, h) ||
       !WriteAll(jfd, FormatJournalHeader(h).data(), static_cast<size_t>(h.oldAt), 0) ||
       !WriteAll(jfd, kJournalEnd, kJournalEndSize, static_cast<off_t>(h.oldAt + h.oldSize)) ||
-      !Flush(jfd)) {
+      !Flush(jfd) || !FlushFolder(folder)) {
+    // Nothing is rewritten before the journal and its name are on the disk: a power cut could
+    // otherwise take the journal and leave the file half rewritten.
     const int err = errno;
-    unlink(journalPath.c_str());
+    RetireJournal(AT_FDCWD, journalPath.c_str(), jfd);
     close(jfd);
     close(fd);
     return err;
   }
-  FlushFolder(folder);
 
   int err = 0;
   if (!WriteNewBlocks(fd, nb) || !Truncate(fd, nb.size) || !Flush(fd)) {
@@ -490,12 +514,14 @@ int RewriteInPlace(const std::string& target, const NewContents& contents, bool&
     // fails, the journal stays for the next start.
     const bool restored = PutOldContentsBack(fd, jfd, h);
     close(fd);
-    if (restored) unlink(journalPath.c_str());
+    if (restored) RetireJournal(AT_FDCWD, journalPath.c_str(), jfd);
     close(jfd);
     return err;
   }
   if (!CloseWritten(fd)) err = errno;
-  unlink(journalPath.c_str());
+  // A journal left whole would later be judged against a file that has moved on: where it can
+  // be neither removed nor emptied, the save is not done.
+  if (!RetireJournal(AT_FDCWD, journalPath.c_str(), jfd) && err == 0) err = errno;
   close(jfd);
   return err;
 }
@@ -508,7 +534,7 @@ void ReplayJournals(const std::string& folder) {
     if (!IsOurs(e->d_name, kJournalPrefix)) continue;
     int jfd = OpenUnheld(dfd, e->d_name, O_RDONLY);
     if (jfd < 0) continue;
-    if (ReplayJournal(jfd) == Replayed::kDrop) DropJournal(dfd, e->d_name);
+    if (ReplayJournal(jfd) == Replayed::kDrop) DropJournal(dfd, e->d_name, jfd);
     close(jfd);
   }
   closedir(d);

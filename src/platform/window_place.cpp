@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dos_links.h"
 #include "platform/dos_saves.h"
@@ -25,20 +27,28 @@ std::string FormatWindowPlace(const WindowPlace& place) {
 }
 
 bool ParseWindowPlace(const std::string& text, WindowPlace& place) {
-  WindowPlace p;
-  int fullscreen = 0, used = 0;
-  if (std::sscanf(text.c_str(), "%d %d %d %d %d%n", &p.width, &p.height, &fullscreen, &p.x, &p.y,
-                  &used) != 5)
-    return false;
-  for (size_t i = static_cast<size_t>(used); i < text.size(); ++i)
+  // Each number read whole: one beyond what a long holds is refused, never read as another.
+  long n[5];
+  const char* at = text.c_str();
+  for (long& v : n) {
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtol(at, &end, 10);
+    if (end == at || errno == ERANGE) return false;
+    at = end;
+  }
+  for (size_t i = static_cast<size_t>(at - text.c_str()); i < text.size(); ++i)
     if (text[i] != '\r' && text[i] != '\n') return false;
-  if (p.width < kMinWidth || p.height < kMinHeight || p.width > kMaxSide || p.height > kMaxSide)
+  const long width = n[0], height = n[1], fullscreen = n[2], x = n[3], y = n[4];
+  if (width < kMinWidth || height < kMinHeight || width > kMaxSide || height > kMaxSide)
     return false;
   if (fullscreen != 0 && fullscreen != 1) return false;
-  if (p.x < -kMaxPosition || p.x > kMaxPosition || p.y < -kMaxPosition || p.y > kMaxPosition)
-    return false;
-  p.fullscreen = fullscreen == 1;
-  place = p;
+  if (x < -kMaxPosition || x > kMaxPosition || y < -kMaxPosition || y > kMaxPosition) return false;
+  place.width = static_cast<int>(width);
+  place.height = static_cast<int>(height);
+  place.fullscreen = fullscreen == 1;
+  place.x = static_cast<int>(x);
+  place.y = static_cast<int>(y);
   return true;
 }
 

@@ -112,9 +112,9 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
     return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
   std::vector<std::string> env = ProgramEnvironment(&commandLine);
   std::vector<std::string> args = argv;
-  // Started without copying this process first, as a fork would: the chain starts the shell
-  // this way at every hand-off. Signals this interpreter handles are the default again in
-  // the program, as after any exec.
+  // Started without copying this process first, as a fork would. (The chain's own shell is
+  // forked instead, by RunShell, whose child hands it the folder's lock before its exec.)
+  // Signals this interpreter handles are the default again in the program, as after any exec.
   pid_t pid = 0;
   int err = posix_spawn(&pid, ProgramPath(hostPath).c_str(), nullptr, nullptr,
                         Pointers(args).data(), Pointers(env).data());

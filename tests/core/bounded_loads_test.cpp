@@ -2,20 +2,15 @@
 // under a file's name count as no file, a name with wildcards names no file, and a screen
 // file is read only as far as its 50 records.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/spawn.h"
 
 namespace {
 
@@ -106,29 +101,16 @@ TEST_F(BoundedLoads, NamesWithWildcardsNameNoFile) {
 
 // Starts the program and gives the most memory it held at once, in KiB.
 long PeakMemoryKiB(const std::string& dir, const std::string& script) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    setenv("ZORPLEX_SCRIPT", script.c_str(), 1);
-    execl(ZORPLEX1_PATH, ZORPLEX1_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSec);
-  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << status;
-  return usage.ru_maxrss;
+  spawn::Command command;
+  command.program = ZORPLEX1_PATH;
+  command.dir = dir;
+  command.env = {"ZORPLEX_SCRIPT=" + script};
+  command.out = command.err = spawn::Of(spawn::Io::kNull);
+  spawn::Process p;
+  EXPECT_TRUE(spawn::Start(command, p));
+  if (!spawn::Wait(p, kTimeoutSec * 1000)) spawn::Kill(p);
+  EXPECT_EQ(spawn::ExitCode(p), 98) << p.status;
+  return p.usage.ru_maxrss;
 }
 
 TEST_F(BoundedLoads, AHugeScreenFileIsReadOnlyAsFarAsItsRecords) {

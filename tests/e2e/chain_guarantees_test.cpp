@@ -5,10 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "editing/editing_support.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/spawn.h"
 #include "zcmd/zcmd_support.h"
 
 using fixtures::Button;
@@ -244,60 +243,29 @@ TEST(ChainGuarantees, ABatchButtonOnOneOfTheChainsOwnFilesIsRefused) {
 // The program of a chain (the launcher on data, or zcmd /c data) started in a process group of
 // its own, its terminal a pipe.
 struct Chain {
-  pid_t pid = -1;
-  int out = -1;
+  spawn::Process process;
   std::string text;  // what the terminal showed
   Chain(const std::string& dir, const std::string& data, const std::vector<std::string>& env,
         const char* program = LAUNCHER_PATH) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      setpgid(0, 0);
-      int in = open("/dev/null", O_RDONLY);
-      dup2(in, 0);
-      dup2(fds[1], 1);
-      dup2(fds[1], 2);
-      close(fds[0]);
-      close(fds[1]);
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("XDG_DATA_HOME", "/nonexistent/zorplex-test-data", 1);
-      for (const auto& e : env) putenv(strdup(e.c_str()));
-      if (program == std::string(ZCMD_PATH))
-        execl(program, program, "/c", data.c_str(), static_cast<char*>(nullptr));
-      else
-        execl(program, program, data.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    setpgid(pid, pid);
-    close(fds[1]);
-    out = fds[0];
+    spawn::Command command;
+    command.program = program;
+    command.args = program == std::string(ZCMD_PATH) ? std::vector<std::string>{"/c", data}
+                                                     : std::vector<std::string>{data};
+    command.dir = dir;
+    command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data"};
+    command.env.insert(command.env.end(), env.begin(), env.end());
+    command.in = spawn::Of(spawn::Io::kNull);
+    command.out = spawn::Of(spawn::Io::kPipe);
+    command.err = spawn::Of(spawn::Io::kAsOut);
+    command.ownGroup = true;
+    spawn::Start(command, process);
   }
-  ~Chain() {
-    if (pid > 0) kill(-pid, SIGKILL);
-    if (out >= 0) close(out);
-    if (pid > 0) waitpid(pid, nullptr, WNOHANG);
-  }
+  ~Chain() { spawn::Signal(process, SIGKILL); }
   // True once every program of the chain has let go of its terminal, within the time.
-  bool Ended(int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buf[4096];
-    for (;;) {
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline - std::chrono::steady_clock::now())
-                                      .count());
-      if (left <= 0) return false;
-      pollfd p = {out, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) continue;
-      ssize_t n = read(out, buf, sizeof buf);
-      if (n == 0) return true;
-      if (n > 0) text.append(buf, static_cast<size_t>(n));
-    }
-  }
+  bool Ended(int timeoutMs) { return spawn::ReadToEnd(process.out, text, timeoutMs); }
   int Status() {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    spawn::Wait(process, 30000);
+    return spawn::ExitCode(process);
   }
 };
 
@@ -405,7 +373,7 @@ TEST(ChainGuarantees, AChainWhoseLauncherWasKilledRunsOnAndEnds) {
   const Files outside = w.Outside();
   Chain chain(w.io.path(), w.data, w.Env(script));
   ASSERT_TRUE(WaitForFile(w.io / "started", 30000)) << chain.text;
-  kill(chain.pid, SIGKILL);
+  kill(chain.process.pid, SIGKILL);
   EXPECT_EQ(chain.Status(), -1);
   harness::WriteFile(w.io / "release", "");
   EXPECT_TRUE(chain.Ended(20000)) << "the chain goes on\n" << chain.text;

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -30,16 +31,16 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The README's command as this user, with its own build folder (the one these tests were
-// built in, so nothing is built again).
-harness::RunResult RunReadmeCommand(const std::string& home, const std::string& shell,
-                                    const std::string& path) {
-  return harness::Run(
-      kScript, {}, home,
-      {"HOME=" + home, "SHELL=" + shell, "PATH=" + path, "ZORPLEX_PREFIX=" + home + "/.local",
-       "ZORPLEX_BUILD_DIR=" ZORPLEX_BINARY_DIR,
-       "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_SCRIPT="},
-      "", 600);
+// The README's command as this user, with a build folder and a prefix of its own: the first
+// run configures the folder afresh from the source tree and builds the programs there, so the
+// build that runs these tests is neither read nor changed.
+harness::RunResult RunReadmeCommand(const std::string& build, const std::string& home,
+                                    const std::string& shell, const std::string& path) {
+  return harness::Run(kScript, {}, home,
+                      {"HOME=" + home, "SHELL=" + shell, "PATH=" + path,
+                       "ZORPLEX_PREFIX=" + home + "/.local", "ZORPLEX_BUILD_DIR=" + build,
+                       "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_SCRIPT="},
+                      "", 600);
 }
 
 // A new terminal: a fresh interactive (or login) shell with only the session's basics.
@@ -61,6 +62,8 @@ TEST(Install, TheReadmeCommandPutsZorplexOnThePathOfNewTerminals) {
       {"bash, without a .bashrc", "/bin/bash", ".bashrc", "-i", ""},
       {"a plain sh reads .profile at login", "/bin/sh", ".profile", "-l", "umask 022\n"},
   };
+  harness::TempDir work;
+  const std::string build = work / "build";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     harness::TempDir home;
@@ -68,7 +71,8 @@ TEST(Install, TheReadmeCommandPutsZorplexOnThePathOfNewTerminals) {
     if (!c.existing.empty()) harness::WriteFile(file, c.existing);
     std::string bin = home / ".local/bin";
 
-    harness::RunResult r = RunReadmeCommand(home.path(), c.shell, "/usr/local/bin:/usr/bin:/bin");
+    harness::RunResult r =
+        RunReadmeCommand(build, home.path(), c.shell, "/usr/local/bin:/usr/bin:/bin");
     // The build-and-open part still ends with the launcher, the installed one.
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err, kNoDisplay);
@@ -96,7 +100,7 @@ TEST(Install, TheReadmeCommandPutsZorplexOnThePathOfNewTerminals) {
 
     // Run again, as from the same old terminal: nothing is added twice, nothing installed
     // again, and the person is told where the command comes from.
-    r = RunReadmeCommand(home.path(), c.shell, "/usr/local/bin:/usr/bin:/bin");
+    r = RunReadmeCommand(build, home.path(), c.shell, "/usr/local/bin:/usr/bin:/bin");
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, "zorplex: " + file + " puts " + bin +
                          " on PATH; a new terminal has the zorplex command.\n");
@@ -105,9 +109,9 @@ TEST(Install, TheReadmeCommandPutsZorplexOnThePathOfNewTerminals) {
 }
 
 TEST(Install, NothingIsAddedWhenTheBinFolderIsOnThePathAlready) {
-  harness::TempDir home;
-  harness::RunResult r =
-      RunReadmeCommand(home.path(), "/bin/bash", (home / ".local/bin") + ":/usr/bin:/bin");
+  harness::TempDir home, work;
+  harness::RunResult r = RunReadmeCommand(work / "build", home.path(), "/bin/bash",
+                                          (home / ".local/bin") + ":/usr/bin:/bin");
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.err, kNoDisplay);
   EXPECT_EQ(Count(r.out, "PATH"), 0) << r.out;
@@ -200,6 +204,18 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
   ASSERT_EQ(access("/usr/bin/desktop-file-validate", X_OK), 0)
       << "desktop-file-utils is not installed (scripts/install-deps.sh installs it)";
   harness::TempDir root;
+  // The programs alone, built afresh: installing writes its manifest into the build folder.
+  const std::string build = root / "build";
+  harness::RunResult made =
+      harness::Run("/usr/bin/cmake", {"-S", ZORPLEX_SOURCE_DIR, "-B", build, "-DZORPLEX_TESTS=OFF"},
+                   root.path(), {}, "", 120);
+  ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+  made = harness::Run(
+      "/usr/bin/cmake",
+      {"--build", build, "-j", std::to_string(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))),
+       "--target", "zorplex1", "zcmd", "zorplex", "zorplex_icons"},
+      root.path(), {}, "", 600);
+  ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
   struct Case {
     std::string prefix, destdir;
   } cases[] = {
@@ -209,8 +225,7 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefix);
     harness::RunResult r = harness::Run(
-        "/usr/bin/env",
-        {"DESTDIR=" + c.destdir, "cmake", "--install", ZORPLEX_BINARY_DIR, "--prefix", c.prefix},
+        "/usr/bin/env", {"DESTDIR=" + c.destdir, "cmake", "--install", build, "--prefix", c.prefix},
         root.path());
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::string installed = c.destdir + c.prefix;

@@ -3,10 +3,8 @@
 // nothing; the chain's own shell runs and saves as always; the chain keeps the folder when its
 // launcher alone is killed; once the whole chain is killed, the next shell starts at once.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/spawn.h"
 
 namespace {
 
@@ -31,25 +30,18 @@ Files FilesIn(const std::string& dir) {
 }
 
 // Starts the launcher on data in a process group of its own; its output goes to log.
-pid_t StartChain(const std::string& data, const std::string& script, const std::string& log) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    setenv("ZORPLEX_SCRIPT", script.c_str(), 1);
-    setenv("PATH", "/usr/bin:/bin", 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("ZORPLEX_CHAIN_FOLDER");
-    execl(LAUNCHER_PATH, LAUNCHER_PATH, data.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
-  return pid;
+bool StartChain(const std::string& data, const std::string& script, const std::string& log,
+                spawn::Process& chain) {
+  spawn::Command command;
+  command.program = LAUNCHER_PATH;
+  command.args = {data};
+  command.in = spawn::Of(spawn::Io::kNull);
+  command.out = spawn::File(log);
+  command.err = spawn::Of(spawn::Io::kAsOut);
+  command.ownGroup = true;
+  command.unset = {"DISPLAY", "WAYLAND_DISPLAY", "ZORPLEX_CHAIN_FOLDER"};
+  command.env = {"ZORPLEX_SCRIPT=" + script, "PATH=/usr/bin:/bin"};
+  return spawn::Start(command, chain);
 }
 
 bool WaitFor(const std::string& path) {
@@ -80,7 +72,8 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
                   std::to_string(harness::Sx(650)) + " " + std::to_string(harness::Sy(700)) +
                   "\nwait 50\nrelease\n" + harness::ClickAt(900, 175));
 
-  const pid_t first = StartChain(data, script, root / "first.log");
+  spawn::Process first;
+  ASSERT_TRUE(StartChain(data, script, root / "first.log", first));
   ASSERT_TRUE(WaitFor(data + "/running")) << harness::ReadFile(root / "first.log");
   EXPECT_NE(fixtures::Slot(harness::ReadFile(data + "/startup.dat"), 6).X1, 400)
       << "the chain's own shell saved its move";
@@ -112,9 +105,8 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
   }
 
   // The launcher killed alone: the chain it started goes on, and holds the folder still.
-  kill(first, SIGKILL);
-  int status = 0;
-  waitpid(first, &status, 0);
+  kill(first.pid, SIGKILL);
+  ASSERT_TRUE(spawn::Wait(first, 20000));
   r = harness::Run(
       LAUNCHER_PATH, {data}, root.path(),
       {"ZORPLEX_SCRIPT=" + second, "DISPLAY=", "WAYLAND_DISPLAY=", "ZORPLEX_CHAIN_FOLDER="});
@@ -122,7 +114,7 @@ TEST(OneChainPerFolder, ASecondShellIsRefusedAndTheFirstKeepsItsFiles) {
   EXPECT_EQ(FilesIn(data), held);
 
   // A killed chain leaves no lock behind: the next shell starts as soon as it is gone.
-  kill(-first, SIGKILL);
+  spawn::Signal(first, SIGKILL);
   // The kill takes a moment to arrive.
   for (int i = 0; i < 40; ++i) {
     r = harness::RunZorplex(data, "snap after.png\n");

@@ -11,6 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/input.h"
 #include "support/harness.h"
+#include "support/shots.h"
 
 namespace {
 
@@ -875,7 +876,7 @@ TEST_F(Graph, PngHoldsThePaletteColours) {
 }
 
 // Draws every font, several sizes, both directions and the fill patterns, and keeps the
-// picture for a person to look at (graph_testcard.png in the test temporary folder).
+// picture for a person to look at (graph_testcard.png in the folder ZORPLEX_TEST_SHOTS names).
 TEST_F(Graph, TestCard) {
   SetFillStyle(1, 7);
   Bar(0, 0, 639, 479);
@@ -931,8 +932,9 @@ TEST_F(Graph, TestCard) {
   SetColor(0);
   SetLineStyle(0, 0, 2);
   FillPoly(5, bevel);
-  std::string path = ::testing::TempDir() + "graph_testcard.png";
-  EXPECT_TRUE(WriteFramebufferPng(path));
+  harness::TempDir dir;
+  ASSERT_TRUE(WriteFramebufferPng(dir / "graph_testcard.png"));
+  harness::KeepShot("graph_testcard.png", harness::LoadPng(dir / "graph_testcard.png"));
 }
 
 // Drawing before graphics are started ends the program with the library's message.

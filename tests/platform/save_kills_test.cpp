@@ -2,7 +2,6 @@
 // again and again: every screen file stays whole, and no temporary files pile up, since
 // each start removes what a killed save left.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,24 +16,20 @@
 
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/spawn.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::string& dir, const std::string& script) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    setenv("ZORPLEX_SCRIPT", script.c_str(), 1);
-    execl(ZORPLEX1_PATH, ZORPLEX1_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+bool Spawn(const std::string& dir, const std::string& script, spawn::Process& p) {
+  spawn::Command command;
+  command.program = ZORPLEX1_PATH;
+  command.dir = dir;
+  command.env = {"ZORPLEX_SCRIPT=" + script};
+  command.out = command.err = spawn::Of(spawn::Io::kNull);
+  return spawn::Start(command, p);
 }
 
 int Leftovers(const std::string& dir) {
@@ -70,15 +65,16 @@ TEST(SaveKills, KilledSavesLeaveWholeScreenFilesAndNoPileOfTemporaryFiles) {
   const std::string runPath = scriptPath + ".run";
 
   // The shortest of a few whole runs: kills at random moments within it come while it runs.
-  int status = 0;
   long wholeRunUs = 0;
   for (int i = 0; i < 3; ++i) {
     unlink(runPath.c_str());
     const auto start = Clock::now();
-    waitpid(Spawn(dir.path(), scriptPath), &status, 0);
+    spawn::Process run;
+    ASSERT_TRUE(Spawn(dir.path(), scriptPath, run));
+    ASSERT_TRUE(spawn::Wait(run, 60000));
     const long us = static_cast<long>(
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << status;
+    ASSERT_EQ(spawn::ExitCode(run), 98) << run.status;
     wholeRunUs = i == 0 ? us : std::min(wholeRunUs, us);
   }
   const int16_t endX = fixtures::Slot(harness::ReadFile(dir / "startup.dat"), 6).X1;
@@ -91,10 +87,11 @@ TEST(SaveKills, KilledSavesLeaveWholeScreenFilesAndNoPileOfTemporaryFiles) {
     unlink(runPath.c_str());
     std::uniform_int_distribution<long> moment(0, wholeRunUs);
     const auto start = Clock::now();
-    const pid_t pid = Spawn(dir.path(), scriptPath);
+    spawn::Process run;
+    ASSERT_TRUE(Spawn(dir.path(), scriptPath, run));
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    spawn::Kill(run);
+    const int status = run.status;
     killedInRun += WIFSIGNALED(status);
     // A run that ended before its kill was quicker than the ones measured (the machine's load
     // changes): later kills are drawn within the time it had ended by.
@@ -118,8 +115,10 @@ TEST(SaveKills, KilledSavesLeaveWholeScreenFilesAndNoPileOfTemporaryFiles) {
 
   unlink(runPath.c_str());
   harness::WriteFile(scriptPath, "snap end.png\n");
-  waitpid(Spawn(dir.path(), scriptPath), &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << "the next start loads";
+  spawn::Process last;
+  ASSERT_TRUE(Spawn(dir.path(), scriptPath, last));
+  ASSERT_TRUE(spawn::Wait(last, 60000));
+  EXPECT_EQ(spawn::ExitCode(last), 98) << "the next start loads";
   EXPECT_EQ(Leftovers(dir.path()), 0);
   EXPECT_GT(killedInRun, kKills / 2) << "most kills came during the run";
   std::printf("%d kills, %d during the run, %d interrupted saves left a file (run %ld us)\n",

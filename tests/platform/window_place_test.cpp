@@ -48,8 +48,10 @@ TEST(WindowPlace, AnythingElseIsNoPlace) {
       "1000 800 2 100 50",    // full screen is 0 or 1
       "639 480 0 0 0",        // smaller than the screen
       "640 479 0 0 0",
-      "40000 800 0 0 0",      // larger than any display
-      "1000 800 0 100000 0",  // beyond any desktop
+      "40000 800 0 0 0",       // larger than any display
+      "1000 800 0 100000 0",   // beyond any desktop
+      "4294968000 800 0 0 0",  // beyond what an int holds, which would wrap round to 704
+      "1000 800 0 0 -12200200020020060011",
       "1000 800 0 100 50 junk",
       "1000x800 0 100 50",
       "\x1A",

@@ -11,6 +11,7 @@
 
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/shots.h"
 
 using harness::Colour;
 using harness::RunZorplex;
@@ -167,8 +168,9 @@ TEST(StartUp, GoldenStartupScreen) {
   ASSERT_EQ(want.width, 640) << "missing " << golden;
   int differing = 0;
   for (size_t i = 0; i < want.rgb.size(); ++i) differing += want.rgb[i] != now.rgb[i];
-  if (differing) harness::SavePng("golden-actual-startup.png", now);
-  EXPECT_EQ(differing, 0) << "the start-up picture changed; see golden-actual-startup.png";
+  const std::string actual =
+      differing ? harness::KeepFailureShot("golden-actual-startup.png", now) : "";
+  EXPECT_EQ(differing, 0) << "the start-up picture changed; see " << actual;
 }
 
 // A save writes a hidden file beside the one it replaces and renames it over the old one; a

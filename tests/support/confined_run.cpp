@@ -4,11 +4,12 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+
+#include "support/spawn.h"
 
 namespace harness {
 
@@ -85,12 +86,10 @@ bool CanConfine() {
   static const bool can = [] {
     if (LandlockAbi() < 1) return false;
     TempDir probe;
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) _exit(Confine(probe.path()) ? 0 : 1);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    spawn::Command command;
+    command.inChild = [&probe] { return Confine(probe.path()); };
+    spawn::Process p;
+    return spawn::Start(command, p) && spawn::Wait(p, 10000) && spawn::ExitCode(p) == 0;
   }();
   return can;
 }

@@ -1,12 +1,8 @@
 #include "support/harness.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
+
+#include "support/spawn.h"
 
 namespace harness {
 
@@ -38,45 +35,25 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   TempDir io;
   std::string inPath = io / "stdin", outPath = io / "stdout", errPath = io / "stderr";
   WriteFile(inPath, stdinText);
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    // A group of its own, so that at the time limit nothing it started lives on.
-    setpgid(0, 0);
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    // No desktop entries or icons of the machine reach a test unless it gives its own.
-    setenv("XDG_DATA_HOME", "/nonexistent/zorplex-test-data", 1);
-    setenv("XDG_DATA_DIRS", "/nonexistent/zorplex-test-data-dirs", 1);
-    for (const auto& e : env) putenv(strdup(e.c_str()));
-    if (inChild && !inChild()) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
-  for (;;) {
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  spawn::Command command;
+  command.program = program;
+  command.args = args;
+  command.dir = dir;
+  // No desktop entries or icons of the machine reach a test unless it gives its own.
+  command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
+                 "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
+  command.env.insert(command.env.end(), env.begin(), env.end());
+  command.in = spawn::File(inPath);
+  command.out = spawn::File(outPath);
+  command.err = spawn::File(errPath);
+  // A group of its own, so that at the time limit nothing it started lives on.
+  command.ownGroup = true;
+  command.inChild = inChild;
+  spawn::Process p;
+  if (!spawn::Start(command, p)) throw std::runtime_error("fork failed");
+  if (!spawn::Wait(p, timeoutSec * 1000)) spawn::Kill(p);
   RunResult res;
-  res.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  res.exitCode = spawn::ExitCode(p);
   res.out = ReadFile(outPath);
   res.err = ReadFile(errPath);
   return res;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/spawn.h"
+
 namespace terminal {
 
 class PtyRun {
@@ -14,8 +16,7 @@ class PtyRun {
   PtyRun() = default;
   PtyRun(const PtyRun&) = delete;
   PtyRun& operator=(const PtyRun&) = delete;
-  // Ends the program if it still runs.
-  ~PtyRun();
+  // The program, if it still runs, is ended with the process.
 
   // Starts program with args in dir, the entries of env ("NAME=value") added to this
   // process's environment; false when it cannot.
@@ -33,14 +34,13 @@ class PtyRun {
 
   const std::string& output() const { return output_; }
   int exitCode() const { return exitCode_; }  // once it has ended; -1 when killed by a signal
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return process_.ended ? -1 : process_.pid; }
 
  private:
   bool Ended();
   void ReadAvailable(int timeoutMs);
 
-  int master_ = -1;
-  pid_t pid_ = -1;
+  spawn::Process process_;
   int exitCode_ = -1;
   std::string output_;
 };

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "support/harness.h"
 #include "support/headless.h"
+#include "support/shots.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
 
@@ -293,7 +294,7 @@ TEST_F(MenusTest, PickFontDrawsEachSampleLargeEnoughToRead) {
     EXPECT_GT(b.inkTop, Sy(b.top) + 1) << b.name << " stays inside its band";
     EXPECT_LT(b.inkBottom, Sy(b.bottom) - 1) << b.name << " stays inside its band";
   }
-  harness::WriteFile("/tmp/ui_fontpick.png", harness::ReadFile(shot));
+  harness::KeepShot("ui_fontpick.png", snap);
 }
 
 TEST_F(MenusTest, PickFontMeasuresStrokedFontsAtTheUserScale) {

@@ -1,8 +1,6 @@
 #include "ui/picker_support.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,14 +118,15 @@ std::string ChooseFile(const std::string& dosDir, const std::string& name) {
 }
 
 PickerTree::PickerTree() {
-  const std::string home =
-      std::filesystem::canonical(std::filesystem::path(ZORPLEX1_PATH).parent_path()).string();
-  lockFd_ = open((home + "/picker-tree.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-  if (lockFd_ < 0 || flock(lockFd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock");
-  std::string tmpl = home + "/picker-tree-XXXXXX";
+  std::string tmpl =
+      (std::filesystem::canonical(std::filesystem::temp_directory_path()) / "zorplex-picker-XXXXXX")
+          .string();
   if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  root_ = tmpl;
+  path_ = root_ + "/tree";
+  if (mkdir(path_.c_str(), 0755) != 0) throw std::runtime_error("mkdir failed");
   // Readable by everyone, for the test that runs the program as another user.
+  chmod(root_.c_str(), 0755);
   chmod(path_.c_str(), 0755);
   // The folders above the tree show only the way to it, here and in the program, whatever
   // other programs make beside it meanwhile.
@@ -137,8 +136,7 @@ PickerTree::PickerTree() {
 PickerTree::~PickerTree() {
   unsetenv("ZORPLEX_LISTED_PATH");
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-  if (lockFd_ >= 0) close(lockFd_);
+  std::filesystem::remove_all(root_, ec);
 }
 
 std::string PickerTree::Dos(const std::string& relative) const {

@@ -35,8 +35,8 @@ std::string ChooseFile(const std::string& dosDir, const std::string& name);
 // A fixture folder that the tests reach from the root of drive C:. While it exists, the
 // folders above it list, of their subfolders, only the one on the way to it (in this process
 // and in the programs it starts, through ZORPLEX_LISTED_PATH), so the lists on the way keep
-// their pages whatever other programs make meanwhile. Only one such tree exists at a time
-// (the others wait for it).
+// their pages whatever other programs make meanwhile. It lies in a folder of its own under the
+// system's temporary folder, which the test may make folders in beside the way.
 class PickerTree {
  public:
   PickerTree();
@@ -51,8 +51,7 @@ class PickerTree {
   void File(const std::string& relative, const std::string& bytes = "") const;
 
  private:
-  int lockFd_ = -1;
-  std::string path_;
+  std::string root_, path_;
 };
 
 // Whether the snapshot shows, inside the face of a centred menu over the lines (title and

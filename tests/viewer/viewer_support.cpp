@@ -93,10 +93,17 @@ bool SnapshotShows(const harness::Image& snap, const WindowView& view) {
     }
     return false;
   };
+  auto skipped = [&](int x, int y) {
+    return view.skipX2 >= view.skipX1 && x >= ToScreenX(view.skipX1) &&
+           x <= ToScreenX(view.skipX2) && y >= ToScreenY(view.skipY1) &&
+           y <= ToScreenY(view.skipY2);
+  };
   const uint8_t* fb = Framebuffer();
   for (int y = ToScreenY(view.y1); y <= ToScreenY(view.y2); ++y)
     for (int x = ToScreenX(view.x1); x <= ToScreenX(view.x2); ++x)
-      if (snap.at(x, y) != PaletteRgb(fb[y * kScreenWidthPx + x]) && !onRing(x, y)) return false;
+      if (snap.at(x, y) != PaletteRgb(fb[y * kScreenWidthPx + x]) && !onRing(x, y) &&
+          !skipped(x, y))
+        return false;
   return true;
 }
 

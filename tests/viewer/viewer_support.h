@@ -38,6 +38,9 @@ struct WindowView {
   int foreColor = 0, backColor = 14;  // the menu colours without a settings file
   std::string path;
   int32_t topLine = 0, panColumn = 0;
+  // A part of the window left out of the comparison, such as a button held down; none while
+  // skipX2 < skipX1.
+  int skipX1 = 0, skipY1 = 0, skipX2 = -1, skipY2 = -1;
 };
 // Draws the window as it looks at that view (in this process, with graphics started) and
 // tells whether the snapshot shows the same inside the window's rectangle.

@@ -128,6 +128,10 @@ TEST_F(SecondStart, FromTheMenuTheRunningShellsWindowComesToTheFrontAndTheLaunch
     SCOPED_TRACE(how);
     if (std::string(how) == "minimized") {
       server_.Tool({x11::kXdotool, "windowminimize", "--sync", std::to_string(shell)});
+      // Its unmapping is waited for: xdotool's own wait may end before it.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (Viewable(shell) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ASSERT_FALSE(Viewable(shell));
     }
     ASSERT_NE(WaitForActive([shell](unsigned long w) { return w != shell; }, 5000), 0ul);

@@ -20,6 +20,7 @@
 #include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/shots.h"
 #include "viewer/viewer_support.h"
 #include "window/x11_session.h"
 
@@ -60,6 +61,22 @@ class WindowTest : public ::testing::Test {
     harness::RunResult r = harness::RunZorplex(ref.path(), "snap start.png\n");
     EXPECT_EQ(r.exitCode, 98) << r.err;
     return harness::LoadPng(ref / "start.png");
+  }
+
+  // The same start-up without a window, then each step of input: the snapshot after each.
+  std::vector<harness::Image> HeadlessSteps(const std::vector<std::string>& steps) {
+    harness::TempDir ref;
+    fixtures::WriteLoopBatchFiles(ref.path());
+    for (const auto& [name, bytes] : extraFiles_) harness::WriteFile(ref / name, bytes);
+    std::string script;
+    for (size_t i = 0; i < steps.size(); ++i)
+      script += steps[i] + "snap " + std::to_string(i) + ".png\n";
+    harness::RunResult r = harness::RunZorplex(ref.path(), script);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    std::vector<harness::Image> shots;
+    for (size_t i = 0; i < steps.size(); ++i)
+      shots.push_back(harness::LoadPng(ref / (std::to_string(i) + ".png")));
+    return shots;
   }
 
   void AddFile(const std::string& name, const std::string& bytes) {
@@ -208,6 +225,10 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   AddFile("startup.dat", fixtures::ScreenFile(slots));
   AddFile("edit.txt", "hello\r\n");
   harness::Image want = HeadlessStartUp();
+  // What the screen shows once the editor is open and the cursor placed, once X is typed and
+  // once the close is asked.
+  const std::vector<harness::Image> steps = HeadlessSteps(
+      {harness::ClickAt(880, 920) + harness::ClickAt(400, 300), "key X\n", "close\n"});
   StartProgram();
   Placement p;
   std::string why;
@@ -221,12 +242,12 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   // The window's face in the menu background colour: the editor's window is open.
   ASSERT_TRUE(WaitForColours({{500, 700}}, 14, 15000)) << Err();
   clickAt(400, 300);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForFrame(steps[0], p, why)) << "the cursor did not move: " << why;
   server_.Tool({x11::kXdotool, "type", "--delay", "20", "X"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForFrame(steps[1], p, why)) << "no X: " << why;
   ASSERT_TRUE(server_.RequestClose(window_));
   // The question waits for its answer: the program goes on, the file as it was.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(WaitForFrame(steps[2], p, why)) << "no question: " << why;
   ASSERT_TRUE(program_.Running()) << "the close threw the change away; stderr: " << Err();
   EXPECT_EQ(harness::ReadFile(dir_ / "edit.txt"), "hello\r\n");
   clickAt(290, 375);  // "Yes" of the menu at (275, 275)
@@ -441,7 +462,7 @@ class WindowManagerTest : public WindowTest {
     img.width = shot.width;
     img.height = shot.height;
     img.rgb = shot.rgb;
-    harness::SavePng(std::string(ZORPLEX_BINARY_DIR) + "/window-" + name + ".png", img);
+    harness::KeepShot("window-" + name + ".png", img);
   }
 
   // The run hands over to the terminal, as a typed command does, and ends.
@@ -453,6 +474,56 @@ class WindowManagerTest : public WindowTest {
     ASSERT_EQ(program_.exitCode, 0) << Err();
     ASSERT_EQ(harness::ReadFile(dir_ / "go.bat"), "tmp.bat\r\n");
   }
+};
+
+// A client of the display that counts the requests to enter or leave full screen that windows
+// send to the root window, for whatever window manager there is; none needs to be there.
+class StateRequests {
+ public:
+  bool Open(const std::string& display) {
+    x11::Xlib& x = x11::Lib();
+    if (!x.Load()) return false;
+    selectInput_ = reinterpret_cast<decltype(selectInput_)>(dlsym(x.lib, "XSelectInput"));
+    pending_ = reinterpret_cast<decltype(pending_)>(dlsym(x.lib, "XPending"));
+    nextEvent_ = reinterpret_cast<decltype(nextEvent_)>(dlsym(x.lib, "XNextEvent"));
+    if (!selectInput_ || !pending_ || !nextEvent_) return false;
+    dpy_ = x.OpenDisplay(display.c_str());
+    if (dpy_ == nullptr) return false;
+    state_ = x.InternAtom(dpy_, "_NET_WM_STATE", False);
+    fullscreen_ = x.InternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
+    selectInput_(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    x.Sync(dpy_, False);
+    return true;
+  }
+  ~StateRequests() {
+    if (dpy_ != nullptr) x11::Lib().CloseDisplay(dpy_);
+  }
+
+  // Waits until n requests have been heard in all; false after timeoutMs.
+  bool WaitFor(int n, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      while (pending_(dpy_) > 0) {
+        XEvent e;
+        nextEvent_(dpy_, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == state_ &&
+            (static_cast<Atom>(e.xclient.data.l[1]) == fullscreen_ ||
+             static_cast<Atom>(e.xclient.data.l[2]) == fullscreen_))
+          ++heard_;
+      }
+      if (heard_ >= n) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  Atom state_ = 0, fullscreen_ = 0;
+  int heard_ = 0;
+  int (*selectInput_)(Display*, Window, long) = nullptr;
+  int (*pending_)(Display*) = nullptr;
+  int (*nextEvent_)(Display*, XEvent*) = nullptr;
 };
 
 // Window managers treat a window marked transient for another (the root window, say) as a
@@ -478,6 +549,8 @@ TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
     if (c.windowManagerFirst) {
       ASSERT_TRUE(server.StartWindowManager()) << server.error();
     }
+    StateRequests asked;
+    ASSERT_TRUE(asked.Open(server.display()));
     x11::Child program;
     ASSERT_TRUE(program.Start(ZORPLEX1_PATH, c.args, dir_.path(),
                               {"DISPLAY=" + server.display(), "LSAN_OPTIONS=detect_leaks=0"},
@@ -491,7 +564,8 @@ TEST_F(WindowManagerTest, TheShellAndTheIntroAreOrdinaryWindowsOfTheirOwn) {
       server.Tool({x11::kXdotool, "windowactivate", "--sync", std::to_string(window)});
       server.Tool({x11::kXdotool, "windowfocus", "--sync", std::to_string(window)});
       server.Tool({x11::kXdotool, "key", "alt+Return"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ASSERT_TRUE(asked.WaitFor(toggle + 1, 10000))
+          << "Alt+Enter " << toggle + 1 << " went unheard";
     }
     if (!c.windowManagerFirst) {
       ASSERT_TRUE(server.StartWindowManager()) << server.error();
@@ -711,17 +785,26 @@ TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
 
   server_.Tool({x11::kXdotool, "mousemove", down[0], down[1]});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Two lines a step: at the press, after 400 ms and every 50 ms from then on. Held until the
+  // view has gone down 30 lines (15 steps, no sooner than 1050 ms after the press); a loop
+  // that waited for events that never came would stay near the top.
+  // The arrow held down looks pressed: the view is judged without it.
+  viewer_test::WindowView held = view;
+  held.skipX1 = 760, held.skipY1 = 720, held.skipX2 = 800, held.skipY2 = 760;
+  const auto pressed = std::chrono::steady_clock::now();
   server_.Tool({x11::kXdotool, "mousedown", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  int32_t top = -1;
+  deadline = pressed + std::chrono::seconds(10);
+  while (top < 30 && std::chrono::steady_clock::now() < deadline)
+    top = viewer_test::FindTopLine(picture(), held, 0, 200);
+  const auto heldMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - pressed)
+                          .count();
   server_.Tool({x11::kXdotool, "mouseup", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // Two lines a step: at the press, after 400 ms and every 50 ms from then on, some 24 steps.
-  // Far fewer would mean the loop waited for events that never came.
-  const int32_t top = viewer_test::FindTopLine(picture(), view, 0, 990);
   CloseGraph();
-  std::printf("top line after the hold: %d\n", top);
+  std::printf("top line %d after a hold of %lld ms\n", top, static_cast<long long>(heldMs));
   EXPECT_GE(top, 30) << "the held arrow stopped stepping (-1: no view matched)";
-  EXPECT_LE(top, 70);
+  EXPECT_GE(heldMs, 1000) << "the arrow stepped faster than its pace";
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();
 }
@@ -780,6 +863,30 @@ class StartupListener {
   std::vector<std::string> messages_;
 };
 
+// The value of key in a startup-notification message ("new: KEY=VALUE ..."): words apart at
+// blanks outside quotes, quotes taken away, and a backslash taking the next byte as it is.
+std::string StartupValue(const std::string& message, const std::string& key) {
+  size_t at = message.find(':');
+  while (at != std::string::npos && at < message.size()) {
+    while (at < message.size() && (message[at] == ':' || message[at] == ' ')) ++at;
+    const size_t eq = message.find('=', at);
+    if (eq == std::string::npos) break;
+    const std::string name = message.substr(at, eq - at);
+    std::string value;
+    bool quoted = false;
+    for (at = eq + 1; at < message.size() && (quoted || message[at] != ' '); ++at) {
+      if (message[at] == '"') {
+        quoted = !quoted;
+      } else {
+        if (message[at] == '\\' && at + 1 < message.size()) ++at;
+        value += message[at];
+      }
+    }
+    if (name == key) return value;
+  }
+  return "<no " + key + ">";
+}
+
 // An application started from a screen of the desktop's applications in the window: one whose
 // entry asks for startup notification gets its id in DESKTOP_STARTUP_ID, and the display hears
 // "new:" with that id, its name and program; one whose entry does not ask gets neither.
@@ -790,8 +897,8 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   harness::WriteFile(report, "#!/bin/sh\necho \"$1 ${DESKTOP_STARTUP_ID-none}\" >> " + ran + "\n");
   harness::Run("/bin/chmod", {"+x", report}, root.path());
   desk.Entry("notify.desktop",
-             "Name=Notify Me\nCategories=Utility;\nStartupNotify=true\nIcon=notify-icon\n"
-             "StartupWMClass=NotifyClass\nExec=" +
+             "Name=Notify \"Me\" C:\\\\Apps\nCategories=Utility;\nStartupNotify=true\n"
+             "Icon=notify icon\nStartupWMClass=Notify\\\\Class\nExec=" +
                  report + " notify\n");
   desk.Entry("plain.desktop", "Name=Plain\nCategories=Utility;\nExec=" + report + " plain\n");
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
@@ -844,22 +951,38 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   EXPECT_NE(id, "none");
   EXPECT_NE(id.find("_TIME"), std::string::npos) << id;
   EXPECT_EQ(plainLine, "plain none\n") << "no id for an entry that does not ask";
+  // The first entry once more: the display hears its message after whatever the shell sent
+  // for the second.
+  click(240, 325);
+  const std::string all = waitForLines(3);
+  ASSERT_EQ(all.substr(0, both.size()), both);
+  const std::string again = all.substr(both.size());
+  ASSERT_EQ(again.rfind("notify ", 0), 0u) << again;
+  const std::string againId = again.substr(7, again.size() - 8);
+  EXPECT_NE(againId, id);
 
   // The shell went on in its window while the programs started.
   EXPECT_TRUE(program_.Running());
   std::vector<std::string> heard;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while ((heard = listener.Messages()).empty() && std::chrono::steady_clock::now() < deadline)
+  while ((heard = listener.Messages()).size() < 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  heard = listener.Messages();
-  ASSERT_EQ(heard.size(), 1u) << "one message, for the entry that asks";
+  ASSERT_EQ(heard.size(), 2u) << "one message for each start of the entry that asks, none between";
+  EXPECT_EQ(heard[1].rfind("new: ID=" + againId + " ", 0), 0u) << heard[1];
   const std::string& m = heard[0];
   EXPECT_EQ(m.rfind("new: ID=" + id + " ", 0), 0u) << m;
+  // A value with a blank, a quote or a backslash is quoted, its quotes and backslashes
+  // escaped; the others stand as they are.
   for (const std::string& key :
-       {std::string("NAME=\"Notify Me\""), std::string("SCREEN=0"), std::string("BIN=report"),
-        std::string("ICON=notify-icon"), std::string("WMCLASS=NotifyClass")})
+       {std::string(R"(NAME="Notify \"Me\" C:\\Apps")"), std::string("SCREEN=0"),
+        std::string("BIN=report"), std::string(R"(ICON="notify icon")"),
+        std::string(R"(WMCLASS="Notify\\Class")")})
     EXPECT_NE(m.find(" " + key), std::string::npos) << key << " in " << m;
+  // Read back as a task bar reads them, the values are the entry's own.
+  EXPECT_EQ(StartupValue(m, "NAME"), "Notify \"Me\" C:\\Apps") << m;
+  EXPECT_EQ(StartupValue(m, "WMCLASS"), "Notify\\Class") << m;
+  EXPECT_EQ(StartupValue(m, "ICON"), "notify icon") << m;
+  EXPECT_EQ(StartupValue(m, "ID"), id) << m;
 
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();

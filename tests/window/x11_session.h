@@ -16,10 +16,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "support/harness.h"
+#include "support/spawn.h"
 
 namespace x11 {
 
@@ -41,67 +45,57 @@ struct Child {
              const std::string& dir, const std::vector<std::string>& env,
              const std::vector<std::string>& unset, const std::string& outPath,
              const std::string& errPath, int keepFd = -1) {
-    pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      int in = open("/dev/null", O_RDONLY);
-      int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      for (int fd = 3; fd < 1024; ++fd)
-        if (fd != keepFd) close(fd);
-      if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-      for (const auto& name : unset) unsetenv(name.c_str());
-      // No desktop entries or icons of the machine reach our programs in a test unless it gives
-      // its own; the window manager keeps the folders it finds its theme in.
-      if (program.find("zorplex") != std::string::npos ||
-          program.find("zcmd") != std::string::npos) {
-        setenv("XDG_DATA_HOME", "/nonexistent/zorplex-test-data", 1);
-        setenv("XDG_DATA_DIRS", "/nonexistent/zorplex-test-data-dirs", 1);
-      }
-      for (const auto& e : env) putenv(strdup(e.c_str()));
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(program.c_str()));
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
+    spawn::Command command;
+    command.program = program;
+    command.args = args;
+    command.dir = dir;
+    command.unset = unset;
+    // No desktop entries or icons of the machine reach our programs in a test unless it gives
+    // its own, and the sound library finds no folder of the machine's to keep its state in;
+    // the window manager keeps the folders it finds its theme in.
+    if (program.find("zorplex") != std::string::npos || program.find("zcmd") != std::string::npos)
+      command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
+                     "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs",
+                     "PULSE_RUNTIME_PATH=/nonexistent/zorplex-test-pulse"};
+    command.env.insert(command.env.end(), env.begin(), env.end());
+    command.in = spawn::Of(spawn::Io::kNull);
+    command.out = spawn::File(outPath);
+    command.err = spawn::File(errPath);
+    if (keepFd >= 0) command.keepFds = {keepFd};
+    process_ = std::make_unique<spawn::Process>();
+    if (!spawn::Start(command, *process_)) return false;
+    pid = process_->pid;
+    exitCode = -1;
     return true;
   }
 
   bool Running() {
     if (pid <= 0) return false;
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == 0) return true;
-    exitCode = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!spawn::Ended(*process_)) return true;
+    exitCode = spawn::ExitCode(*process_);
     pid = -1;
     return false;
   }
 
   // Waits for the end; false when it is still running after timeoutMs.
   bool Wait(int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Running()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    if (pid > 0) spawn::Wait(*process_, timeoutMs);
+    return !Running();
   }
 
   void Stop() {
     if (!Running()) return;
-    kill(pid, SIGTERM);
+    spawn::Signal(*process_, SIGTERM);
     if (!Wait(3000)) {
-      kill(pid, SIGKILL);
-      Wait(3000);
+      spawn::Kill(*process_);
+      Running();
     }
   }
 
   ~Child() { Stop(); }
+
+ private:
+  std::unique_ptr<spawn::Process> process_;
 };
 
 // The Xlib calls used here, from the shared library the window system brings.
@@ -179,17 +173,15 @@ class Server {
     wm_.Stop();
     if (dpy_ != nullptr) Lib().CloseDisplay(dpy_);
     xvfb_.Stop();
-    if (!wmConfig_.empty()) Tool({"/bin/rm", "-rf", wmConfig_});
   }
 
   // Starts a window manager (openbox, with its stock settings) on this display and waits
   // until it has taken the screen; false (with the reason in error()) when it does not.
   bool StartWindowManager() {
-    char dir[] = "/tmp/x11-wm-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return Fail("mkdtemp failed");
-    wmConfig_ = dir;
+    wmConfig_ = std::make_unique<harness::TempDir>();
+    const std::string& home = wmConfig_->path();
     if (!wm_.Start(kOpenbox, {}, "",
-                   {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + wmConfig_, "HOME=" + wmConfig_}, {},
+                   {"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + home, "HOME=" + home}, {},
                    "/dev/null", "/dev/null"))
       return Fail("fork failed");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -212,23 +204,21 @@ class Server {
 
   // Runs a command-line tool on this display to its end; its standard output.
   std::string Tool(const std::vector<std::string>& args) {
-    char outPath[] = "/tmp/x11-tool-XXXXXX";
-    int fd = mkstemp(outPath);
-    if (fd < 0) return {};
-    close(fd);
-    Child c;
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    c.Start(args[0], rest, "", {"DISPLAY=" + display_}, {}, outPath, "/dev/null");
-    c.Wait(10000);
-    c.Stop();
+    spawn::Command command;
+    command.program = args[0];
+    command.args.assign(args.begin() + 1, args.end());
+    command.env = {"DISPLAY=" + display_};
+    command.in = spawn::Of(spawn::Io::kNull);
+    command.out = spawn::Of(spawn::Io::kPipe);
+    command.err = spawn::Of(spawn::Io::kNull);
+    spawn::Process tool;
     std::string out;
-    if (FILE* f = std::fopen(outPath, "rb")) {
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-      std::fclose(f);
+    if (!spawn::Start(command, tool)) return out;
+    spawn::ReadToEnd(tool.out, out, 10000);
+    if (!spawn::Wait(tool, 10000)) {
+      spawn::Signal(tool, SIGTERM);
+      spawn::Wait(tool, 3000);
     }
-    unlink(outPath);
     return out;
   }
 
@@ -312,7 +302,7 @@ class Server {
 
   Child xvfb_;
   Child wm_;
-  std::string wmConfig_;
+  std::unique_ptr<harness::TempDir> wmConfig_;
   std::string display_;
   std::string error_;
   Display* dpy_ = nullptr;

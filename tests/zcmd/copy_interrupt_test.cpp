@@ -20,10 +20,12 @@ namespace {
 
 using Result = harness::RunResult;
 
-// Runs t.bat in dir with standard input from inPath and interrupts it once it is in its copy;
-// its output goes to out.log and err.log in dir, where a test may watch it.
-Result InterruptCopy(const std::string& dir, const std::string& inPath) {
-  return zcmdtest::RunAndInterrupt(dir, "t.bat", inPath, dir + "/out.log", dir + "/err.log", 300);
+// Runs t.bat in dir with standard input from inPath and interrupts it once it is in its copy,
+// holding the file it reads or writes; its output goes to out.log and err.log in dir, where a
+// test may watch it.
+Result InterruptCopy(const std::string& dir, const std::string& inPath, const std::string& held) {
+  return zcmdtest::RunAndInterrupt(dir, "t.bat", inPath, dir + "/out.log", dir + "/err.log",
+                                   zcmdtest::Holds(held));
 }
 
 bool LeftoverCopies(const std::string& dir) {
@@ -43,7 +45,7 @@ TEST(ZcmdCopyInterrupt, ALongCopyStopsAtCtrlC) {
   harness::WriteFile(dir / "t.bat",
                      "@echo off\r\necho x> started\r\ncopy big.bin nul\r\necho no\r\n");
   harness::WriteFile(dir / "answer", "y\n");
-  Result r = InterruptCopy(dir.path(), dir / "answer");
+  Result r = InterruptCopy(dir.path(), dir / "answer", dir / "big.bin");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, kQuestion);
   EXPECT_NE(r.exitCode, -1);
@@ -71,7 +73,7 @@ TEST(ZcmdCopyInterrupt, TheDestinationKeepsWhatItHeld) {
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     close(w);
   });
-  Result r = InterruptCopy(dir.path(), dir / "input");
+  Result r = InterruptCopy(dir.path(), dir / "input", dir / ".zcmd-copy-");
   done = true;
   writer.join();
   EXPECT_EQ(r.out, "");

@@ -18,6 +18,7 @@
 
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/spawn.h"
 #include "zcmd/zcmd_support.h"
 
 namespace {
@@ -55,28 +56,24 @@ void EndCopyBy(int sig) {
   harness::TempDir dir;
   harness::WriteFile(dir / "dest.txt", "old\r\n");
   ASSERT_EQ(mkfifo((dir / "input").c_str(), 0600), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    int in = open("input", O_RDONLY);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl(ZCMD_PATH, ZCMD_PATH, "/c", "copy /y con dest.txt", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  spawn::Command command;
+  command.program = ZCMD_PATH;
+  command.args = {"/c", "copy /y con dest.txt"};
+  command.dir = dir.path();
+  command.in = spawn::File(dir / "input");
+  command.out = command.err = spawn::Of(spawn::Io::kNull);
+  spawn::Process copy;
+  ASSERT_TRUE(spawn::Start(command, copy));
   // Held open and never written: the copy waits in its read.
   int writer = open((dir / "input").c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);
   for (int i = 0; i < 1000 && Temporaries(dir.path()).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(Temporaries(dir.path()).size(), 1u) << "the copy has its temporary file";
-  kill(pid, sig);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  spawn::Signal(copy, sig);
+  EXPECT_TRUE(spawn::Wait(copy, 20000));
   close(writer);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+  EXPECT_TRUE(WIFSIGNALED(copy.status) && WTERMSIG(copy.status) == sig) << copy.status;
   EXPECT_TRUE(Temporaries(dir.path()).empty());
   EXPECT_EQ(harness::ReadFile(dir / "dest.txt"), "old\r\n");
 }

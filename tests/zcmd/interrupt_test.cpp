@@ -17,13 +17,14 @@ namespace {
 
 using Result = harness::RunResult;
 
-// zcmd /c line interrupted once the batch file has had time to start its program; the
-// question is answered from stdinText.
+// zcmd /c line interrupted once the batch file's program sleeps (or the process that is
+// ready says so); the question is answered from stdinText.
 Result RunAndInterrupt(const std::string& dir, const std::string& line,
-                       const std::string& stdinText) {
+                       const std::string& stdinText,
+                       const zcmdtest::Ready& ready = zcmdtest::Runs("/bin/sleep")) {
   harness::TempDir io;
   harness::WriteFile(io / "in", stdinText);
-  return zcmdtest::RunAndInterrupt(dir, line, io / "in", io / "out", io / "err", 200);
+  return zcmdtest::RunAndInterrupt(dir, line, io / "in", io / "out", io / "err", ready);
 }
 
 const char kQuestion[] = "Terminate batch job (Y/N)? ";
@@ -59,7 +60,7 @@ TEST(ZcmdInterrupt, TypeOfAnEndlessFileStopsAtCtrlC) {
   harness::TempDir dir;
   harness::WriteFile(dir / "t.bat",
                      "@echo off\r\necho x> started\r\ntype /dev/zero > nul\r\necho after\r\n");
-  Result r = RunAndInterrupt(dir.path(), "t.bat", "n\n");
+  Result r = RunAndInterrupt(dir.path(), "t.bat", "n\n", zcmdtest::Holds("/dev/zero"));
   EXPECT_EQ(r.out, "after\n");
   EXPECT_EQ(r.err, std::string(kQuestion) + "N\n");
 }

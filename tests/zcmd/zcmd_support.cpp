@@ -1,15 +1,17 @@
 #include "zcmd/zcmd_support.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+#include <vector>
+
+#include "support/spawn.h"
 
 namespace zcmdtest {
 
@@ -49,43 +51,84 @@ void MakeExecutable(const std::string& path, const std::string& script) {
   chmod(path.c_str(), 0755);
 }
 
+namespace {
+
+std::string Resolved(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
+}
+
+// The processes of the process group.
+std::vector<pid_t> GroupOf(pid_t group) {
+  std::vector<pid_t> members;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string stat = harness::ReadFile(e.path().string() + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    // After the name: the state, the parent's number, then the group's.
+    pid_t ppid = 0, pgrp = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + end + 1, " %c %d %d", &state, &ppid, &pgrp) == 3 &&
+        pgrp == group)
+      members.push_back(static_cast<pid_t>(std::atoi(e.path().filename().c_str())));
+  }
+  return members;
+}
+
+}  // namespace
+
+Ready Runs(const std::string& program) {
+  const std::string real = Resolved(program);
+  return [real](pid_t pid) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string() ==
+           real;
+  };
+}
+
+Ready Holds(const std::string& pathStart) {
+  const std::string real = Resolved(pathStart.substr(0, pathStart.find_last_of('/'))) +
+                           pathStart.substr(pathStart.find_last_of('/'));
+  return [real](pid_t pid) {
+    std::error_code ec;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+      if (std::filesystem::read_symlink(fd, ec).string().rfind(real, 0) == 0) return true;
+    return false;
+  };
+}
+
 harness::RunResult RunAndInterrupt(const std::string& dir, const std::string& line,
                                    const std::string& inPath, const std::string& outPath,
-                                   const std::string& errPath, int settleMs) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    signal(SIGINT, SIG_DFL);
-    execl(ZCMD_PATH, ZCMD_PATH, "/c", line.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (harness::ReadFile(dir + "/started").empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-  kill(-pid, SIGINT);
-  int status = 0;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+                                   const std::string& errPath, const Ready& ready) {
+  spawn::Command command;
+  command.program = ZCMD_PATH;
+  command.args = {"/c", line};
+  command.dir = dir;
+  command.in = spawn::File(inPath);
+  command.out = spawn::File(outPath);
+  command.err = spawn::File(errPath);
+  command.ownGroup = true;
+  command.inChild = [] { return signal(SIGINT, SIG_DFL) != SIG_ERR; };
+  spawn::Process p;
   harness::RunResult r;
+  if (!spawn::Start(command, p)) return r;
+  auto isReady = [&] {
+    if (harness::ReadFile(dir + "/started").empty()) return false;
+    for (pid_t member : GroupOf(p.pid))
+      if (ready(member)) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!isReady() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  spawn::Signal(p, SIGINT);
+  if (!spawn::Wait(p, 20000)) spawn::Kill(p);
   r.out = harness::ReadFile(outPath);
   r.err = harness::ReadFile(errPath);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = spawn::ExitCode(p);
   return r;
 }
 
