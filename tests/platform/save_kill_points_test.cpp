@@ -473,19 +473,12 @@ TEST_P(SaveKillPoints, AKillAtEveryCallLeavesOldOrNewFilesAndNoTemporaryFile) {
     for (const std::string sig : {"SIGKILL", "SIGTERM"}) {
       const std::string at = p.call + ":" + std::to_string(p.ordinal) + " " + sig;
       SCOPED_TRACE(at + "  " + p.line);
-      // GLib wakes the shell's main loop through an eventfd as often as its worker thread
-      // happens to make it, and each of those writes counts among the program's writes: a run
-      // that made fewer of them ends before the call it was to be killed at, and runs again.
-      harness::RunResult r;
-      for (int attempt = 0; attempt < 5; ++attempt) {
-        root.Reset(s);
-        r = RunTraced(
-            s, root,
-            {"-o", "/dev/null", "-e", "trace=" + p.call, "-e",
-             "inject=" + p.call + ":signal=" + sig + ":when=" + std::to_string(p.ordinal)},
-            &display);
-        if (r.exitCode == -1) break;
-      }
+      root.Reset(s);
+      const harness::RunResult r =
+          RunTraced(s, root,
+                    {"-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                     "inject=" + p.call + ":signal=" + sig + ":when=" + std::to_string(p.ordinal)},
+                    &display);
       ASSERT_EQ(r.exitCode, -1) << "the run was not killed there\n" << r.out << r.err;
       ++killed;
       // SIGTERM (as SIGHUP) lets the program remove its temporary file before it ends.
