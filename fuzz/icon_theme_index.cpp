@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/icon_theme.h"
+#include "desktop/icon_theme.h"
 
 namespace {
 
