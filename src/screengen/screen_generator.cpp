@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/input.h"
 
 void PlaceInGrid(ButtonRecord& r, int slot) {
@@ -177,8 +178,6 @@ size_t EntryNumber(const std::string& text) {
 std::string PagedFolder(const ButtonRecord& button) {
   return IsFullPath(button.FileName) ? DirectoryBelow("", button.FileName) : Directory();
 }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
