@@ -195,8 +195,6 @@ void PutFirstScreenButton() {
   r.FileName = "startup.dat";
 }
 
-const std::string& GeneratorDirectory() { return Directory(); }
-
 std::string DirectoryBelow(const std::string& dir, const std::string& fileName) {
   if (IsFullPath(fileName)) {
     std::string full = fileName;

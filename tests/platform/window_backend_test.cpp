@@ -180,7 +180,8 @@ TEST_F(WindowBackendTest, ALargerWindowScalesByWholeFactorsBetweenBlackBars) {
   SDL_SetWindowSize(window_, 1400, 1000);  // scale 2, bars of 60 and 20 pixels
   SetFillStyle(1, 4);
   Bar(0, 0, 9, 9);
-  PutPixel(639, 479, 14);
+  SetFillStyle(1, 14);
+  Bar(639, 479, 639, 479);
   backend_->Poll(state_);
   EXPECT_EQ(SurfaceRgb(60, 20), PaletteRgb(4));
   EXPECT_EQ(SurfaceRgb(79, 39), PaletteRgb(4));
