@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 
 namespace {
 
@@ -578,7 +579,7 @@ void InitGraph(int& driver, int& mode, const std::string& driverPath) {
   mode = 2;    // 640 x 480, 16 colours
 }
 
-void InitGraphForTests() {
+void InitGraphWithoutInput() {
   if (g.backendOpen) CloseInputBackend();
   g.backendOpen = false;
   ResetState();

@@ -13,9 +13,9 @@ void InitGraph(int& driver, int& mode, const std::string& driverPath);
 int GraphResult();  // reads and clears the last result code
 std::string GraphErrorMsg(int code);
 void CloseGraph();
-bool GraphicsActive();
-// For in-process tests: starts graphics as InitGraph does, without opening an input backend.
-void InitGraphForTests();
+// Starts graphics as InitGraph does on the framebuffer alone, with no input backend (one that
+// is open is closed): for drawing without a window, as the icon tool does.
+void InitGraphWithoutInput();
 
 int GetMaxX();
 int GetMaxY();

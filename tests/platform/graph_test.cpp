@@ -10,6 +10,7 @@
 
 #include "platform/fonts.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "support/harness.h"
 #include "support/shots.h"
 
@@ -53,7 +54,7 @@ void ClearAll() {
 class Graph : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGraphForTests();
+    InitGraphWithoutInput();
     GraphResult();
   }
 };
@@ -61,7 +62,7 @@ class Graph : public ::testing::Test {
 TEST_F(Graph, StartsCleanWithTheDocumentedDefaults) {
   SetFillStyle(1, 9);
   Bar(0, 0, 639, 479);
-  InitGraphForTests();
+  InitGraphWithoutInput();
   EXPECT_EQ(GraphResult(), grOk);
   EXPECT_TRUE(GraphicsActive());
   EXPECT_EQ(CountColour(0), kScreenWidthPx * kScreenHeightPx);
@@ -966,7 +967,7 @@ TEST(GraphInit, ScriptBackendStartsAndCloseGraphStops) {
   EXPECT_TRUE(GraphicsActive());
   CloseGraph();
   EXPECT_FALSE(GraphicsActive());
-  InitGraphForTests();
+  InitGraphWithoutInput();
 }
 
 }  // namespace

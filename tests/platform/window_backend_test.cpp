@@ -60,7 +60,7 @@ SDL_Event Button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
 class WindowBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGraphForTests();
+    InitGraphWithoutInput();
     backend_ = OpenWindowBackendOnDriver("dummy");
     ASSERT_NE(backend_, nullptr) << SDL_GetError();
     for (Uint32 id = 1; id < 100 && window_ == nullptr; ++id) window_ = SDL_GetWindowFromID(id);

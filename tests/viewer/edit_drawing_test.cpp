@@ -7,6 +7,7 @@
 #include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
+#include "viewer/test_seams.h"
 #include "viewer/viewer_support.h"
 
 namespace {
