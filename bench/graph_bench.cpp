@@ -2,13 +2,14 @@
 
 #include "core/virtual_units.h"
 #include "platform/graph.h"
+#include "platform/test_seams.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
 
 namespace {
 
 void Start() {
-  if (!GraphicsActive()) InitGraphForTests();
+  if (!GraphicsActive()) InitGraphWithoutInput();
   SetViewPort(0, 0, GetMaxX(), GetMaxY(), true);
 }
 

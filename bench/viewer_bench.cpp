@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "support/harness.h"
 #include "ui/draw.h"
 #include "viewer/text_editor.h"

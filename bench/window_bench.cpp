@@ -405,7 +405,7 @@ struct DummyWindow {
   SDL_Window* window = nullptr;
   InputState state;
   DummyWindow() {
-    InitGraphForTests();
+    InitGraphWithoutInput();
     backend = OpenWindowBackendOnDriver("dummy");
     for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
     if (window != nullptr) SDL_SetWindowSize(window, 1280, 960);

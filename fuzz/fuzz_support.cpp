@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "ui/draw.h"
 
 namespace fuzz {

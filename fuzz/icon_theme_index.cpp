@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "fuzz_support.h"
 #include "desktop/icon_theme.h"
+#include "fuzz_support.h"
 
 namespace {
 

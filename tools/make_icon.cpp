@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_icon: a size from 16 to 256 pixels\n");
     return 2;
   }
-  InitGraphForTests();  // the device without a window
+  InitGraphWithoutInput();  // the device without a window
 
   // Small icons are drawn large and then averaged down, so that they keep the bevel, the
   // change box and the letter instead of drowning in outlines.

@@ -24,22 +24,14 @@ void ShowFailure(const std::string& what, const std::string& reason) {
   RestoreViewport(vp);
 }
 
-// The DOS name of a host path: drive C: is the host's root.
-std::string DosName(const std::string& hostPath) {
-  std::string name = "C:" + hostPath;
-  for (char& c : name)
-    if (c == '/') c = '\\';
-  return name;
-}
-
 [[noreturn]] void RunInTerminal(const std::vector<std::string>& words, const std::string& dir) {
   std::vector<std::string> lines = {"@echo off", "cls"};
   const std::string here = GetCurDir();
   if (!dir.empty()) {
-    lines.push_back(DriveLine(DosName(dir)));
-    lines.push_back(CdLine(DosName(dir)));
+    lines.push_back(DriveLine(DosPath(dir)));
+    lines.push_back(CdLine(DosPath(dir)));
   }
-  std::string command = CommandNameWord(DosName(words[0]));
+  std::string command = CommandNameWord(DosPath(words[0]));
   for (size_t i = 1; i < words.size(); ++i) command += " " + ArgumentWord(words[i]);
   lines.push_back(command);
   if (!dir.empty()) {

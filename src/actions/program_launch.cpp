@@ -6,6 +6,7 @@
 #include "core/batch_words.h"
 #include "core/strings.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 
 namespace {
 

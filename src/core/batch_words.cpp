@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/strings.h"
+#include "platform/dos_case.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <xxhash.h>
 
 #include "core/button_record.h"
-#include "core/strings.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-std::string UpperCase(const std::string& s);
 std::string AddBackslash(const std::string& path);
 std::string StripBackslash(const std::string& path);
 std::string IntToStr(int16_t value);

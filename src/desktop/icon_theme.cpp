@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -269,15 +268,6 @@ std::string FindIconFile(const std::string& icon, int size) {
     for (const char* ext : kExtensions)
       if (IsFile(base + "/" + name + ext)) return base + "/" + name + ext;
   return "";
-}
-
-std::string ReadHostText(const std::string& hostPath, size_t maxBytes) {
-  FILE* f = hostPath.empty() ? nullptr : std::fopen(hostPath.c_str(), "rb");
-  if (!f) return "";
-  std::string text(maxBytes, '\0');
-  text.resize(std::fread(text.data(), 1, maxBytes, f));
-  std::fclose(f);
-  return text;
 }
 
 std::string HostFileStamp(const std::string& hostPath) {

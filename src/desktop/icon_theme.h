@@ -29,8 +29,6 @@ bool ParseIconThemeIndex(const std::string& text, IconThemeIndex& index);
 // The host path of the icon's file for a size in pixels, or "" when there is none. An icon
 // given as an absolute path is that file when it exists.
 std::string FindIconFile(const std::string& icon, int size);
-// Up to maxBytes of a host file; "" when it cannot be read.
-std::string ReadHostText(const std::string& hostPath, size_t maxBytes);
 // What tells one state of a host file from another (its identity, size and time of the last
 // change); "" when it does not exist.
 std::string HostFileStamp(const std::string& hostPath);

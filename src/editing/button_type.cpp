@@ -6,6 +6,7 @@
 #include "core/last_screen.h"
 #include "core/strings.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/dos_dirs.h"
 #include "platform/input.h"
 #include "screengen/applications_screen.h"

@@ -19,6 +19,7 @@
 
 #include "launcher/menu_terminal.h"
 #include "platform/display.h"
+#include "platform/dos.h"
 #include "platform/dos_data_folder.h"
 #include "platform/dos_folder_lock.h"
 #include "platform/shell_window.h"
@@ -88,14 +89,6 @@ std::string OwnFolder() {
   std::string exe(buf.data(), static_cast<size_t>(n));
   size_t slash = exe.find_last_of('/');
   return slash == 0 ? "/" : exe.substr(0, slash);
-}
-
-// The DOS form of an absolute host path (C: is the host root). It stays a plain path, as
-// COMSPEC is in DOS; whoever writes it into a command line quotes it there.
-std::string DosForm(const std::string& hostPath) {
-  std::string dos = "C:";
-  for (char c : hostPath) dos += c == '/' ? '\\' : c;
-  return dos;
 }
 
 // DOS names ignore case, and so does the shell when it looks for its batch files.
@@ -289,7 +282,8 @@ int main(int argc, char** argv) {
   std::string path =
       own + ":" + (oldPath != nullptr && *oldPath ? oldPath : "/usr/local/bin:/usr/bin:/bin");
   setenv("PATH", path.c_str(), 1);
-  setenv("COMSPEC", DosForm(zcmd).c_str(), 1);
+  // A plain path, as COMSPEC is in DOS; whoever writes it into a command line quotes it there.
+  setenv("COMSPEC", DosPath(zcmd).c_str(), 1);
 
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);

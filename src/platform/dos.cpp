@@ -211,6 +211,12 @@ std::string HostPath(const std::string& dosName) {
   return host;
 }
 
+std::string DosPath(const std::string& hostPath) {
+  std::string dos = "C:";
+  for (char c : hostPath) dos += c == '/' ? '\\' : c;
+  return dos;
+}
+
 bool MatchesDosWildcard(const std::string& pattern, const std::string& name) {
   if (GlobNoCase(pattern, pattern.size(), name)) return true;
   size_t n = pattern.size();
@@ -348,17 +354,12 @@ bool IsDeviceFile(const std::string& name) {
 }
 
 std::string GetCurDir() {
-  std::string dir;
   std::vector<char> buf(4096);
   while (getcwd(buf.data(), buf.size()) == nullptr) {
     if (errno != ERANGE) return "C:\\";
     buf.resize(buf.size() * 2);
   }
-  dir = buf.data();
-  std::string dos = "C:";
-  for (char c : dir) dos += c == '/' ? '\\' : c;
-  if (dos.size() == 2) dos += '\\';
-  return dos;
+  return DosPath(buf.data());
 }
 
 bool ChangeDir(const std::string& dosPath) {

@@ -32,6 +32,9 @@ void SetExitHook(void (*hook)());
 std::string HostPath(const std::string& dosName);
 // As HostPath; false (and HostPath gives "") when the name is on a drive other than C:.
 bool ResolveDosName(const std::string& dosName, std::string& hostPath);
+// The DOS name of a host path: "C:" before it and each "/" a "\". An absolute path becomes
+// one from the root of C: (C:\home\ann, the root C:\), a relative one stays relative.
+std::string DosPath(const std::string& hostPath);
 // The DOS error number of a failed host operation (errno value) on hostPath.
 enum class DosOp { Open, Read, Write, Other };
 int DosErrorFor(int errnoValue, DosOp op, const std::string& hostPath);

@@ -63,13 +63,6 @@ DosDateTime FromTime(time_t secs, long nanos) {
 
 int ErrorFor(int err, DosOp op, const std::string& host) { return DosErrorFor(err, op, host); }
 
-std::string DosFromHost(const std::string& host) {
-  std::string dos = "C:";
-  for (char c : host) dos += c == '/' ? '\\' : c;
-  if (dos.size() == 2) dos += '\\';
-  return dos;
-}
-
 }  // namespace
 
 DosDateTime GetDateTime() {
@@ -104,14 +97,14 @@ std::string FullDosName(const std::string& name) {
   std::string host;
   if (!ResolveDosName(name, host)) return name;
   char resolved[PATH_MAX];
-  if (realpath(host.c_str(), resolved)) return DosFromHost(resolved);
+  if (realpath(host.c_str(), resolved)) return DosPath(resolved);
   // A name still to be made: its folder from the root and the name as written.
   std::string folder, last;
   SplitLast(name, folder, last);
   std::string folderHost, dos;
   ResolveDosName(folder.empty() ? "." : folder, folderHost);
   if (realpath(folderHost.c_str(), resolved)) {
-    dos = DosFromHost(resolved);
+    dos = DosPath(resolved);
     return dos + (dos.back() == '\\' ? "" : "\\") + last;
   }
   // Nothing of it exists: the name as written, from the current directory when relative.

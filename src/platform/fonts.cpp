@@ -8,6 +8,7 @@
 
 #include "platform/cp850.h"
 #include "platform/graph_types.h"
+#include "platform/test_seams.h"
 
 #ifndef ZORPLEX_HERSHEY_DIR
 #define ZORPLEX_HERSHEY_DIR "/usr/share/hershey-fonts"

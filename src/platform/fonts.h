@@ -63,6 +63,3 @@ std::string StrokeFontFileName(int font);
 // grFontNotFound (no readable file) or grInvalidFont (a file that does not parse). A
 // failed load is tried again on the next call.
 const StrokeFont* LoadStrokeFont(int font, int& errorCode);
-
-// Forgets the loaded fonts, so that tests can change ZORPLEX_FONT_DIR.
-void ResetStrokeFontsForTests();

@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/fonts.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ struct Device {
   int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;  // clip rectangle in screen pixels, inclusive
 
   uint8_t colour = 15;
-  int bkColour = 0;
   uint16_t linePattern = 0xFFFF;
   bool thick = false;
 
@@ -527,7 +527,6 @@ void ResetState() {
   g.vp = ViewPortType{0, 0, kW - 1, kH - 1, true};
   SetClip();
   g.colour = 15;
-  g.bkColour = 0;
   g.linePattern = 0xFFFF;
   g.thick = false;
   SelectFill(kFillPatterns[1], 15);
@@ -580,7 +579,7 @@ void InitGraph(int& driver, int& mode, const std::string& driverPath) {
   mode = 2;    // 640 x 480, 16 colours
 }
 
-void InitGraphForTests() {
+void InitGraphWithoutInput() {
   if (g.backendOpen) CloseInputBackend();
   g.backendOpen = false;
   ResetState();
@@ -663,14 +662,6 @@ void SetColor(int colour) {
   g.colour = static_cast<uint8_t>(colour & 15);
 }
 
-int GetColor() { return g.colour; }
-
-// Pixel value 0 always shows black; the background colour is only kept.
-void SetBkColor(int colour) {
-  RequireGraphics();
-  g.bkColour = colour & 15;
-}
-
 void SetLineStyle(int style, unsigned pattern, int thickness) {
   RequireGraphics();
   if (style < 0 || style > 4) {
@@ -708,12 +699,6 @@ void Line(int x1, int y1, int x2, int y2) {
   RequireGraphics();
   ++g.generation;
   LineAbs(x1 + g.vx, y1 + g.vy, x2 + g.vx, y2 + g.vy, g.colour, g.linePattern, g.thick);
-}
-
-void PutPixel(int x, int y, int colour) {
-  RequireGraphics();
-  ++g.generation;
-  Plot(x + g.vx, y + g.vy, static_cast<uint8_t>(colour & 15));
 }
 
 int GetPixel(int x, int y) {

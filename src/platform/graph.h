@@ -13,9 +13,9 @@ void InitGraph(int& driver, int& mode, const std::string& driverPath);
 int GraphResult();  // reads and clears the last result code
 std::string GraphErrorMsg(int code);
 void CloseGraph();
-bool GraphicsActive();
-// For in-process tests: starts graphics as InitGraph does, without opening an input backend.
-void InitGraphForTests();
+// Starts graphics as InitGraph does on the framebuffer alone, with no input backend (one that
+// is open is closed): for drawing without a window, as the icon tool does.
+void InitGraphWithoutInput();
 
 int GetMaxX();
 int GetMaxY();
@@ -26,14 +26,11 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
 void SetViewSettings(const ViewPortType& vp);
 
 void SetColor(int colour);
-int GetColor();
-void SetBkColor(int colour);
 void SetLineStyle(int style, unsigned pattern, int thickness);  // style 0 solid, 1 dotted
 void SetFillStyle(int pattern, int colour);                     // 0..11; above 11 is refused
 void SetFillPattern(const uint8_t rows[8], int colour);         // leftmost pixel in the top bit
 void Bar(int x1, int y1, int x2, int y2);
 void Line(int x1, int y1, int x2, int y2);
-void PutPixel(int x, int y, int colour);
 int GetPixel(int x, int y);                         // 0 outside the viewport
 void FillPoly(int count, const PointType* points);  // fills, then outlines
 void DrawPoly(int count, const PointType* points);

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/dos.h"
 #include "platform/graph_types.h"
+#include "platform/test_seams.h"
 
 namespace {
 

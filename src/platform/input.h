@@ -1,9 +1,5 @@
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
-
 // Mouse, keyboard, speaker and clock. Positions are framebuffer pixels. Every query of
 // the button state or the keyboard is a poll: the backend takes in new input then, and
 // presents the framebuffer when it changed since the last frame. A loop that polls without
@@ -16,17 +12,10 @@
 // False when no backend can be opened (no display for the window).
 bool OpenInputBackend();
 void CloseInputBackend();
-// For in-process tests: a scripted backend fed from the text instead of a file, writing
-// no files of its own.
-void UseScriptBackendForTests(const std::string& scriptText);
-// The beeps sounded since UseScriptBackendForTests, as (frequency, duration).
-std::vector<std::pair<int, int>> RecordedBeepsForTests();
 
 void ResetMouse();
 void ShowCursor();
 void HideCursor();
-// Whether the cursor shows now, after the shows and hides so far.
-bool MouseCursorVisible();
 int MouseButtons();  // non-zero while any button is down
 int MouseX();
 int MouseY();

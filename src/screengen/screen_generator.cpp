@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/input.h"
 
 void PlaceInGrid(ButtonRecord& r, int slot) {
@@ -178,8 +179,6 @@ std::string PagedFolder(const ButtonRecord& button) {
   return IsFullPath(button.FileName) ? DirectoryBelow("", button.FileName) : Directory();
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 void PutFirstScreenButton() {
@@ -195,8 +194,6 @@ void PutFirstScreenButton() {
   r.TypeKey = "screen";
   r.FileName = "startup.dat";
 }
-
-const std::string& GeneratorDirectory() { return Directory(); }
 
 std::string DirectoryBelow(const std::string& dir, const std::string& fileName) {
   if (IsFullPath(fileName)) {

@@ -25,9 +25,6 @@ void ShowDirectoryScreen(const ButtonRecord& button);
 // The page of a folder that a next-page button leads to.
 void ShowNextPage(const ButtonRecord& button);
 
-// The folder the last generated screen shows, as C:\ or C:\NAME\NAME; empty until a
-// screen is generated. It is kept in a file beside tmp.dat, so it outlives the run.
-const std::string& GeneratorDirectory();
 // The folder a directory button with fileName leads to from the folder dir.
 std::string DirectoryBelow(const std::string& dir, const std::string& fileName);
 

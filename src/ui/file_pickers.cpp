@@ -7,6 +7,7 @@
 #include "core/strings.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/menus.h"
@@ -103,8 +104,6 @@ int ShowList(int n, int textColour, int faceColour, int& key) {
   WaitRelease();
   return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key);
 }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool PageHolds(const PickerList& list, char first) {
   for (int i = list.directories ? kFirstDirectoryLine : kFirstFileLine; i <= list.count; ++i) {

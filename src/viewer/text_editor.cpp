@@ -11,6 +11,7 @@
 #include "ui/menus.h"
 #include "ui/panels.h"
 #include "viewer/edit_file.h"
+#include "viewer/test_seams.h"
 
 namespace {
 

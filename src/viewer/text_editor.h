@@ -49,8 +49,6 @@ void EditKey(TextEditor& e, int key, int scanCode);
 // Saves the buffer (save true) or forgets it, opens the file again and redraws the text;
 // gives 0. When the save fails it gives the DOS error and changes nothing: edit mode goes on.
 int FinishEditing(TextEditor& e, bool save);
-// Draws every text row from the buffer, then the cursor.
-void RedrawEditWindow(const TextEditor& e);
 
 // Extended key scan codes edit mode knows.
 constexpr int kScanHome = 71;

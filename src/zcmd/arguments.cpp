@@ -1,5 +1,6 @@
 #include "zcmd/arguments.h"
 
+#include "platform/dos_case.h"
 #include "zcmd/parse.h"
 
 namespace zcmd {

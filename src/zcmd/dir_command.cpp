@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/dos_dirs.h"
 #include "zcmd/arguments.h"
 #include "zcmd/console.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/dos_dirs.h"
 #include "zcmd/arguments.h"
 #include "zcmd/console.h"

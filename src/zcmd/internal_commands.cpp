@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "zcmd/console.h"
 #include "zcmd/parse.h"
 
@@ -35,7 +36,7 @@ void EchoCommand(Interpreter& in, const std::string& text) {
 }
 
 bool DriveExists(char letter) {
-  int upper = letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter;
+  const char upper = UpperAscii(letter);
   if (upper < 'A' || upper > 'Z') return false;
   return DiskFree(upper - 'A' + 1) >= 0;
 }

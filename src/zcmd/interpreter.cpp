@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "zcmd/chain.h"
 #include "zcmd/child_programs.h"
 #include "zcmd/console.h"

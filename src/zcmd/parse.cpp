@@ -3,16 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos_case.h"
+
 extern char** environ;
 
 namespace zcmd {
-
-std::string UpperCase(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && UpperCase(a) == UpperCase(b);

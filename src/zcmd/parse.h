@@ -8,7 +8,6 @@
 
 namespace zcmd {
 
-std::string UpperCase(const std::string& s);
 bool EqualsIgnoreCase(const std::string& a, const std::string& b);
 bool EndsWithIgnoreCase(const std::string& s, const char* end);
 bool IsBlank(char c);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_case.h"
+
 TEST(Strings, UpperCaseTouchesOnlyAsciiLetters) {
   EXPECT_EQ(UpperCase("menu.bat"), "MENU.BAT");
   EXPECT_EQ(UpperCase("a1_z\x82"), "A1_Z\x82");

@@ -243,4 +243,65 @@ TEST_F(IncludeLayers, EachLayerLinksOnlyTheLayersBelowIt) {
   EXPECT_GT(calls, 0) << "CMakeLists.txt builds no layer with zorplex_layer";
 }
 
+// The text of a source with its comments and the contents of its strings taken out, so that a
+// name in either is no use of it.
+std::string CodeOnly(const std::string& text) {
+  std::string code;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "//") == 0) {
+      i = std::min(text.find('\n', i), text.size()) - 1;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = std::min(text.find("*/", i + 2), text.size() - 2) + 1;
+    } else if (text[i] == '"' || text[i] == '\'') {
+      const char quote = text[i];
+      code += quote;
+      for (++i; i < text.size() && text[i] != quote && text[i] != '\n'; ++i)
+        if (text[i] == '\\') ++i;
+      code += quote;
+    } else {
+      code += text[i];
+    }
+  }
+  return code;
+}
+
+// A test_seams.h declares what the tests reach beyond what the program calls: each of its
+// functions is named in src/ by its definition alone.
+TEST(TestSeams, NoFileOfTheProgramCallsThem) {
+  const std::regex declaration(R"(^[\w:<>, ]*[\w>&*] (\w+)\(.*\);$)");
+  std::map<std::string, std::string> seams;  // function -> header
+  std::map<std::string, std::string> sources;
+  for (const auto& entry : fs::recursive_directory_iterator(kRoot / "src")) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    const std::string file = fs::relative(entry.path(), kRoot / "src").generic_string();
+    sources[file] = CodeOnly(ReadText(entry.path()));
+    if (entry.path().filename() != "test_seams.h") continue;
+    std::istringstream lines(sources[file]);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);)
+      if (std::regex_search(line, m, declaration)) seams[m[1]] = file;
+  }
+  ASSERT_FALSE(seams.empty()) << "no test_seams.h of src/ declares a function";
+  for (const auto& [name, header] : seams) {
+    const std::regex use("\\b" + name + "\\s*\\(");
+    const std::regex definition("\\b" + name + "\\s*\\([^;{}]*\\)\\s*\\{");
+    int definitions = 0;
+    for (const auto& [file, text] : sources) {
+      if (file == header) continue;
+      const auto uses = std::distance(std::sregex_iterator(text.begin(), text.end(), use),
+                                      std::sregex_iterator());
+      if (uses == 0) continue;
+      if (uses == 1 && std::regex_search(text, definition)) {
+        ++definitions;
+        continue;
+      }
+      ADD_FAILURE() << "src/" << file << " calls " << name << ", a seam of src/" << header
+                    << " for the tests alone";
+    }
+    EXPECT_EQ(definitions, 1) << name << " of src/" << header << " is defined " << definitions
+                              << " times in src/";
+  }
+}
+
 }  // namespace

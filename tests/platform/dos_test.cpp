@@ -93,6 +93,18 @@ TEST_F(DosTest, HostPathMapsDrivesSeparatorsAndCase) {
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
 }
 
+TEST_F(DosTest, DosPathNamesAHostPathFromTheRootOfC) {
+  MakeTree({"Menus/Sub/File.TXT"}, {});
+  const std::string here = dir_.path();
+  EXPECT_EQ(DosPath("/"), "C:\\");
+  EXPECT_EQ(DosPath("/home/ann/My Games"), "C:\\home\\ann\\My Games");
+  EXPECT_EQ(DosPath("menus/sub"), "C:menus\\sub");
+  EXPECT_EQ(DosPath(""), "C:");
+  for (const std::string& host : {here, here + "/Menus/Sub/File.TXT", std::string("/")})
+    EXPECT_EQ(HostPath(DosPath(host)), host) << host;
+  EXPECT_EQ(DosPath(fs::canonical(here).string()), GetCurDir());
+}
+
 TEST_F(DosTest, OtherDrivesDoNotExist) {
   for (std::string name : {"D:\\x", "a:foo", "Z:", "b:\\"}) {
     std::string host = "unchanged";

@@ -10,6 +10,7 @@
 
 #include "platform/fonts.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "support/harness.h"
 #include "support/shots.h"
 
@@ -53,7 +54,7 @@ void ClearAll() {
 class Graph : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGraphForTests();
+    InitGraphWithoutInput();
     GraphResult();
   }
 };
@@ -61,7 +62,7 @@ class Graph : public ::testing::Test {
 TEST_F(Graph, StartsCleanWithTheDocumentedDefaults) {
   SetFillStyle(1, 9);
   Bar(0, 0, 639, 479);
-  InitGraphForTests();
+  InitGraphWithoutInput();
   EXPECT_EQ(GraphResult(), grOk);
   EXPECT_TRUE(GraphicsActive());
   EXPECT_EQ(CountColour(0), kScreenWidthPx * kScreenHeightPx);
@@ -74,7 +75,6 @@ TEST_F(Graph, StartsCleanWithTheDocumentedDefaults) {
   EXPECT_EQ(vp.x2, 639);
   EXPECT_EQ(vp.y2, 479);
   EXPECT_TRUE(vp.clip);
-  EXPECT_EQ(GetColor(), 15);
   Bar(0, 0, 3, 3);  // solid white fill
   EXPECT_EQ(Px(3, 3), 15);
   Line(10, 10, 20, 10);  // solid, one pixel thick
@@ -138,7 +138,8 @@ TEST_F(Graph, BarIncludesBothCornersInEitherOrder) {
 }
 
 TEST_F(Graph, ViewportOffsetsAndClips) {
-  PutPixel(99, 50, 3);  // just outside the viewport below
+  SetFillStyle(1, 3);
+  Bar(99, 50, 99, 50);  // just outside the viewport below
   SetViewPort(100, 50, 199, 149, true);
   SetFillStyle(1, 2);
   Bar(-10, -10, 500, 500);
@@ -160,7 +161,7 @@ TEST_F(Graph, ViewportOffsetsAndClips) {
   EXPECT_EQ(Px(100, 60), 14);
   EXPECT_EQ(Px(199, 60), 14);
   EXPECT_EQ(Px(200, 60), 0);
-  PutPixel(100, 0, 14);
+  Line(100, 0, 100, 0);
   EXPECT_EQ(Px(200, 50), 0);
 }
 
@@ -200,7 +201,8 @@ TEST_F(Graph, AViewportCanClipNarrowerThanItselfWithItsOriginOffTheScreen) {
   EXPECT_EQ(y1, 150);
   EXPECT_EQ(x2, 200);
   EXPECT_EQ(y2, 250);
-  PutPixel(100, 100, 3);
+  SetFillStyle(1, 3);
+  Bar(100, 100, 100, 100);
   EXPECT_EQ(Px(50, 200), 3) << "drawing counts from the origin off the screen";
   // A record read back sets the same viewport and clip again.
   ViewPortType back;
@@ -842,7 +844,6 @@ TEST_F(Graph, EveryPixelChangeBumpsTheGeneration) {
   void (*ops[])() = {
       [] { Bar(0, 0, 1, 1); },
       [] { Line(0, 0, 3, 3); },
-      [] { PutPixel(1, 1, 3); },
       [] { OutTextXY(0, 0, "x"); },
   };
   for (auto op : ops) {
@@ -966,7 +967,7 @@ TEST(GraphInit, ScriptBackendStartsAndCloseGraphStops) {
   EXPECT_TRUE(GraphicsActive());
   CloseGraph();
   EXPECT_FALSE(GraphicsActive());
-  InitGraphForTests();
+  InitGraphWithoutInput();
 }
 
 }  // namespace

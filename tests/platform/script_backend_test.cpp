@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "support/harness.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST(ScriptBackend, SnapWritesTheFramebufferWithoutTakingAPoll) {
   harness::TempDir dir;
   std::string png = dir / "shot.png";
   UseScriptBackendForTests("move 1 1\nsnap " + png + "\nmove 2 2\nwait 1000\n");
-  InitGraphForTests();
+  InitGraphWithoutInput();
   SetFillStyle(1, 4);
   Bar(10, 20, 30, 40);
   MouseButtons();
@@ -182,7 +183,7 @@ TEST(ScriptBackend, APauseLetsTheScriptsWaitsAndSnapshotsPass) {
   std::string early = dir / "early.png", late = dir / "late.png", held = dir / "held.png";
   UseScriptBackendForTests("snap " + early + "\nwait 500\nsnap " + late +
                            "\nwait 10\nmove 7 7\nclick 3 3\nsnap " + held + "\nwait 1000\n");
-  InitGraphForTests();
+  InitGraphWithoutInput();
   SetFillStyle(1, 4);
   Bar(0, 0, 10, 10);
   Delay(400);

@@ -85,7 +85,7 @@ Extent ExtentOf(const std::vector<TextPoint>& ink) {
 class StrokedText : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGraphForTests();
+    InitGraphWithoutInput();
     GraphResult();
   }
 };

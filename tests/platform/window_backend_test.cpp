@@ -60,7 +60,7 @@ SDL_Event Button(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
 class WindowBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitGraphForTests();
+    InitGraphWithoutInput();
     backend_ = OpenWindowBackendOnDriver("dummy");
     ASSERT_NE(backend_, nullptr) << SDL_GetError();
     for (Uint32 id = 1; id < 100 && window_ == nullptr; ++id) window_ = SDL_GetWindowFromID(id);
@@ -180,7 +180,8 @@ TEST_F(WindowBackendTest, ALargerWindowScalesByWholeFactorsBetweenBlackBars) {
   SDL_SetWindowSize(window_, 1400, 1000);  // scale 2, bars of 60 and 20 pixels
   SetFillStyle(1, 4);
   Bar(0, 0, 9, 9);
-  PutPixel(639, 479, 14);
+  SetFillStyle(1, 14);
+  Bar(639, 479, 639, 479);
   backend_->Poll(state_);
   EXPECT_EQ(SurfaceRgb(60, 20), PaletteRgb(4));
   EXPECT_EQ(SurfaceRgb(79, 39), PaletteRgb(4));

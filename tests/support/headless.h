@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "ui/draw.h"
 
 namespace harness {

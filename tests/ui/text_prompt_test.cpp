@@ -8,6 +8,7 @@
 
 #include "core/virtual_units.h"
 #include "platform/graph.h"
+#include "platform/test_seams.h"
 #include "support/headless.h"
 #include "ui/draw.h"
 

@@ -7,6 +7,7 @@
 #include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
+#include "viewer/test_seams.h"
 #include "viewer/viewer_support.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST_F(EditDrawing, AKeyThatChangesOneLineRedrawsOnlyItsRow) {
     for (const viewer_test::Key& k : keys) EditKey(e_, k.code, k.scan);
     // A mark in row 4's band, right of its text: only a redraw of that row removes it.
     const int mx = ToScreenX(600), my = ToScreenY(w_.y1 + 50 * 4 + 25);
-    PutPixel(mx, my, 4);
+    SetFillStyle(1, 4);
+    Bar(mx, my, mx, my);
     EditKey(e_, last.code, last.scan);
     EXPECT_EQ(GetPixel(mx, my) != 4, c.otherRowsDrawn);
     FinishEditing(e_, false);

@@ -4,6 +4,7 @@
 
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "viewer/viewer_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/virtual_units.h"
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "platform/test_seams.h"
 #include "ui/draw.h"
 
 namespace viewer_test {
