@@ -39,11 +39,7 @@ std::string LineOrEmpty(const std::vector<std::string>& lines, size_t i) {
 
 }  // namespace
 
-void ClearRecord(ButtonRecord& r) {
-  ImageBlock* keep = r.IconImage;
-  r = ButtonRecord{};
-  r.IconImage = keep;
-}
+void ClearRecord(ButtonRecord& r) { r = ButtonRecord{}; }
 
 void ClearTable() {
   for (int k = 1; k <= kSlotCount; ++k) ClearRecord(ScreenTable[k]);
@@ -140,12 +136,8 @@ void LoadScreen(const std::string& name) {
     const std::vector<uint8_t> bytes = ReadFileHead(name, kScreenFileBytes);
     ScreenSlots slots;
     if (int err = DecodeScreenFile(bytes.data(), bytes.size(), slots); err != 0) RunError(err);
-    for (int k = 1; k <= kSlotCount; ++k) {
-      ImageBlock* keep = ScreenTable[k].IconImage;
+    for (int k = 1; k <= kSlotCount; ++k)
       ScreenTable[k] = std::move(slots[static_cast<size_t>(k - 1)]);
-      // Callers release the blocks first; one still held here would leak.
-      if (keep) delete keep;
-    }
     LoadIcons();
   }
   std::string settings = SettingsFileName(name);

@@ -50,14 +50,10 @@ int SlotOf(const ButtonRecord& r) {
   return 0;
 }
 
-// Drawing a window button reloads the screen table from the files, which would throw away
-// what the change menu has set in the record and not yet saved. The record is put back
-// afterwards; the image block is the one the slot holds now.
-void KeepRecord(ButtonRecord& r, const ButtonRecord& wanted) {
-  ImageBlock* image = r.IconImage;
-  r = wanted;
-  r.IconImage = image;
-}
+// Drawing a window button loads another screen into the table for a while: the record the
+// change menu works on is put back afterwards from its copy, with what was set in it and not
+// yet saved (the copy shares its image block).
+void KeepRecord(ButtonRecord& r, const ButtonRecord& wanted) { r = wanted; }
 
 void PromptField(std::string& field, size_t maxLength, const std::string& promptLine) {
   std::string text;

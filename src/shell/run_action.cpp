@@ -46,7 +46,6 @@ void OpenViewer(const ButtonRecord& r, bool editable) {
 // whole path would not fit.
 ButtonRecord WithWholeName(const ButtonRecord& r) {
   ButtonRecord whole = r;
-  whole.IconImage = nullptr;
   whole.FileName = GeneratedEntryName(r.FileName);
   return whole;
 }

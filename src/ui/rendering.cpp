@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "core/icon_files.h"
@@ -34,8 +35,8 @@ int OutlineColour(const ButtonRecord& r) { return r.ButtonColor == 0 ? 8 : 0; }
 constexpr int kPlateMarginPx = 1;
 
 const ImageBlock* SlotImage(const ButtonRecord& r, int slot) {
-  if (slot >= 1 && slot <= kSlotCount) return ScreenTable[slot].IconImage;
-  return r.IconImage;
+  if (slot >= 1 && slot <= kSlotCount) return ScreenTable[slot].IconImage.get();
+  return r.IconImage.get();
 }
 
 void DrawIconAt(const ButtonRecord& r, int slot, int x, int y) {
@@ -190,18 +191,15 @@ bool ScreenIsOpenInWindow(const std::string& name) {
 }
 
 SetAsideScreen SetScreenAside() {
-  SetAsideScreen aside{ScreenTable, ScreenSettings, CurrentScreen};
-  for (int k = 1; k <= kSlotCount; ++k) ScreenTable[k].IconImage = nullptr;
+  SetAsideScreen aside{std::move(ScreenTable), ScreenSettings, CurrentScreen};
   ClearTable();
   return aside;
 }
 
 void BringScreenBack(SetAsideScreen& aside) {
-  FreeIcons();
-  ScreenTable = aside.table;
+  ScreenTable = std::move(aside.table);
   ScreenSettings = aside.settings;
   CurrentScreen = aside.name;
-  for (int k = 1; k <= kSlotCount; ++k) aside.table[k].IconImage = nullptr;
 }
 
 void PushWindowScreen(const std::string& name) { windowStack.push_back(name); }
