@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/button_kinds.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "core/virtual_units.h"
@@ -148,7 +149,7 @@ void ChangeMenu(ButtonRecord& r) {
         PromptField(r.Text, kTextMax, "Enter the text for the button...");
         break;
       case kEditBatchFile:
-        if (r.TypeKey == "batch") ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
+        if (IsKind(r, ButtonKind::Batch)) ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
         break;
       case kFilename:
         PromptField(r.FileName, kFileNameMax, "Enter the new filename for the button...");

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/button_kinds.h"
 #include "core/icon_files.h"
 #include "core/screen_files.h"
 #include "core/virtual_units.h"
@@ -115,7 +116,7 @@ void DrawBackground() {
 
 void DrawButton(const ButtonRecord& r, int slot) {
   DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
-  if (r.TypeKey == "window") {
+  if (IsKind(r, ButtonKind::Window)) {
     DrawWindowContent(r);
     DrawLabelPlate(r);
   }
