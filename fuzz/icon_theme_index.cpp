@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "desktop/icon_theme.h"
 #include "fuzz_support.h"
-#include "platform/icon_theme.h"
 
 namespace {
 
