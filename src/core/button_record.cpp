@@ -77,6 +77,5 @@ ButtonRecord DecodeRecord(const uint8_t in[kRecordBytes]) {
   r.FileName = GetString(in + 60, kFileNameMax);
   r.IconName = GetString(in + 188, kIconNameMax);
   r.TypeKey = GetString(in + 204, kTypeKeyMax);
-  r.IconImage = nullptr;
   return r;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/graph_types.h"
@@ -33,8 +34,10 @@ struct ButtonRecord {
   std::string FileName;
   std::string IconName;
   std::string TypeKey;
-  // The slot's icon image block, owned by the slot; null when the button has none.
-  ImageBlock* IconImage = nullptr;
+  // The icon image block; null when the button has none. A block is never changed once made
+  // (a new picture is a new block), so a copy of the record shares it as safely as it would
+  // share a string, and the block goes when the last record showing it does.
+  std::shared_ptr<const ImageBlock> IconImage;
 };
 
 // Slots 1..50; index 0 is unused so slot numbers read as they are written.

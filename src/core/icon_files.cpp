@@ -1,7 +1,9 @@
 #include "core/icon_files.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "core/virtual_units.h"
 #include "platform/dos.h"
@@ -14,13 +16,23 @@ void IconInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {
   y2 = ToScreenY(r.Y2) - 1;
 }
 
-void CaptureIcon(ButtonRecord& r) {
-  if (r.IconImage) FreeIcon(r);
+ImageBlock CaptureInterior(const ButtonRecord& r) {
   int x1, y1, x2, y2;
   IconInterior(r, x1, y1, x2, y2);
+  ImageBlock block;
   try {
-    r.IconImage = new ImageBlock();
-    GetImage(x1, y1, x2, y2, *r.IconImage);
+    GetImage(x1, y1, x2, y2, block);
+  } catch (const std::bad_alloc&) {
+    RunError(kErrOutOfMemory);
+  }
+  return block;
+}
+
+void CaptureIcon(ButtonRecord& r) { SetIcon(r, CaptureInterior(r)); }
+
+void SetIcon(ButtonRecord& r, ImageBlock block) {
+  try {
+    r.IconImage = std::make_shared<const ImageBlock>(std::move(block));
   } catch (const std::bad_alloc&) {
     RunError(kErrOutOfMemory);
   }
@@ -84,20 +96,17 @@ int DecodeIconFile(const uint8_t* bytes, size_t size, ImageBlock& block) {
 
 void LoadIcon(ButtonRecord& r) {
   if (!IconFileExists(r.IconName)) return;
-  CaptureIcon(r);
-  ImageBlock& block = *r.IconImage;
+  ImageBlock block = CaptureInterior(r);
   // The whole file, or enough of it to tell that it is longer than both the block and the
   // block its own header names: a byte more than each.
   std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size() + 1);
   const size_t own = IconBlockSize(bytes.data(), bytes.size());
   if (bytes.size() > block.size() && own >= bytes.size()) bytes = ReadFileHead(r.IconName, own + 1);
   if (int err = DecodeIconFile(bytes.data(), bytes.size(), block); err != 0) RunError(err);
+  SetIcon(r, std::move(block));
 }
 
-void FreeIcon(ButtonRecord& r) {
-  delete r.IconImage;
-  r.IconImage = nullptr;
-}
+void FreeIcon(ButtonRecord& r) { r.IconImage.reset(); }
 
 void LoadIcons() {
   for (int k = 1; k <= kSlotCount; ++k) {
@@ -107,6 +116,5 @@ void LoadIcons() {
 }
 
 void FreeIcons() {
-  for (int k = 1; k <= kSlotCount; ++k)
-    if (ScreenTable[k].IconImage) FreeIcon(ScreenTable[k]);
+  for (int k = 1; k <= kSlotCount; ++k) FreeIcon(ScreenTable[k]);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The icon image of a slot: a block of the screen inside the button, kept in an icon file of
-// its own. The block belongs to its slot of the ScreenTable.
+// its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +8,12 @@
 
 #include "core/button_record.h"
 
-// The button's icon becomes what the screen shows inside it now, in a block of its own.
+// What the screen shows inside the button now.
+ImageBlock CaptureInterior(const ButtonRecord& r);
+// The button's icon becomes what the screen shows inside it now.
 void CaptureIcon(ButtonRecord& r);
+// The button's icon becomes the block.
+void SetIcon(ButtonRecord& r, ImageBlock block);
 void SaveIcon(const ButtonRecord& r);
 // As SaveIcon, but a failure is returned as its DOS error instead of ending the program.
 int TrySaveIcon(const ButtonRecord& r);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/button_kinds.h"
 #include "core/generated_folder.h"
 #include "core/icon_files.h"
 #include "core/strings.h"
@@ -11,24 +12,40 @@ namespace {
 
 const char* const kProgramSettingsFile = "zorplex1.cnf";
 
-void SetStandard(int slot, const char* text, const char* typeKey, const char* fileName, int x1,
-                 int x2, int textX, int buttonColor, int textColor) {
+struct StandardButton {
+  const char* text;
+  ButtonKind kind;
+  bool keyAsFileName;  // the standard buttons but Options hold their type key as file name
+  int x1, x2, textX;
+  int buttonColor, textColor;
+};
+
+// Slots 1 to 5 of every new screen.
+constexpr StandardButton kStandardButtons[] = {
+    {"New", ButtonKind::NewButton, true, 50, 150, 55, 1, 14},
+    {"Options", ButtonKind::OptionsButton, false, 200, 300, 205, 11, 0},
+    {"Delete", ButtonKind::DeleteButton, true, 350, 450, 355, 14, 0},
+    {"Help", ButtonKind::HelpButton, true, 500, 600, 505, 10, 4},
+    {"Quit", ButtonKind::QuitButton, true, 850, 950, 855, 4, 15},
+};
+
+void SetStandard(int slot, const StandardButton& b) {
   ButtonRecord& r = ScreenTable[slot];
   ClearRecord(r);
-  r.Text = text;
-  r.TypeKey = typeKey;
-  r.FileName = fileName;
-  r.X1 = static_cast<int16_t>(x1);
-  r.X2 = static_cast<int16_t>(x2);
-  r.TextX = static_cast<int16_t>(textX);
+  r.Text = b.text;
+  r.TypeKey = TypeKeyOf(b.kind);
+  if (b.keyAsFileName) r.FileName = r.TypeKey;
+  r.X1 = static_cast<int16_t>(b.x1);
+  r.X2 = static_cast<int16_t>(b.x2);
+  r.TextX = static_cast<int16_t>(b.textX);
   r.Y1 = 150;
   r.Y2 = 200;
   r.TextY = 155;
   r.Font = 2;
   r.TextSize = 4;
   r.Orientation = 0;
-  r.ButtonColor = static_cast<uint8_t>(buttonColor);
-  r.TextColor = static_cast<uint8_t>(textColor);
+  r.ButtonColor = static_cast<uint8_t>(b.buttonColor);
+  r.TextColor = static_cast<uint8_t>(b.textColor);
 }
 
 constexpr size_t kLineLength = 255;
@@ -39,22 +56,15 @@ std::string LineOrEmpty(const std::vector<std::string>& lines, size_t i) {
 
 }  // namespace
 
-void ClearRecord(ButtonRecord& r) {
-  ImageBlock* keep = r.IconImage;
-  r = ButtonRecord{};
-  r.IconImage = keep;
-}
+void ClearRecord(ButtonRecord& r) { r = ButtonRecord{}; }
 
 void ClearTable() {
   for (int k = 1; k <= kSlotCount; ++k) ClearRecord(ScreenTable[k]);
 }
 
 void PutStandardButtons() {
-  SetStandard(1, "New", "newbutton", "newbutton", 50, 150, 55, 1, 14);
-  SetStandard(2, "Options", "optionsbutton", "", 200, 300, 205, 11, 0);
-  SetStandard(3, "Delete", "deletebutton", "deletebutton", 350, 450, 355, 14, 0);
-  SetStandard(4, "Help", "helpbutton", "helpbutton", 500, 600, 505, 10, 4);
-  SetStandard(5, "Quit", "quitbutton", "quitbutton", 850, 950, 855, 4, 15);
+  int slot = 1;
+  for (const StandardButton& b : kStandardButtons) SetStandard(slot++, b);
 }
 
 int FirstFreeSlot() {
@@ -140,12 +150,8 @@ void LoadScreen(const std::string& name) {
     const std::vector<uint8_t> bytes = ReadFileHead(name, kScreenFileBytes);
     ScreenSlots slots;
     if (int err = DecodeScreenFile(bytes.data(), bytes.size(), slots); err != 0) RunError(err);
-    for (int k = 1; k <= kSlotCount; ++k) {
-      ImageBlock* keep = ScreenTable[k].IconImage;
+    for (int k = 1; k <= kSlotCount; ++k)
       ScreenTable[k] = std::move(slots[static_cast<size_t>(k - 1)]);
-      // Callers release the blocks first; one still held here would leak.
-      if (keep) delete keep;
-    }
     LoadIcons();
   }
   std::string settings = SettingsFileName(name);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/button_kinds.h"
 #include "core/icon_files.h"
 #include "core/screen_files.h"
 #include "core/virtual_units.h"
@@ -198,7 +199,7 @@ bool OverDeleteButton(int k, VirtualPoint p) {
   for (int i = 1; i <= kSlotCount; ++i) {
     if (i == k) continue;
     const ButtonRecord& r = ScreenTable[i];
-    if (r.TypeKey == "deletebutton" && OnButtonBody(r, p.x, p.y)) return true;
+    if (IsKind(r, ButtonKind::DeleteButton) && OnButtonBody(r, p.x, p.y)) return true;
   }
   return false;
 }

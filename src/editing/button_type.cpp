@@ -3,13 +3,13 @@
 #include <iterator>
 
 #include "core/batch_words.h"
+#include "core/button_kinds.h"
 #include "core/last_screen.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "platform/dos_dirs.h"
 #include "platform/input.h"
-#include "screengen/applications_screen.h"
 #include "ui/file_pickers.h"
 #include "ui/menus.h"
 #include "ui/panels.h"
@@ -18,27 +18,6 @@
 
 namespace {
 
-enum Kind {
-  kDosBatch = 1,
-  kNewScreen,
-  kNoAction,
-  kShowFile,
-  kEditFile,
-  kNewButton,
-  kProgram,
-  kDeleteButton,
-  kHelpButton,
-  kQuitButton,
-  kFirstScreen,
-  kPreviousScreen,
-  kOptionsButton,
-  kDriveButton,
-  kWindowButton,
-  kApplications,
-  kHelp,
-  kCancel,
-};
-
 constexpr const char* kKinds[] = {
     "DOS Batch",    "New Screen",      "No Action",      "Show file",    "Edit file",
     "New Button",   "Program",         "Delete Button",  "Help Button",  "Quit Button",
@@ -46,6 +25,16 @@ constexpr const char* kKinds[] = {
     "Applications", "Help...",         "Cancel",
 };
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
+static_assert(kKindCount == static_cast<int>(ButtonTypeItem::Cancel), "a text for every item");
+
+constexpr const char* kParameterItems[] = {
+    "None",
+    "Enter parameters now",
+    "Prompt for parameters when run",
+};
+constexpr int kParameterItemCount = static_cast<int>(std::size(kParameterItems));
+static_assert(kParameterItemCount == static_cast<int>(ParameterItem::PromptWhenRun),
+              "a text for every item");
 
 int MenuText() { return ProgramSettings.MenuTextColor; }
 int MenuFace() { return ProgramSettings.MenuBackgroundColor; }
@@ -139,7 +128,7 @@ bool EntryExists(const std::string& name) {
 
 void MakeBatchButton(ButtonRecord& r) {
   r.FileName = EnteredBatchName();
-  r.TypeKey = "batch";
+  r.TypeKey = TypeKeyOf(ButtonKind::Batch);
   // A batch file that cannot be made is reported; the button keeps its name and the editor
   // does not open, so nothing the user set on the button is lost.
   if (int err = WriteBatchTemplate(r.FileName); err != 0)
@@ -159,13 +148,13 @@ bool MakeProgramButton(ButtonRecord& r) {
       PickFile("Run what program ?", AddBackslash(dir) + "*.*", MenuText(), MenuFace());
   if (name.empty()) return false;
   r.FileName = Truncated(AddBackslash(dir) + name, kFileNameMax);
-  r.TypeKey = "program";
+  r.TypeKey = TypeKeyOf(ButtonKind::Program);
   ChooseParameterMode(r);
   return true;
 }
 
 void MakeDriveButton(ButtonRecord& r) {
-  r.TypeKey = "drivebutton";
+  r.TypeKey = TypeKeyOf(ButtonKind::DriveButton);
   MessageLines[0] = "Press the letter of the drive for the button...";
   MessageBox(-1, -1, 0, MenuText(), MenuFace());
   // An extended key (0, then its scan code) is no letter: both codes are taken, so that the
@@ -179,67 +168,70 @@ void MakeDriveButton(ButtonRecord& r) {
 }
 
 // Carries out the kind; false when nothing was chosen after all.
-bool CarryOut(ButtonRecord& r, int kind) {
-  switch (kind) {
-    case kDosBatch:
+bool CarryOut(ButtonRecord& r, ButtonTypeItem item) {
+  switch (item) {
+    case ButtonTypeItem::DosBatch:
       MakeBatchButton(r);
       return true;
-    case kNewScreen:
-    case kWindowButton:
+    case ButtonTypeItem::NewScreen:
+    case ButtonTypeItem::WindowButton:
       r.FileName = EnteredScreenName();
-      r.TypeKey = kind == kNewScreen ? "screen" : "window";
+      r.TypeKey =
+          TypeKeyOf(item == ButtonTypeItem::NewScreen ? ButtonKind::Screen : ButtonKind::Window);
       return true;
-    case kNoAction:
-      r.FileName = "noaction";
-      r.TypeKey = "noaction";
+    case ButtonTypeItem::NoAction:
+      r.FileName = TypeKeyOf(ButtonKind::NoAction);
+      r.TypeKey = TypeKeyOf(ButtonKind::NoAction);
       return true;
-    case kShowFile:
+    case ButtonTypeItem::ShowFile:
       r.FileName = EnteredName("Enter the name of the file to show...");
-      r.TypeKey = "showfile";
+      r.TypeKey = TypeKeyOf(ButtonKind::ShowFile);
       return true;
-    case kEditFile:
+    case ButtonTypeItem::EditFile:
       r.FileName = EnteredName("Enter the name of the file to edit...");
-      r.TypeKey = "editfile";
+      r.TypeKey = TypeKeyOf(ButtonKind::EditFile);
       return true;
-    case kNewButton:
-      r.TypeKey = "newbutton";
+    case ButtonTypeItem::NewButton:
+      r.TypeKey = TypeKeyOf(ButtonKind::NewButton);
       return true;
-    case kProgram:
+    case ButtonTypeItem::Program:
       return MakeProgramButton(r);
-    case kDeleteButton:
-      r.TypeKey = "deletebutton";
+    case ButtonTypeItem::DeleteButton:
+      r.TypeKey = TypeKeyOf(ButtonKind::DeleteButton);
       return true;
-    case kHelpButton:
-      r.TypeKey = "helpbutton";
+    case ButtonTypeItem::HelpButton:
+      r.TypeKey = TypeKeyOf(ButtonKind::HelpButton);
       return true;
-    case kQuitButton:
-      r.TypeKey = "quitbutton";
+    case ButtonTypeItem::QuitButton:
+      r.TypeKey = TypeKeyOf(ButtonKind::QuitButton);
       return true;
-    case kFirstScreen:
-      r.TypeKey = "screen";
+    case ButtonTypeItem::FirstScreen:
+      r.TypeKey = TypeKeyOf(ButtonKind::Screen);
       r.FileName = "startup.dat";
       return true;
-    case kPreviousScreen: {
-      r.TypeKey = "screen";
+    case ButtonTypeItem::PreviousScreen: {
+      r.TypeKey = TypeKeyOf(ButtonKind::Screen);
       // No last-screen file of the user's own (or one naming no screen): the first screen.
       const std::string last = ReadLastScreen();
       r.FileName = last.empty() ? "startup.dat" : Truncated(last, kFileNameMax);
       return true;
     }
-    case kOptionsButton:
-      r.TypeKey = "optionsbutton";
+    case ButtonTypeItem::OptionsButton:
+      r.TypeKey = TypeKeyOf(ButtonKind::OptionsButton);
       r.FileName.clear();
       return true;
-    case kDriveButton:
+    case ButtonTypeItem::DriveButton:
       MakeDriveButton(r);
       return true;
-    case kApplications:
-      r.TypeKey = kAppsKey;
+    case ButtonTypeItem::Applications:
+      r.TypeKey = TypeKeyOf(ButtonKind::Applications);
       r.FileName.clear();
       return true;
-    default:
+    case ButtonTypeItem::Help:
+    case ButtonTypeItem::Cancel:
       return false;
   }
+  return false;
 }
 
 }  // namespace
@@ -254,13 +246,13 @@ void ChooseButtonType(ButtonRecord& r) {
     WaitRelease();
     MessageLines[0] = "What kind of button is it ?";
     for (int i = 0; i < kKindCount; ++i) MessageLines[i + 1] = kKinds[i];
-    const int kind = ShowMenu(-1, -1, kKindCount, MenuText(), MenuFace());
-    if (kind == 0) continue;
-    if (kind == kHelp) {
+    const int item = ShowMenu(-1, -1, kKindCount, MenuText(), MenuFace());
+    if (item == 0) continue;
+    if (item == static_cast<int>(ButtonTypeItem::Help)) {
       ButtonTypeHelp();
       continue;
     }
-    if (!CarryOut(r, kind)) {
+    if (!CarryOut(r, static_cast<ButtonTypeItem>(item))) {
       r.TypeKey = oldTypeKey;
       r.FileName = oldFileName;
     }
@@ -296,24 +288,26 @@ void ButtonTypeHelp() {
 }
 
 void ChooseParameterMode(ButtonRecord& r) {
-  int mode = 0;
-  while (mode == 0) {
+  int item = 0;
+  while (item == 0) {
     WaitRelease();
     MessageLines[0] = "Command line parameters...";
-    MessageLines[1] = "None";
-    MessageLines[2] = "Enter parameters now";
-    MessageLines[3] = "Prompt for parameters when run";
-    mode = ShowMenu(-1, -1, 3, MenuText(), MenuFace());
+    for (int i = 0; i < kParameterItemCount; ++i) MessageLines[i + 1] = kParameterItems[i];
+    item = ShowMenu(-1, -1, kParameterItemCount, MenuText(), MenuFace());
   }
-  if (mode == 1) {
-    r.ParamMode = 0;
-    r.Params.clear();
-  } else if (mode == 2) {
-    r.ParamMode = 1;
-    r.Params = Prompt("Enter the command line parameters for this button...", kParamsMax);
-  } else {
-    r.ParamMode = 2;
-    r.Params = Prompt("Enter the prompt for this button...", kParamsMax);
+  switch (static_cast<ParameterItem>(item)) {
+    case ParameterItem::None:
+      r.ParamMode = 0;
+      r.Params.clear();
+      break;
+    case ParameterItem::EnterNow:
+      r.ParamMode = 1;
+      r.Params = Prompt("Enter the command line parameters for this button...", kParamsMax);
+      break;
+    case ParameterItem::PromptWhenRun:
+      r.ParamMode = 2;
+      r.Params = Prompt("Enter the prompt for this button...", kParamsMax);
+      break;
   }
 }
 

@@ -7,6 +7,34 @@
 
 #include "core/button_record.h"
 
+// The items of the kind menu, item 1 first.
+enum class ButtonTypeItem {
+  DosBatch = 1,
+  NewScreen,
+  NoAction,
+  ShowFile,
+  EditFile,
+  NewButton,
+  Program,
+  DeleteButton,
+  HelpButton,
+  QuitButton,
+  FirstScreen,
+  PreviousScreen,
+  OptionsButton,
+  DriveButton,
+  WindowButton,
+  Applications,
+  Help,
+  Cancel,
+};
+// The items of the parameter menu, item 1 first.
+enum class ParameterItem {
+  None = 1,
+  EnterNow,
+  PromptWhenRun,
+};
+
 // Asks for the kind of button and what that kind needs, and sets the record's TypeKey,
 // FileName, ParamMode and Params in memory. "Cancel", or a program choice given up in one
 // of its pickers, leaves the type and file name as they were.

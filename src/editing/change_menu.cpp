@@ -1,7 +1,9 @@
 #include "editing/change_menu.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "core/button_kinds.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
 #include "core/virtual_units.h"
@@ -17,29 +19,13 @@
 
 namespace {
 
-enum Item {
-  kButtonColor = 1,
-  kMoveText,
-  kTextColor,
-  kFont,
-  kTextSize,
-  kTextOrientation,
-  kEditText,
-  kEditBatchFile,
-  kFilename,
-  kButtonType,
-  kShowInfo,
-  kIcon,
-  kHelp,
-  kDone,
-};
-
 constexpr const char* kItems[] = {
     "Button color",     "Move text", "Text color",      "Font",     "Text size",
     "Text orientation", "Edit text", "Edit batch file", "Filename", "Button type",
     "Show info",        "Icon",      "Help...",         "Done",
 };
-constexpr int kItemCount = 14;
+constexpr int kItemCount = static_cast<int>(std::size(kItems));
+static_assert(kItemCount == static_cast<int>(ChangeItem::Done), "a text for every item");
 
 int MenuText() { return ProgramSettings.MenuTextColor; }
 int MenuFace() { return ProgramSettings.MenuBackgroundColor; }
@@ -50,14 +36,10 @@ int SlotOf(const ButtonRecord& r) {
   return 0;
 }
 
-// Drawing a window button reloads the screen table from the files, which would throw away
-// what the change menu has set in the record and not yet saved. The record is put back
-// afterwards; the image block is the one the slot holds now.
-void KeepRecord(ButtonRecord& r, const ButtonRecord& wanted) {
-  ImageBlock* image = r.IconImage;
-  r = wanted;
-  r.IconImage = image;
-}
+// Drawing a window button loads another screen into the table for a while: the record the
+// change menu works on is put back afterwards from its copy, with what was set in it and not
+// yet saved (the copy shares its image block).
+void KeepRecord(ButtonRecord& r, const ButtonRecord& wanted) { r = wanted; }
 
 void PromptField(std::string& field, size_t maxLength, const std::string& promptLine) {
   std::string text;
@@ -114,64 +96,64 @@ void ChangeMenu(ButtonRecord& r) {
     WaitRelease();
     MessageLines[0] = "Change...";
     for (int i = 0; i < kItemCount; ++i) MessageLines[i + 1] = kItems[i];
-    int item = ShowMenu(-1, -1, kItemCount, MenuText(), MenuFace());
+    const int item = ShowMenu(-1, -1, kItemCount, MenuText(), MenuFace());
 
-    switch (item) {
-      case kButtonColor: {
+    switch (static_cast<ChangeItem>(item)) {
+      case ChangeItem::ButtonColor: {
         int c = PickColor(-1, -1, MenuText(), MenuFace(), "Select the color for the button...");
         if (c >= 0) r.ButtonColor = static_cast<uint8_t>(c);
         break;
       }
-      case kMoveText:
+      case ChangeItem::MoveText:
         RestoreViewport(entry);
         MoveText(r);
         entry = EnterWholeScreen();
         break;
-      case kTextColor: {
+      case ChangeItem::TextColor: {
         int c =
             PickColor(-1, -1, MenuText(), MenuFace(), "Select the color for the button text...");
         if (c >= 0) r.TextColor = static_cast<uint8_t>(c);
         break;
       }
-      case kFont: {
+      case ChangeItem::Font: {
         int f = PickFont("Select the font for the button text...", MenuText(), MenuFace());
         r.Font = static_cast<uint8_t>(f < 0 ? 0 : f);
         break;
       }
-      case kTextSize:
+      case ChangeItem::TextSize:
         r.TextSize = static_cast<uint8_t>(PickTextSize("Select a size for the button text...",
                                                        r.Font, MenuText(), MenuFace(), r.TextSize));
         break;
-      case kTextOrientation: {
+      case ChangeItem::TextOrientation: {
         int o = PickOrientation("Select the orientation for the button text...", MenuText(),
                                 MenuFace());
         if (o >= 0) r.Orientation = static_cast<uint8_t>(o);
         break;
       }
-      case kEditText:
+      case ChangeItem::EditText:
         PromptField(r.Text, kTextMax, "Enter the text for the button...");
         break;
-      case kEditBatchFile:
-        if (r.TypeKey == "batch") ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
+      case ChangeItem::EditBatchFile:
+        if (IsKind(r, ButtonKind::Batch)) ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
         break;
-      case kFilename:
+      case ChangeItem::Filename:
         PromptField(r.FileName, kFileNameMax, "Enter the new filename for the button...");
         break;
-      case kButtonType:
+      case ChangeItem::ButtonType:
         ChooseButtonType(r);
         break;
-      case kShowInfo:
+      case ChangeItem::ShowInfo:
         ShowButtonInfo(r);
         break;
-      case kIcon:
+      case ChangeItem::Icon:
         RestoreViewport(entry);
         EditIcon(r);
         entry = EnterWholeScreen();
         break;
-      case kHelp:
+      case ChangeItem::Help:
         ChangeMenuHelp();
         break;
-      case kDone:
+      case ChangeItem::Done:
         RestoreViewport(entry);
         SaveScreen(CurrentScreen);
         return;

@@ -15,27 +15,13 @@
 
 namespace {
 
-enum Item {
-  kDraw = 1,
-  kLine,
-  kBox,
-  kFill,
-  kText,
-  kColor,
-  kFillstyle,
-  kFont,
-  kTextSize,
-  kTextOrientation,
-  kHelp,
-  kDone,
-};
-
 constexpr const char* kItems[] = {
     "Draw",     "Line",      "Box",  "Fill",      "Text",
     "Color...", "Fillstyle", "Font", "Text size", "Text orientation",
     "Help...",  "Done",
 };
-constexpr int kItemCount = 12;
+constexpr int kItemCount = static_cast<int>(std::size(kItems));
+static_assert(kItemCount == static_cast<int>(IconEditorItem::Done), "a text for every item");
 
 enum class Shape { Line, Box, Fill, Text };
 
@@ -226,26 +212,26 @@ void Keep(int& setting, int picked) {
   if (picked >= 0) setting = picked;
 }
 
-void ChooseSetting(Editor& e, int item) {
+void ChooseSetting(Editor& e, IconEditorItem item) {
   SavedViewport vp = EnterWholeScreen();
   switch (item) {
-    case kColor:
+    case IconEditorItem::Color:
       Keep(e.colour, PickColor(-1, -1, MenuText(), MenuFace(), "Select a drawing color..."));
       break;
-    case kFillstyle:
+    case IconEditorItem::Fillstyle:
       Keep(e.fillStyle, PickFillStyle("Select a fillstyle...", MenuText(), MenuFace(), e.colour));
       break;
-    case kFont:
+    case IconEditorItem::Font:
       Keep(e.font, PickFont("Select a font...", MenuText(), MenuFace()));
       break;
-    case kTextSize:
+    case IconEditorItem::TextSize:
       e.textSize =
           PickTextSize("Select a text size...", e.font, MenuText(), MenuFace(), e.textSize);
       break;
-    case kTextOrientation:
+    case IconEditorItem::TextOrientation:
       Keep(e.orientation, PickOrientation("Select a text orientation...", MenuText(), MenuFace()));
       break;
-    case kHelp:
+    case IconEditorItem::Help:
       EditIconHelp();
       break;
     default:
@@ -287,34 +273,35 @@ void EditIcon(ButtonRecord& r) {
     MessageLines[0] = "Edit icon...";
     for (int i = 0; i < kItemCount; ++i) MessageLines[i + 1] = kItems[i];
     SavedViewport vp = EnterWholeScreen();
-    int item = ShowMenu(-1, -1, kItemCount, MenuText(), MenuFace());
+    const auto item =
+        static_cast<IconEditorItem>(ShowMenu(-1, -1, kItemCount, MenuText(), MenuFace()));
     RestoreViewport(vp);
 
     switch (item) {
-      case kDraw:
+      case IconEditorItem::Draw:
         DrawTool(e);
         break;
-      case kLine:
+      case IconEditorItem::Line:
         ShapeTool(e, Shape::Line);
         break;
-      case kBox:
+      case IconEditorItem::Box:
         ShapeTool(e, Shape::Box);
         break;
-      case kFill:
+      case IconEditorItem::Fill:
         ShapeTool(e, Shape::Fill);
         break;
-      case kText:
+      case IconEditorItem::Text:
         TextTool(e);
         break;
-      case kColor:
-      case kFillstyle:
-      case kFont:
-      case kTextSize:
-      case kTextOrientation:
-      case kHelp:
+      case IconEditorItem::Color:
+      case IconEditorItem::Fillstyle:
+      case IconEditorItem::Font:
+      case IconEditorItem::TextSize:
+      case IconEditorItem::TextOrientation:
+      case IconEditorItem::Help:
         ChooseSetting(e, item);
         break;
-      case kDone:
+      case IconEditorItem::Done:
         Done(e);
         return;
       default:

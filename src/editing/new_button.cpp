@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/button_kinds.h"
 #include "core/screen_files.h"
 #include "editing/button_moves.h"
 #include "editing/change_menu.h"
@@ -31,7 +32,7 @@ void NewButton() {
   r.Font = 2;
   r.TextSize = 4;
   r.Orientation = 0;
-  r.TypeKey = "noaction";
+  r.TypeKey = TypeKeyOf(ButtonKind::NoAction);
 
   DragButton(r, DragMode::Place);
 

@@ -11,17 +11,6 @@
 
 namespace {
 
-enum Item {
-  kMenuTextColor = 1,
-  kMenuBackgroundColor,
-  kBackgroundColor,
-  kBackgroundFillStyle,
-  kStars,
-  kCleanup,
-  kHelp,
-  kDone,
-};
-
 int MenuText() { return ProgramSettings.MenuTextColor; }
 int MenuFace() { return ProgramSettings.MenuBackgroundColor; }
 
@@ -51,43 +40,44 @@ void OptionsMenu(const ButtonRecord&) {
     // item of the menu drawn next.
     WaitRelease();
     FillMenuLines();
-    switch (ShowMenu(-1, -1, kDone, MenuText(), MenuFace())) {
-      case kMenuTextColor:
+    switch (static_cast<OptionsItem>(
+        ShowMenu(-1, -1, static_cast<int>(OptionsItem::Done), MenuText(), MenuFace()))) {
+      case OptionsItem::MenuTextColor:
         TakePicked(ProgramSettings.MenuTextColor,
                    PickColor(-1, -1, MenuText(), MenuFace(), "Select the color for menu text..."));
         break;
-      case kMenuBackgroundColor:
+      case OptionsItem::MenuBackgroundColor:
         TakePicked(
             ProgramSettings.MenuBackgroundColor,
             PickColor(-1, -1, MenuText(), MenuFace(), "Select the background color for menus..."));
         break;
-      case kBackgroundColor:
+      case OptionsItem::BackgroundColor:
         TakePicked(ScreenSettings.BackgroundColor,
                    PickColor(-1, -1, MenuText(), MenuFace(),
                              "Select a new color for the screen background..."));
         RedrawScreen();
         break;
-      case kBackgroundFillStyle:
+      case OptionsItem::BackgroundFillStyle:
         TakePicked(ScreenSettings.BackgroundFillStyle,
                    PickFillStyle("Select a new fillstyle for the background...", MenuText(),
                                  MenuFace(), ScreenSettings.BackgroundColor));
         RedrawScreen();
         break;
-      case kStars:
+      case OptionsItem::Stars:
         RestoreViewport(entry);
         ScreenSettings.StarsOn = !ScreenSettings.StarsOn;
         RedrawScreen();
         entry = EnterWholeScreen();
         break;
-      case kCleanup:
+      case OptionsItem::Cleanup:
         RestoreViewport(entry);
         CleanupButtons();
         entry = EnterWholeScreen();
         break;
-      case kHelp:
+      case OptionsItem::Help:
         OptionsHelp();
         break;
-      case kDone:
+      case OptionsItem::Done:
         SaveProgramSettings();
         // The screen's settings and an arrangement would otherwise be lost with the next
         // switch of screens or the end of the run.

@@ -4,6 +4,18 @@
 
 #include "core/button_record.h"
 
+// The items of the options menu, item 1 first.
+enum class OptionsItem {
+  MenuTextColor = 1,
+  MenuBackgroundColor,
+  BackgroundColor,
+  BackgroundFillStyle,
+  Stars,
+  Cleanup,
+  Help,
+  Done,
+};
+
 // Runs the menu until "Done", which writes the program settings file and saves the current
 // screen with its settings. Nothing of the clicked button is used. The viewport is the one
 // of entry again afterwards.

@@ -157,8 +157,11 @@ int MakeIconBlock(const std::string& iconFile, int w, int h, int colour, ImageBl
 // The slot's image from the icon file's bytes, as loading the screen would give it; none when
 // the bytes do not make one.
 void TakeImage(ButtonRecord& r, const uint8_t* bytes, size_t size) {
-  CaptureIcon(r);
-  if (DecodeIconFile(bytes, size, *r.IconImage) != 0) FreeIcon(r);
+  ImageBlock block = CaptureInterior(r);
+  if (DecodeIconFile(bytes, size, block) == 0)
+    SetIcon(r, std::move(block));
+  else
+    FreeIcon(r);
 }
 
 // The folders of the cache: its DOS name for the buttons, its host path for reading its files

@@ -4,14 +4,15 @@
 
 #include <string>
 
+#include "core/button_kinds.h"
 #include "core/button_record.h"
 
 // The type key of a button that shows the applications: FileName empty for the screen of
 // categories, else a main category ("Game", ..., or "Other"); Params the number of the
 // category's first application on a later page.
-constexpr const char* kAppsKey = "appsbutton";
+constexpr const char* kAppsKey = TypeKeyOf(ButtonKind::Applications);
 // The type key of one application's button; FileName is its desktop file id.
-constexpr const char* kAppKey = "appbutton";
+constexpr const char* kAppKey = TypeKeyOf(ButtonKind::Application);
 // The folder of the data folder where the icons made from the desktop's icons are kept.
 constexpr const char* kAppIconFolder = "apps";
 

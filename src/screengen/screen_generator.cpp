@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "core/button_kinds.h"
 #include "core/generated_folder.h"
 #include "core/icon_files.h"
 #include "core/last_screen.h"
@@ -114,7 +115,7 @@ void PutEntryButton(int slot, const Entry& e) {
   // longer one keeps the bare name, which is taken inside the generator directory.
   if (e.isDirectory) {
     SetLook(r, e.name, 14);
-    r.TypeKey = "directorybutton";
+    r.TypeKey = TypeKeyOf(ButtonKind::DirectoryButton);
     std::string path = DirectoryBelow(dir, e.name);
     r.FileName = path.size() <= kFileNameMax ? path : e.name;
     return;
@@ -122,7 +123,7 @@ void PutEntryButton(int slot, const Entry& e) {
   std::string path = AddBackslash(dir) + e.name;
   bool program = HasProgramExtension(e.name) || IsExecutableFile(path);
   SetLook(r, e.name, program ? 10 : 7);
-  r.TypeKey = program ? "program" : "editfile";
+  r.TypeKey = TypeKeyOf(program ? ButtonKind::Program : ButtonKind::EditFile);
   r.FileName = path.size() <= kFileNameMax ? path : e.name;
 }
 
@@ -191,7 +192,7 @@ void PutFirstScreenButton() {
   r.TextX = 655;
   r.TextY = 160;
   SetLook(r, "1st screen", 15);
-  r.TypeKey = "screen";
+  r.TypeKey = TypeKeyOf(ButtonKind::Screen);
   r.FileName = "startup.dat";
 }
 

@@ -5,12 +5,13 @@
 
 #include <string>
 
+#include "core/button_kinds.h"
 #include "core/button_record.h"
 
 // The type key of the button that shows the next page of a folder too big for one screen.
 // Its FileName holds the folder (empty when the path does not fit) and its Params the
 // number of the folder's first entry on that page.
-constexpr const char* kNextPageKey = "morebutton";
+constexpr const char* kNextPageKey = TypeKeyOf(ButtonKind::NextPage);
 
 // The place of grid slot 7.. of a generated screen, six to a row below the fixed buttons.
 void PlaceInGrid(ButtonRecord& r, int slot);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/button_kinds.h"
 #include "core/screen_files.h"
 #include "editing/button_moves.h"
 #include "editing/change_menu.h"
@@ -28,7 +29,7 @@ bool IsClick(VirtualPoint now, int px, int py) {
 // a window the caller redraws afterwards when changed is set.
 void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
   VirtualPoint released = PointerInView();
-  if (ScreenTable[k].TypeKey != "window") released = PressFeedback(k);
+  if (!IsKind(ScreenTable[k], ButtonKind::Window)) released = PressFeedback(k);
   if (IsClick(PointerInView(), px, py)) {
     if (OnChangeBox(ScreenTable[k], px, py)) {
       ChangeMenu(ScreenTable[k]);
@@ -36,19 +37,19 @@ void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
         changed = true;
       else
         RedrawScreen();
-    } else if (ScreenTable[k].TypeKey == "window") {
+    } else if (IsKind(ScreenTable[k], ButtonKind::Window)) {
       VirtualPoint dropped = ClickInWindow(k, px, py);
       if (OverDeleteButton(k, dropped)) {
         DeleteButton(k);
         RedrawScreen();
       }
     } else {
-      std::string key = ScreenTable[k].TypeKey;
+      const bool noAction = IsKind(ScreenTable[k], ButtonKind::NoAction);
       ButtonRecord copy = ScreenTable[k];
       RunAction(copy);
       if (inWindow) {
-        if (ScreenTable[k].TypeKey != "noaction") changed = true;
-      } else if (key != "noaction") {
+        if (!IsKind(ScreenTable[k], ButtonKind::NoAction)) changed = true;
+      } else if (!noAction) {
         RedrawScreen();
       }
     }

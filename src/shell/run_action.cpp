@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "actions/app_launch.h"
 #include "actions/hand_off.h"
 #include "actions/program_launch.h"
+#include "core/button_kinds.h"
 #include "core/icon_files.h"
 #include "core/last_screen.h"
 #include "core/screen_files.h"
@@ -46,7 +48,6 @@ void OpenViewer(const ButtonRecord& r, bool editable) {
 // whole path would not fit.
 ButtonRecord WithWholeName(const ButtonRecord& r) {
   ButtonRecord whole = r;
-  whole.IconImage = nullptr;
   whole.FileName = GeneratedEntryName(r.FileName);
   return whole;
 }
@@ -54,40 +55,64 @@ ButtonRecord WithWholeName(const ButtonRecord& r) {
 }  // namespace
 
 void RunAction(const ButtonRecord& r) {
-  const std::string& key = r.TypeKey;
-  if (key == "quitbutton") {
-    Quit();
-  } else if (key == "newbutton") {
-    NewButton();
-  } else if (key == "helpbutton") {
-    HelpMenu();
-  } else if (key == "noaction") {
-  } else if (key == "screen") {
-    SwitchScreen(r.FileName);
-  } else if (key == "batch") {
-    RunBatchButton(r);
-  } else if (key == "showfile") {
-    OpenViewer(r, false);
-  } else if (key == "editfile") {
-    OpenViewer(WithWholeName(r), true);
-  } else if (key == "program") {
-    RunProgram(WithWholeName(r));
-  } else if (key == "optionsbutton") {
-    OptionsMenu(r);
-  } else if (key == "drivebutton") {
-    ShowDriveScreen(r);
-  } else if (key == "directorybutton") {
-    ShowDirectoryScreen(r);
-  } else if (key == kNextPageKey) {
-    ShowNextPage(r);
-  } else if (key == kAppsKey) {
-    ShowApplicationsScreen(r);
-  } else if (key == kAppKey) {
-    StartApplication(r);
-  } else if (key == "deletebutton") {
-    ShowDeleteHint();
-  } else {
+  const std::optional<ButtonKind> kind = KindOf(r.TypeKey);
+  if (!kind) {
     ShowUnknownType(r);
+    return;
+  }
+  switch (*kind) {
+    case ButtonKind::QuitButton:
+      Quit();
+      return;
+    case ButtonKind::NewButton:
+      NewButton();
+      return;
+    case ButtonKind::HelpButton:
+      HelpMenu();
+      return;
+    case ButtonKind::NoAction:
+      return;
+    case ButtonKind::Screen:
+      SwitchScreen(r.FileName);
+      return;
+    case ButtonKind::Batch:
+      RunBatchButton(r);
+      return;
+    case ButtonKind::ShowFile:
+      OpenViewer(r, false);
+      return;
+    case ButtonKind::EditFile:
+      OpenViewer(WithWholeName(r), true);
+      return;
+    case ButtonKind::Program:
+      RunProgram(WithWholeName(r));
+      return;
+    case ButtonKind::OptionsButton:
+      OptionsMenu(r);
+      return;
+    case ButtonKind::DriveButton:
+      ShowDriveScreen(r);
+      return;
+    case ButtonKind::DirectoryButton:
+      ShowDirectoryScreen(r);
+      return;
+    case ButtonKind::NextPage:
+      ShowNextPage(r);
+      return;
+    case ButtonKind::Applications:
+      ShowApplicationsScreen(r);
+      return;
+    case ButtonKind::Application:
+      StartApplication(r);
+      return;
+    case ButtonKind::DeleteButton:
+      ShowDeleteHint();
+      return;
+    case ButtonKind::Window:
+      // A click on a window is a click on the screen it shows; the press handling never
+      // brings one here.
+      ShowUnknownType(r);
+      return;
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What a click on a button does: the dispatch on its type key.
+// What a click on a button does: the dispatch on its kind.
 
 #include <string>
 

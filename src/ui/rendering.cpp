@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
+#include "core/button_kinds.h"
 #include "core/icon_files.h"
 #include "core/screen_files.h"
 #include "core/virtual_units.h"
@@ -34,8 +36,8 @@ int OutlineColour(const ButtonRecord& r) { return r.ButtonColor == 0 ? 8 : 0; }
 constexpr int kPlateMarginPx = 1;
 
 const ImageBlock* SlotImage(const ButtonRecord& r, int slot) {
-  if (slot >= 1 && slot <= kSlotCount) return ScreenTable[slot].IconImage;
-  return r.IconImage;
+  if (slot >= 1 && slot <= kSlotCount) return ScreenTable[slot].IconImage.get();
+  return r.IconImage.get();
 }
 
 void DrawIconAt(const ButtonRecord& r, int slot, int x, int y) {
@@ -114,7 +116,7 @@ void DrawBackground() {
 
 void DrawButton(const ButtonRecord& r, int slot) {
   DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
-  if (r.TypeKey == "window") {
+  if (IsKind(r, ButtonKind::Window)) {
     DrawWindowContent(r);
     DrawLabelPlate(r);
   }
@@ -190,18 +192,15 @@ bool ScreenIsOpenInWindow(const std::string& name) {
 }
 
 SetAsideScreen SetScreenAside() {
-  SetAsideScreen aside{ScreenTable, ScreenSettings, CurrentScreen};
-  for (int k = 1; k <= kSlotCount; ++k) ScreenTable[k].IconImage = nullptr;
+  SetAsideScreen aside{std::move(ScreenTable), ScreenSettings, CurrentScreen};
   ClearTable();
   return aside;
 }
 
 void BringScreenBack(SetAsideScreen& aside) {
-  FreeIcons();
-  ScreenTable = aside.table;
+  ScreenTable = std::move(aside.table);
   ScreenSettings = aside.settings;
   CurrentScreen = aside.name;
-  for (int k = 1; k <= kSlotCount; ++k) aside.table[k].IconImage = nullptr;
 }
 
 void PushWindowScreen(const std::string& name) { windowStack.push_back(name); }

@@ -23,8 +23,6 @@ using editing_test::ClickV;
 using editing_test::Program;
 using editing_test::Snap;
 using editing_test::WithStandard;
-using picker_test::MenuItem;
-namespace item = editing_test;
 
 namespace {
 
@@ -37,7 +35,7 @@ ButtonRecord Target() {
   return r;
 }
 
-std::string Kind(int i) { return MenuItem(18, i); }
+std::string Kind(ButtonTypeItem i) { return editing_test::TypeMenuItem(i); }
 std::string Key(const std::string& text) { return "key " + text + "\nwait 20\n"; }
 // The prompt takes typing up to its 92nd cell; Home lets the text grow on from the front.
 std::string LongEntry(char c, size_t n) {
@@ -48,37 +46,16 @@ const std::string kEnter = "code 13\nwait 60\n";
 const std::string kEsc = "code 27\nwait 60\n";
 // The close box of the editor's window at (100,100)-(900,900).
 const std::string kCloseEditor = ClickV(120, 120);
-const std::string kNoParams = MenuItem(3, 1);
-const std::string kParamsNow = MenuItem(3, 2);
-const std::string kParamsAsked = MenuItem(3, 3);
-
-enum KindItem {
-  kDosBatch = 1,
-  kNewScreen,
-  kNoAction,
-  kShowFile,
-  kEditFile,
-  kNewButton,
-  kProgram,
-  kDeleteButton,
-  kHelpButton,
-  kQuitButton,
-  kFirstScreen,
-  kPreviousScreen,
-  kOptionsButton,
-  kDriveButton,
-  kWindowButton,
-  kApplications,
-  kHelp,
-  kCancel,
-};
+const std::string kNoParams = editing_test::ParameterMenuItem(ParameterItem::None);
+const std::string kParamsNow = editing_test::ParameterMenuItem(ParameterItem::EnterNow);
+const std::string kParamsAsked = editing_test::ParameterMenuItem(ParameterItem::PromptWhenRun);
 
 // The dialog run on the target button of a fresh program folder, then "Done".
 struct Dialog {
   Program p{WithStandard({Target()})};
   harness::RunResult Run(const std::string& script) {
-    return p.Run(ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + script +
-                 ChangeMenuItem(item::kDone));
+    return p.Run(ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) + script +
+                 ChangeMenuItem(ChangeItem::Done));
   }
   ButtonRecord Button() const { return p.Slot(6); }
 };
@@ -100,43 +77,51 @@ TEST(ButtonType, EachKindStoresItsTypeKeyFileNameAndParameters) {
     int paramMode = 1;
     std::string params = "-x";
   } cases[] = {
-      {"New Screen", Kind(kNewScreen) + Key("menu2") + kEnter, "screen", "menu2.dat"},
-      {"New Screen, Esc", Kind(kNewScreen) + Key("menu2") + kEsc, "screen", ".dat"},
+      {"New Screen", Kind(ButtonTypeItem::NewScreen) + Key("menu2") + kEnter, "screen",
+       "menu2.dat"},
+      {"New Screen, Esc", Kind(ButtonTypeItem::NewScreen) + Key("menu2") + kEsc, "screen", ".dat"},
       // The prompt stops where the name leaves just room for the extension in the field.
       {"New Screen, a long name keeps its extension",
-       Kind(kNewScreen) + LongEntry('m', 130) + kEnter, "screen", std::string(123, 'm') + ".dat"},
+       Kind(ButtonTypeItem::NewScreen) + LongEntry('m', 130) + kEnter, "screen",
+       std::string(123, 'm') + ".dat"},
       {"New Screen, a 126-letter name keeps its extension",
-       Kind(kNewScreen) + LongEntry('n', 126) + kEnter, "screen", name123 + ".dat"},
-      {"Window button", Kind(kWindowButton) + Key("win") + kEnter, "window", "win.dat"},
-      {"Window button, Esc", Kind(kWindowButton) + kEsc, "window", ".dat"},
-      {"No Action", Kind(kNoAction), "noaction", "noaction"},
-      {"Show file", Kind(kShowFile) + Key("notes.txt") + kEnter, "showfile", "notes.txt"},
-      {"Show file, Esc", Kind(kShowFile) + Key("notes.txt") + kEsc, "showfile", ""},
-      {"Show file, cut to 127", Kind(kShowFile) + LongEntry('m', 130) + kEnter, "showfile",
-       std::string(127, 'm')},
-      {"Edit file", Kind(kEditFile) + Key("todo.txt") + kEnter, "editfile", "todo.txt"},
-      {"Edit file, Esc", Kind(kEditFile) + kEsc, "editfile", ""},
-      {"New Button", Kind(kNewButton), "newbutton", ""},
-      {"Delete Button", Kind(kDeleteButton), "deletebutton", ""},
-      {"Help Button", Kind(kHelpButton), "helpbutton", ""},
-      {"Quit Button", Kind(kQuitButton), "quitbutton", ""},
-      {"First screen", Kind(kFirstScreen), "screen", "startup.dat"},
-      {"Previous screen without a last-screen file", Kind(kPreviousScreen), "screen",
+       Kind(ButtonTypeItem::NewScreen) + LongEntry('n', 126) + kEnter, "screen", name123 + ".dat"},
+      {"Window button", Kind(ButtonTypeItem::WindowButton) + Key("win") + kEnter, "window",
+       "win.dat"},
+      {"Window button, Esc", Kind(ButtonTypeItem::WindowButton) + kEsc, "window", ".dat"},
+      {"No Action", Kind(ButtonTypeItem::NoAction), "noaction", "noaction"},
+      {"Show file", Kind(ButtonTypeItem::ShowFile) + Key("notes.txt") + kEnter, "showfile",
+       "notes.txt"},
+      {"Show file, Esc", Kind(ButtonTypeItem::ShowFile) + Key("notes.txt") + kEsc, "showfile", ""},
+      {"Show file, cut to 127", Kind(ButtonTypeItem::ShowFile) + LongEntry('m', 130) + kEnter,
+       "showfile", std::string(127, 'm')},
+      {"Edit file", Kind(ButtonTypeItem::EditFile) + Key("todo.txt") + kEnter, "editfile",
+       "todo.txt"},
+      {"Edit file, Esc", Kind(ButtonTypeItem::EditFile) + kEsc, "editfile", ""},
+      {"New Button", Kind(ButtonTypeItem::NewButton), "newbutton", ""},
+      {"Delete Button", Kind(ButtonTypeItem::DeleteButton), "deletebutton", ""},
+      {"Help Button", Kind(ButtonTypeItem::HelpButton), "helpbutton", ""},
+      {"Quit Button", Kind(ButtonTypeItem::QuitButton), "quitbutton", ""},
+      {"First screen", Kind(ButtonTypeItem::FirstScreen), "screen", "startup.dat"},
+      {"Previous screen without a last-screen file", Kind(ButtonTypeItem::PreviousScreen), "screen",
        "startup.dat"},
-      {"Options button", Kind(kOptionsButton), "optionsbutton", ""},
-      {"Drive button", Kind(kDriveButton) + Key("d"), "drivebutton", "D"},
+      {"Options button", Kind(ButtonTypeItem::OptionsButton), "optionsbutton", ""},
+      {"Drive button", Kind(ButtonTypeItem::DriveButton) + Key("d"), "drivebutton", "D"},
       {"Drive button, an arrow key is no letter",
-       Kind(kDriveButton) + "ext 75\nwait 20\n" + Key("e"), "drivebutton", "E"},
-      {"Drive button, a click does not answer", Kind(kDriveButton) + ClickV(500, 500) + Key("x"),
-       "drivebutton", "X"},
-      {"Applications", Kind(kApplications), "appsbutton", ""},
-      {"Cancel", Kind(kCancel), "showfile", "target.txt"},
+       Kind(ButtonTypeItem::DriveButton) + "ext 75\nwait 20\n" + Key("e"), "drivebutton", "E"},
+      {"Drive button, a click does not answer",
+       Kind(ButtonTypeItem::DriveButton) + ClickV(500, 500) + Key("x"), "drivebutton", "X"},
+      {"Applications", Kind(ButtonTypeItem::Applications), "appsbutton", ""},
+      {"Cancel", Kind(ButtonTypeItem::Cancel), "showfile", "target.txt"},
       {"a click on no item shows the menu again",
-       ClickV(500, 140) + ClickV(100, 500) + Kind(kNoAction), "noaction", "noaction"},
+       ClickV(500, 140) + ClickV(100, 500) + Kind(ButtonTypeItem::NoAction), "noaction",
+       "noaction"},
       {"Help... twice, then a kind",
-       Kind(kHelp) + ClickV(500, 950) + Kind(kHelp) + ClickV(500, 950) + Kind(kQuitButton),
+       Kind(ButtonTypeItem::Help) + ClickV(500, 950) + Kind(ButtonTypeItem::Help) +
+           ClickV(500, 950) + Kind(ButtonTypeItem::QuitButton),
        "quitbutton", ""},
-      {"Help..., then Cancel", Kind(kHelp) + ClickV(500, 950) + Kind(kCancel), "showfile",
+      {"Help..., then Cancel",
+       Kind(ButtonTypeItem::Help) + ClickV(500, 950) + Kind(ButtonTypeItem::Cancel), "showfile",
        "target.txt"},
   };
   for (const Case& c : cases) {
@@ -175,8 +160,8 @@ TEST(ButtonType, ADosBatchButtonGetsItsBatchFileTheEditorAndAParameterMode) {
     SCOPED_TRACE(c.what);
     Dialog d;
     const std::string editor = d.p.Snap("editor.png"), params = d.p.Snap("params.png");
-    auto r = d.Run(Kind(kDosBatch) + Key("games") + kEnter + Snap(editor) + kCloseEditor +
-                   Snap(params) + c.params);
+    auto r = d.Run(Kind(ButtonTypeItem::DosBatch) + Key("games") + kEnter + Snap(editor) +
+                   kCloseEditor + Snap(params) + c.params);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     ButtonRecord b = d.Button();
     EXPECT_EQ(b.TypeKey, "batch");
@@ -214,8 +199,8 @@ TEST(ButtonType, AnExistingBatchFileIsOpenedAsItIsAndNeverOverwritten) {
     const std::string mine = "@echo off\r\necho my own commands\r\nzplx\r\n";
     harness::WriteFile(d.p.dir / c.onDisk, mine);
     const std::string editor = d.p.Snap("editor.png");
-    auto r =
-        d.Run(Kind(kDosBatch) + Key(c.typed) + kEnter + Snap(editor) + kCloseEditor + kNoParams);
+    auto r = d.Run(Kind(ButtonTypeItem::DosBatch) + Key(c.typed) + kEnter + Snap(editor) +
+                   kCloseEditor + kNoParams);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     EXPECT_EQ(d.Button().FileName, c.typed + ".bat");
     EXPECT_EQ(d.p.File(c.onDisk), mine);
@@ -236,8 +221,9 @@ TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBatAndTheEditorOpensOnIt) {
   // ".bat" is hidden from listings on Linux, but it is a file like any other: the editor
   // opens on it, and "Edit batch file" opens it again later.
   const std::string editor = d.p.Snap("editor.png"), again = d.p.Snap("again.png");
-  auto r = d.Run(Kind(kDosBatch) + kEsc + Snap(editor) + kCloseEditor + kParamsNow + Key("-q") +
-                 kEnter + ChangeMenuItem(item::kEditBatchFile) + Snap(again) + kCloseEditor);
+  auto r = d.Run(Kind(ButtonTypeItem::DosBatch) + kEsc + Snap(editor) + kCloseEditor + kParamsNow +
+                 Key("-q") + kEnter + ChangeMenuItem(ChangeItem::EditBatchFile) + Snap(again) +
+                 kCloseEditor);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ButtonRecord b = d.Button();
   EXPECT_EQ(b.TypeKey, "batch");
@@ -262,8 +248,8 @@ TEST(ButtonType, ABatchFileThatCannotBeMadeIsReportedAndTheButtonKeepsItsName) {
   const std::string shot = d.p.Snap("failed.png");
   // The name leads into a folder that does not exist; the box is answered, the editor does not
   // open, and the parameter menu follows.
-  auto r = d.Run(Kind(kDosBatch) + Key("nodir/games") + kEnter + Snap(shot) + ClickV(900, 900) +
-                 kNoParams);
+  auto r = d.Run(Kind(ButtonTypeItem::DosBatch) + Key("nodir/games") + kEnter + Snap(shot) +
+                 ClickV(900, 900) + kNoParams);
   EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(shot),
@@ -290,8 +276,8 @@ TEST(ButtonType, PreviousScreenTakesTheScreenRecordedInTheLastScreenFile) {
     Program p(WithStandard({}));
     harness::WriteFile(p.dir / c.screen, fixtures::ScreenFile(WithStandard({Target()})));
     harness::WriteFile(p.dir / "lastscrn.tmp", c.recorded);
-    auto r = p.Run(ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) +
-                   Kind(kPreviousScreen) + ChangeMenuItem(item::kDone));
+    auto r = p.Run(ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
+                   Kind(ButtonTypeItem::PreviousScreen) + ChangeMenuItem(ChangeItem::Done));
     EXPECT_EQ(r.exitCode, 98) << r.err;
     ButtonRecord b = p.Slot(6, c.screen);
     EXPECT_EQ(b.TypeKey, "screen");
@@ -302,7 +288,8 @@ TEST(ButtonType, PreviousScreenTakesTheScreenRecordedInTheLastScreenFile) {
 TEST(ButtonType, TheHelpBoxNamesFifteenKinds) {
   Dialog d;
   const std::string help = d.p.Snap("help.png"), kinds = d.p.Snap("kinds.png");
-  auto r = d.Run(Snap(kinds) + Kind(kHelp) + Snap(help) + "key q\nwait 60\n" + Kind(kCancel));
+  auto r = d.Run(Snap(kinds) + Kind(ButtonTypeItem::Help) + Snap(help) + "key q\nwait 60\n" +
+                 Kind(ButtonTypeItem::Cancel));
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_TRUE(picker_test::ShowsMenu(
       harness::LoadPng(kinds),
@@ -327,7 +314,7 @@ TEST(ButtonType, TheHelpBoxNamesFifteenKinds) {
 TEST(ButtonType, TheDriveButtonAsksForALetter) {
   Dialog d;
   const std::string box = d.p.Snap("box.png");
-  auto r = d.Run(Kind(kDriveButton) + Snap(box) + Key("c"));
+  auto r = d.Run(Kind(ButtonTypeItem::DriveButton) + Snap(box) + Key("c"));
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_TRUE(editing_test::ShowsMessageBox(harness::LoadPng(box),
                                             {"Press the letter of the drive for the button..."}));
@@ -350,7 +337,7 @@ TEST(ButtonType, AProgramButtonIsChosenThroughThePickers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Dialog d;
-    auto r = d.Run(Kind(kProgram) + picker_test::ChooseDirectory(tree.Dos("bin")) +
+    auto r = d.Run(Kind(ButtonTypeItem::Program) + picker_test::ChooseDirectory(tree.Dos("bin")) +
                    picker_test::ChooseFile(tree.Dos("bin"), "tool") + c.params);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     ButtonRecord b = d.Button();
@@ -371,8 +358,9 @@ TEST(ButtonType, BackToShellLinesAreReadBackByTheInterpreterAsTheFolder) {
     fixtures::WriteLoopBatchFiles(home);
     harness::WriteFile(home + "/startup.dat", fixtures::ScreenFile(WithStandard({Target()})));
     auto r = harness::RunZorplex(
-        home, ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + Kind(kDosBatch) +
-                  Key("games") + kEnter + kCloseEditor + kNoParams + ChangeMenuItem(item::kDone));
+        home, ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
+                  Kind(ButtonTypeItem::DosBatch) + Key("games") + kEnter + kCloseEditor +
+                  kNoParams + ChangeMenuItem(ChangeItem::Done));
     EXPECT_EQ(r.exitCode, 98) << r.err;
     const std::string dos = harness::DosPathOf(home);
     if (folder == "plain") {
@@ -391,21 +379,22 @@ TEST(ButtonType, BackToShellLinesAreReadBackByTheInterpreterAsTheFolder) {
 TEST(ButtonType, ButtonsMadeByTheDialogWorkWhenClicked) {
   // The dialog, "Done", then a click on the button.
   auto made = [](const std::string& dialog) {
-    return ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + dialog +
-           ChangeMenuItem(item::kDone) + ClickV(450, 650);
+    return ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) + dialog +
+           ChangeMenuItem(ChangeItem::Done) + ClickV(450, 650);
   };
   {
     // The new screen opens: a change made there is saved into its own file.
     Program p(WithStandard({Target()}));
-    auto r = p.Run(made(Kind(kNewScreen) + Key("menu2") + kEnter) +
-                   ClickChangeBox(fixtures::StandardButtons()[0]) + ChangeMenuItem(item::kDone));
+    auto r =
+        p.Run(made(Kind(ButtonTypeItem::NewScreen) + Key("menu2") + kEnter) +
+              ClickChangeBox(fixtures::StandardButtons()[0]) + ChangeMenuItem(ChangeItem::Done));
     EXPECT_EQ(r.exitCode, 98) << r.err;
     EXPECT_TRUE(p.File("menu2.dat") == fixtures::ScreenFile(fixtures::StandardButtons()));
     EXPECT_EQ(p.File("lastscrn.tmp"), "startup.dat\r\n");
   }
   {
     Program p(WithStandard({Target()}));
-    auto r = p.Run(made(Kind(kQuitButton)));
+    auto r = p.Run(made(Kind(ButtonTypeItem::QuitButton)));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(harness::Exists(p.dir / "go.bat"));
     EXPECT_EQ(p.File("go.bat"), "");
@@ -414,7 +403,7 @@ TEST(ButtonType, ButtonsMadeByTheDialogWorkWhenClicked) {
     Program p(WithStandard({Target()}));
     harness::WriteFile(p.dir / "notes.txt", "first note\r\nsecond note\r\n");
     const std::string shown = p.Snap("shown.png");
-    auto r = p.Run(made(Kind(kShowFile) + Key("notes.txt") + kEnter) + Snap(shown));
+    auto r = p.Run(made(Kind(ButtonTypeItem::ShowFile) + Key("notes.txt") + kEnter) + Snap(shown));
     EXPECT_EQ(r.exitCode, 98) << r.err;
     viewer_test::StartHeadless();
     viewer_test::WindowView view;
@@ -428,13 +417,13 @@ TEST(ButtonType, AScreenNameThatCannotBeReadBackIsRefusedAndAskedAgain) {
   // lastscrn.tmp records the screen as a line, which ends at CR, LF or Ctrl+Z.
   struct Case {
     const char* what;
-    int kind;
+    ButtonTypeItem kind;
     std::string control;
     std::string typeKey;
   } cases[] = {
-      {"Ctrl+Z in a new screen", kNewScreen, "code 26\n", "screen"},
-      {"LF in a new screen", kNewScreen, "code 10\n", "screen"},
-      {"Ctrl+Z in a window button", kWindowButton, "code 26\n", "window"},
+      {"Ctrl+Z in a new screen", ButtonTypeItem::NewScreen, "code 26\n", "screen"},
+      {"LF in a new screen", ButtonTypeItem::NewScreen, "code 10\n", "screen"},
+      {"Ctrl+Z in a window button", ButtonTypeItem::WindowButton, "code 26\n", "window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -477,8 +466,8 @@ TEST(ButtonType, TheChainsOwnBatchFilesAreRefusedWithTheReason) {
     fixtures::WriteLoopBatchFiles(d.p.dir.path());
     const std::string zplx = d.p.File("zplx.bat");
     const std::string box = d.p.Snap("box.png");
-    auto r = d.Run(Kind(kDosBatch) + Key(c.typed) + kEnter + Snap(box) + ClickV(500, 900) +
-                   Key("games") + kEnter + kCloseEditor + kNoParams);
+    auto r = d.Run(Kind(ButtonTypeItem::DosBatch) + Key(c.typed) + kEnter + Snap(box) +
+                   ClickV(500, 900) + Key("games") + kEnter + kCloseEditor + kNoParams);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     EXPECT_EQ(d.Button().TypeKey, "batch");
     EXPECT_EQ(d.Button().FileName, "games.bat");

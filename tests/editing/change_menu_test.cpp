@@ -10,6 +10,7 @@
 #include "editing/editing_support.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/menu_snapshots.h"
 
 using editing_test::ChangeMenuItem;
 using editing_test::ClickChangeBox;
@@ -20,7 +21,6 @@ using editing_test::WithStandard;
 using fixtures::Button;
 using harness::Sx;
 using harness::Sy;
-namespace item = editing_test;
 
 namespace {
 
@@ -33,13 +33,25 @@ ButtonRecord Target() {
 std::string Key(const std::string& text) { return "key " + text + "\nwait 20\n"; }
 const std::string kEnter = "code 13\nwait 60\n";
 const std::string kEsc = "code 27\nwait 60\n";
-const std::string kDone = ChangeMenuItem(item::kDone);
+const std::string kDone = ChangeMenuItem(ChangeItem::Done);
 
 std::string MoveTo(int px, int py) {
   return "move " + std::to_string(px) + " " + std::to_string(py) + "\nwait 30\n";
 }
 
 }  // namespace
+
+TEST(ChangeMenu, ListsItsItemsInOrder) {
+  ButtonRecord t = Target();
+  Program p(WithStandard({t}));
+  const std::string menu = p.Snap("menu.png");
+  auto r = p.Run(ClickChangeBox(t) + editing_test::Snap(menu) + kDone);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_TRUE(menu_snapshots::ShowsMenu(
+      harness::LoadPng(menu), {"Change...", "Button color", "Move text", "Text color", "Font",
+                               "Text size", "Text orientation", "Edit text", "Edit batch file",
+                               "Filename", "Button type", "Show info", "Icon", "Help...", "Done"}));
+}
 
 TEST(ChangeMenu, EachItemChangesItsField) {
   const std::string longName(100, 'f');
@@ -50,50 +62,50 @@ TEST(ChangeMenu, EachItemChangesItsField) {
     std::string fileName = "target.txt";
     size_t beeps = 0;  // keys the prompt refused
   } cases[] = {
-      {"button color", ChangeMenuItem(item::kButtonColor) + ColourBar(9),
+      {"button color", ChangeMenuItem(ChangeItem::ButtonColor) + ColourBar(9),
        [](const ButtonRecord& b) { EXPECT_EQ(b.ButtonColor, 9); }},
       {"button color, a click on the title keeps it",
-       ChangeMenuItem(item::kButtonColor) + ClickV(500, 160),
+       ChangeMenuItem(ChangeItem::ButtonColor) + ClickV(500, 160),
        [](const ButtonRecord& b) { EXPECT_EQ(b.ButtonColor, 7); }},
-      {"text color", ChangeMenuItem(item::kTextColor) + ColourBar(12),
+      {"text color", ChangeMenuItem(ChangeItem::TextColor) + ColourBar(12),
        [](const ButtonRecord& b) {
          EXPECT_EQ(b.TextColor, 12);
          EXPECT_EQ(b.ButtonColor, 7);
        }},
       {"text color, a click off the bars keeps it",
-       ChangeMenuItem(item::kTextColor) + ClickV(100, 500),
+       ChangeMenuItem(ChangeItem::TextColor) + ClickV(100, 500),
        [](const ButtonRecord& b) { EXPECT_EQ(b.TextColor, 0); }},
-      {"font", ChangeMenuItem(item::kFont) + ClickV(500, 625),
+      {"font", ChangeMenuItem(ChangeItem::Font) + ClickV(500, 625),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Font, 4); }},
       // The missed click lies on "Move text" of the menu shown next; it must not choose it.
       {"font, a click on no font gives System",
-       ChangeMenuItem(item::kFont) + ClickV(500, 300) + MoveTo(10, 10),
+       ChangeMenuItem(ChangeItem::Font) + ClickV(500, 300) + MoveTo(10, 10),
        [](const ButtonRecord& b) {
          EXPECT_EQ(b.Font, 0);
          EXPECT_EQ(b.TextX, 405);
        }},
       {"text size",
-       ChangeMenuItem(item::kTextSize) + ClickV(75, 125) + "wait 200\n" + ClickV(75, 125) +
+       ChangeMenuItem(ChangeItem::TextSize) + ClickV(75, 125) + "wait 200\n" + ClickV(75, 125) +
            "wait 200\n" + ClickV(75, 225),
        [](const ButtonRecord& b) { EXPECT_EQ(b.TextSize, 6); }},
-      {"text orientation", ChangeMenuItem(item::kTextOrientation) + ClickV(500, 520),
+      {"text orientation", ChangeMenuItem(ChangeItem::TextOrientation) + ClickV(500, 520),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Orientation, 0); }},
       {"text orientation, a miss keeps it",
-       ChangeMenuItem(item::kTextOrientation) + ClickV(500, 480),
+       ChangeMenuItem(ChangeItem::TextOrientation) + ClickV(500, 480),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Orientation, 1); }},
       // The prompt stops at the field's size, and beeps for each key it refuses: the label
       // typed before keeps its letters.
       {"edit text stops at 20",
-       ChangeMenuItem(item::kEditText) + Key("ABCDEFGHIJKLMNOPQRSTUVWXY") + "ext 71\n" + Key("z") +
-           kEnter,
+       ChangeMenuItem(ChangeItem::EditText) + Key("ABCDEFGHIJKLMNOPQRSTUVWXY") + "ext 71\n" +
+           Key("z") + kEnter,
        [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "ABCDEFGHIJKLMNTarget"); }, "target.txt", 12},
-      {"edit text, Esc keeps it", ChangeMenuItem(item::kEditText) + Key("zz") + kEsc,
+      {"edit text, Esc keeps it", ChangeMenuItem(ChangeItem::EditText) + Key("zz") + kEsc,
        [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "Target"); }},
       {"filename stops at 127",
-       ChangeMenuItem(item::kFilename) + Key(std::string(40, 'g')) + kEnter,
+       ChangeMenuItem(ChangeItem::Filename) + Key(std::string(40, 'g')) + kEnter,
        [=](const ButtonRecord& b) { EXPECT_EQ(b.FileName, std::string(27, 'g') + longName); },
        longName, 13},
-      {"filename, Esc keeps it", ChangeMenuItem(item::kFilename) + Key("gg") + kEsc,
+      {"filename, Esc keeps it", ChangeMenuItem(ChangeItem::Filename) + Key("gg") + kEsc,
        [](const ButtonRecord& b) { EXPECT_EQ(b.FileName, "target.txt"); }},
       {"a click on no item shows the menu again", ClickV(500, 200) + ClickV(100, 100),
        [](const ButtonRecord& b) { EXPECT_EQ(b.Text, "Target"); }},
@@ -138,8 +150,8 @@ TEST(ChangeMenu, ShowInfoReportsTheHigherOfTwoSlotsWithEqualCorners) {
   Program p(WithStandard({a, b}));
   std::string shot = p.Snap("info.png");
   // The press goes to the lower slot, 6; its twin in slot 7 has the same corners.
-  auto r = p.Run(ClickChangeBox(a) + ChangeMenuItem(item::kShowInfo) + editing_test::Snap(shot) +
-                 ClickV(900, 900) + kDone);
+  auto r = p.Run(ClickChangeBox(a) + ChangeMenuItem(ChangeItem::ShowInfo) +
+                 editing_test::Snap(shot) + ClickV(900, 900) + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(shot),
@@ -156,10 +168,11 @@ TEST(ChangeMenu, HelpBoxAndBatchFileItem) {
   harness::WriteFile(p.dir / "job.bat", "@echo off\r\necho hello\r\n");
   std::string help = p.Snap("help.png"), viewer = p.Snap("viewer.png"),
               notViewer = p.Snap("plain.png");
-  auto r = p.Run(ClickChangeBox(batch) + ChangeMenuItem(item::kHelp) + editing_test::Snap(help) +
-                 ClickV(900, 950) + ChangeMenuItem(item::kEditBatchFile) +
-                 editing_test::Snap(viewer) + ClickV(120, 120) + kDone + ClickChangeBox(plain) +
-                 ChangeMenuItem(item::kEditBatchFile) + editing_test::Snap(notViewer) + kDone);
+  auto r =
+      p.Run(ClickChangeBox(batch) + ChangeMenuItem(ChangeItem::Help) + editing_test::Snap(help) +
+            ClickV(900, 950) + ChangeMenuItem(ChangeItem::EditBatchFile) +
+            editing_test::Snap(viewer) + ClickV(120, 120) + kDone + ClickChangeBox(plain) +
+            ChangeMenuItem(ChangeItem::EditBatchFile) + editing_test::Snap(notViewer) + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(help),
@@ -186,7 +199,7 @@ TEST(ChangeMenu, MoveTextFollowsThePointerWithinTheScreen) {
   ButtonRecord t = Target();
   Program p(WithStandard({t}));
   std::string moving = p.Snap("moving.png");
-  auto r = p.Run(ClickChangeBox(t) + ChangeMenuItem(item::kMoveText) + MoveTo(639, 479) +
+  auto r = p.Run(ClickChangeBox(t) + ChangeMenuItem(ChangeItem::MoveText) + MoveTo(639, 479) +
                  MoveTo(Sx(200), Sy(800)) + editing_test::Snap(moving) + ClickV(200, 800) + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ButtonRecord b = p.Slot(6);
@@ -196,11 +209,11 @@ TEST(ChangeMenu, MoveTextFollowsThePointerWithinTheScreen) {
   EXPECT_TRUE(editing_test::ShowsPromptBar(harness::LoadPng(moving),
                                            "Select the upper left corner for the text..."));
 
-  r = p.Run(ClickChangeBox(t) + ChangeMenuItem(item::kMoveText) + MoveTo(639, 479) +
+  r = p.Run(ClickChangeBox(t) + ChangeMenuItem(ChangeItem::MoveText) + MoveTo(639, 479) +
             "click 639 479\nwait 60\n" + kDone);
   EXPECT_EQ(p.Slot(6).TextX, 1000);
   EXPECT_EQ(p.Slot(6).TextY, 1000);
-  r = p.Run(ClickChangeBox(t) + ChangeMenuItem(item::kMoveText) + MoveTo(0, 0) +
+  r = p.Run(ClickChangeBox(t) + ChangeMenuItem(ChangeItem::MoveText) + MoveTo(0, 0) +
             "click 0 0\nwait 60\n" + kDone);
   EXPECT_EQ(p.Slot(6).TextX, 0);
   EXPECT_EQ(p.Slot(6).TextY, 0);
@@ -212,9 +225,9 @@ TEST(ChangeMenu, ChangesBeforeMoveTextSurviveTheRedrawOfAWindowButton) {
   ButtonRecord t = Target();
   ButtonRecord window = Button("window", 650, 300, 950, 500, "", 3, 0, "inner.dat");
   Program p(WithStandard({t, window}));
-  auto r =
-      p.Run(ClickChangeBox(t) + ChangeMenuItem(item::kButtonColor) + ColourBar(10) +
-            ChangeMenuItem(item::kMoveText) + MoveTo(Sx(300), Sy(850)) + ClickV(300, 850) + kDone);
+  auto r = p.Run(ClickChangeBox(t) + ChangeMenuItem(ChangeItem::ButtonColor) + ColourBar(10) +
+                 ChangeMenuItem(ChangeItem::MoveText) + MoveTo(Sx(300), Sy(850)) +
+                 ClickV(300, 850) + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ButtonRecord b = p.Slot(6);
   EXPECT_EQ(b.ButtonColor, 10);
@@ -230,9 +243,10 @@ TEST(ChangeMenu, InsideAWindowItWorksOnTheWindowsScreen) {
   const std::string mainBefore = p.File("startup.dat");
   std::string menu = p.Snap("menu.png");
   // The inner button's change box, (180..200, 50..70) in the window, seen on the screen.
-  auto r = p.Run(ClickV(490, 360) + editing_test::Snap(menu) + ChangeMenuItem(item::kTextColor) +
-                 ColourBar(4) + ChangeMenuItem(item::kMoveText) + MoveTo(0, 0) +
-                 "click 0 0\nwait 60\n" + kDone);
+  auto r =
+      p.Run(ClickV(490, 360) + editing_test::Snap(menu) + ChangeMenuItem(ChangeItem::TextColor) +
+            ColourBar(4) + ChangeMenuItem(ChangeItem::MoveText) + MoveTo(0, 0) +
+            "click 0 0\nwait 60\n" + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ButtonRecord b = p.Slot(1, "inner.dat");
   EXPECT_EQ(b.TextColor, 4);

@@ -9,6 +9,7 @@
 #include "support/headless.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
+#include "ui/picker_support.h"
 
 namespace editing_test {
 
@@ -41,7 +42,18 @@ std::string ClickV(int x, int y) { return harness::ClickAt(x, y) + "wait 60\n"; 
 std::string ClickChangeBox(const ButtonRecord& r) { return ClickV(r.X2 - 10, r.Y1 + 10); }
 
 // The menu of 14 items is centred: its face starts at y 180, item i's band at 180 + 40i + 40.
-std::string ChangeMenuItem(int i) { return ClickV(500, 180 + 40 * i + 60); }
+std::string ChangeMenuItem(ChangeItem i) {
+  return ClickV(500, 180 + 40 * static_cast<int>(i) + 60);
+}
+
+// The kinds end with "Cancel", the parameter modes with "Prompt for parameters when run".
+std::string TypeMenuItem(ButtonTypeItem i) {
+  return picker_test::MenuItem(static_cast<int>(ButtonTypeItem::Cancel), static_cast<int>(i));
+}
+
+std::string ParameterMenuItem(ParameterItem i) {
+  return picker_test::MenuItem(static_cast<int>(ParameterItem::PromptWhenRun), static_cast<int>(i));
+}
 
 // The colour picker's face starts at y 140; bar i (colour i - 1) at 140 + 40i + 40.
 std::string ColourBar(int c) { return ClickV(500, 140 + 40 * (c + 1) + 60); }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/button_record.h"
+#include "editing/button_type.h"
+#include "editing/change_menu.h"
 #include "support/harness.h"
 
 namespace editing_test {
@@ -27,24 +29,11 @@ std::vector<ButtonRecord> WithStandard(const std::vector<ButtonRecord>& more);
 std::string ClickV(int x, int y);
 // A click in the change box of the button.
 std::string ClickChangeBox(const ButtonRecord& r);
-// A click on item i of the change menu.
-std::string ChangeMenuItem(int i);
-enum Item {
-  kButtonColor = 1,
-  kMoveText,
-  kTextColor,
-  kFont,
-  kTextSize,
-  kTextOrientation,
-  kEditText,
-  kEditBatchFile,
-  kFilename,
-  kButtonType,
-  kShowInfo,
-  kIcon,
-  kHelp,
-  kDone,
-};
+// A click on an item of the change menu.
+std::string ChangeMenuItem(ChangeItem i);
+// A click on an item of the button type dialog's menu of kinds, and of its parameter menu.
+std::string TypeMenuItem(ButtonTypeItem i);
+std::string ParameterMenuItem(ParameterItem i);
 // A click on colour c of a centred colour picker.
 std::string ColourBar(int c);
 std::string Snap(const std::string& path);

@@ -2,6 +2,8 @@
 // icon file, and the icon comes back on the button when the program starts again. Every screen
 // here also holds a window button, whose drawing sets the table aside and puts it back.
 
+#include "editing/icon_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "support/headless.h"
+#include "support/menu_snapshots.h"
 #include "ui/draw.h"
 #include "ui/rendering.h"
 
@@ -31,24 +34,8 @@ using harness::Sx;
 using harness::Sy;
 using harness::Vx;
 using harness::Vy;
-namespace item = editing_test;
 
 namespace {
-
-enum EditorItem {
-  kDraw = 1,
-  kLine,
-  kBox,
-  kFill,
-  kText,
-  kColor,
-  kFillstyle,
-  kFont,
-  kTextSize,
-  kTextOrientation,
-  kHelp,
-  kDone,
-};
 
 // What an expectation gives for a pixel left as the plain face shows it.
 constexpr int kFace = -1;
@@ -73,16 +60,18 @@ const std::string kEnter = "code 13\nwait 60\n";
 const std::string kEsc = "code 27\nwait 60\n";
 
 std::string OpenEditor(const ButtonRecord& t) {
-  return ClickChangeBox(t) + ChangeMenuItem(item::kIcon);
+  return ClickChangeBox(t) + ChangeMenuItem(ChangeItem::Icon);
 }
 std::string Name(const std::string& text) { return Key(text) + kEnter; }
 // Item i of the editor's menu of 12 items: its face starts at y 220.
-std::string EditorMenu(int i) { return ClickV(500, 220 + 40 * i + 60); }
+std::string EditorMenu(IconEditorItem i) {
+  return ClickV(500, 220 + 40 * static_cast<int>(i) + 60);
+}
 // A press on the background, where the menu shows "Draw" once it is back: it ends a tool and
 // must not choose an item as well.
 const std::string kOffButton = ClickV(500, 320);
 // "Done" of the editor, then of the change menu.
-const std::string kFinish = EditorMenu(kDone) + ChangeMenuItem(item::kDone);
+const std::string kFinish = EditorMenu(IconEditorItem::Done) + ChangeMenuItem(ChangeItem::Done);
 // Sample i of the fill style picker, and font f of the font picker.
 std::string FillStyleSample(int i) { return ClickV(500, 250 + 50 * i); }
 std::string FontSample(int f) { return ClickV(500, 425 + 50 * f); }
@@ -215,6 +204,17 @@ Extent ExtentOf(const Icon& icon, const Interior& in, int colour) {
 
 }  // namespace
 
+TEST(IconEditor, ListsItsItemsInOrder) {
+  Painting p;
+  const std::string menu = p.Snap("menu.png");
+  auto r = p.Run(OpenEditor(Target()) + Name("pic") + editing_test::Snap(menu) + kFinish);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  EXPECT_TRUE(menu_snapshots::ShowsMenu(
+      harness::LoadPng(menu),
+      {"Edit icon...", "Draw", "Line", "Box", "Fill", "Text", "Color...", "Fillstyle", "Font",
+       "Text size", "Text orientation", "Help...", "Done"}));
+}
+
 TEST(IconEditor, ToolsPaintBetweenTheAnchorAndTheLastPoint) {
   struct Case {
     const char* what;
@@ -222,46 +222,50 @@ TEST(IconEditor, ToolsPaintBetweenTheAnchorAndTheLastPoint) {
     Expected want;
   } cases[] = {
       {"fill in a picked colour",
-       EditorMenu(kColor) + ColourBar(4) + EditorMenu(kFill) +
+       EditorMenu(IconEditorItem::Color) + ColourBar(4) + EditorMenu(IconEditorItem::Fill) +
            Stroke({{220, 310}, {260, 330}, {300, 350}}),
        FilledRect(220, 310, 300, 350, 4)},
       {"fill dragged up and to the left",
-       EditorMenu(kColor) + ColourBar(4) + EditorMenu(kFill) +
+       EditorMenu(IconEditorItem::Color) + ColourBar(4) + EditorMenu(IconEditorItem::Fill) +
            Stroke({{300, 350}, {250, 320}, {220, 310}}),
        FilledRect(220, 310, 300, 350, 4)},
       // A click on no choice gives -1: the colour and fill style stay as they were.
       {"clicks on no choice keep the colour and the fill style",
-       EditorMenu(kColor) + ColourBar(4) + EditorMenu(kColor) + ClickV(500, 160) +
-           EditorMenu(kFillstyle) + ClickV(100, 500) + EditorMenu(kFill) +
-           Stroke({{220, 310}, {300, 350}}),
+       EditorMenu(IconEditorItem::Color) + ColourBar(4) + EditorMenu(IconEditorItem::Color) +
+           ClickV(500, 160) + EditorMenu(IconEditorItem::Fillstyle) + ClickV(100, 500) +
+           EditorMenu(IconEditorItem::Fill) + Stroke({{220, 310}, {300, 350}}),
        FilledRect(220, 310, 300, 350, 4)},
       // Pattern 2 fills rows 0, 1, 4 and 5 of every 8 and leaves the others black.
       {"fill in a picked fill style",
-       EditorMenu(kColor) + ColourBar(4) + EditorMenu(kFillstyle) + FillStyleSample(2) +
-           EditorMenu(kFill) + Stroke({{220, 310}, {300, 350}}),
+       EditorMenu(IconEditorItem::Color) + ColourBar(4) + EditorMenu(IconEditorItem::Fillstyle) +
+           FillStyleSample(2) + EditorMenu(IconEditorItem::Fill) + Stroke({{220, 310}, {300, 350}}),
        [](int x, int y) {
          if (!InRect(x, y, 220, 310, 300, 350)) return kFace;
          return y % 4 < 2 ? 4 : 0;
        }},
-      {"box is an outline", EditorMenu(kBox) + Stroke({{350, 310}, {380, 320}, {420, 370}}),
+      {"box is an outline",
+       EditorMenu(IconEditorItem::Box) + Stroke({{350, 310}, {380, 320}, {420, 370}}),
        [](int x, int y) {
          bool edge = (x == 350 || x == 420) && y >= 310 && y <= 370;
          edge = edge || ((y == 310 || y == 370) && x >= 350 && x <= 420);
          return edge ? 0 : kFace;
        }},
       {"line from the anchor to the last point",
-       EditorMenu(kLine) + Stroke({{210, 310}, {300, 320}, {260, 360}}), Diagonal(210, 310, 50, 0)},
+       EditorMenu(IconEditorItem::Line) + Stroke({{210, 310}, {300, 320}, {260, 360}}),
+       Diagonal(210, 310, 50, 0)},
       {"the pointer off the button is skipped and the stroke goes on when it is back",
-       EditorMenu(kLine) + Stroke({{210, 310}, {230, 330}, {500, 330}, {250, 350}}),
+       EditorMenu(IconEditorItem::Line) + Stroke({{210, 310}, {230, 330}, {500, 330}, {250, 350}}),
        Diagonal(210, 310, 40, 0)},
       {"a stroke released off the button keeps the last line drawn on it",
-       EditorMenu(kLine) + Stroke({{210, 310}, {240, 340}, {500, 300}}), Diagonal(210, 310, 30, 0)},
+       EditorMenu(IconEditorItem::Line) + Stroke({{210, 310}, {240, 340}, {500, 300}}),
+       Diagonal(210, 310, 30, 0)},
       {"a press and release without moving leaves nothing",
-       EditorMenu(kFill) + Stroke({{250, 330}}) + kOffButton + EditorMenu(kLine) +
-           Stroke({{260, 340}}) + kOffButton + EditorMenu(kBox) + Stroke({{270, 350}}),
+       EditorMenu(IconEditorItem::Fill) + Stroke({{250, 330}}) + kOffButton +
+           EditorMenu(IconEditorItem::Line) + Stroke({{260, 340}}) + kOffButton +
+           EditorMenu(IconEditorItem::Box) + Stroke({{270, 350}}),
        PlainFace()},
       {"draw puts dots where the pointer is while held, not joined",
-       EditorMenu(kColor) + ColourBar(12) + EditorMenu(kDraw) +
+       EditorMenu(IconEditorItem::Color) + ColourBar(12) + EditorMenu(IconEditorItem::Draw) +
            Stroke({{400, 370}, {405, 371}, {500, 371}, {410, 372}}),
        [](int x, int y) {
          bool dot = (x == 400 && y == 370) || (x == 405 && y == 371) || (x == 410 && y == 372);
@@ -289,15 +293,18 @@ TEST(IconEditor, TheStrokeDrawsNothingOffTheButton) {
   ButtonRecord t = Target();
   struct Case {
     const char* what;
-    int tool;
-  } cases[] = {{"draw", kDraw}, {"line", kLine}, {"box", kBox}, {"fill", kFill}};
+    IconEditorItem tool;
+  } cases[] = {{"draw", IconEditorItem::Draw},
+               {"line", IconEditorItem::Line},
+               {"box", IconEditorItem::Box},
+               {"fill", IconEditorItem::Fill}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Painting p;
     std::string before = p.Snap("before.png"), after = p.Snap("after.png");
     auto r = p.Run(
-        OpenEditor(t) + Name("pic") + EditorMenu(kColor) + ColourBar(15) + EditorMenu(c.tool) +
-        editing_test::Snap(before) +
+        OpenEditor(t) + Name("pic") + EditorMenu(IconEditorItem::Color) + ColourBar(15) +
+        EditorMenu(c.tool) + editing_test::Snap(before) +
         Stroke(
             {{250, 330}, {260, 335}, {560, 335}, {600, 420}, {270, 340}, {100, 250}, {50, 200}}) +
         editing_test::Snap(after) + kOffButton + kFinish);
@@ -328,8 +335,8 @@ TEST(IconEditor, TextIsPlacedByItsLowerLeftCornerInTheEditorsStyle) {
       // A click without moving places the text where it went down.
       {"the start settings, placed by a click", "", {{300, 350}}, "Hi", 0, 1, 0},
       {"a picked font, size and orientation, dragged to its place",
-       EditorMenu(kFont) + FontSample(1) + EditorMenu(kTextSize) + kSizePlus + kSizeOk +
-           EditorMenu(kTextOrientation) + kVertical,
+       EditorMenu(IconEditorItem::Font) + FontSample(1) + EditorMenu(IconEditorItem::TextSize) +
+           kSizePlus + kSizeOk + EditorMenu(IconEditorItem::TextOrientation) + kVertical,
        {{250, 330}, {280, 345}, {320, 375}},
        "Ab",
        1,
@@ -337,9 +344,9 @@ TEST(IconEditor, TextIsPlacedByItsLowerLeftCornerInTheEditorsStyle) {
        1},
       // The font picker's title band and a click between the orientations hit no choice.
       {"clicks on no choice keep font and orientation",
-       EditorMenu(kFont) + FontSample(3) + EditorMenu(kFont) + ClickV(500, 375) +
-           EditorMenu(kTextOrientation) + kVertical + EditorMenu(kTextOrientation) +
-           ClickV(500, 480),
+       EditorMenu(IconEditorItem::Font) + FontSample(3) + EditorMenu(IconEditorItem::Font) +
+           ClickV(500, 375) + EditorMenu(IconEditorItem::TextOrientation) + kVertical +
+           EditorMenu(IconEditorItem::TextOrientation) + ClickV(500, 480),
        {{330, 370}},
        "Zz",
        3,
@@ -350,8 +357,9 @@ TEST(IconEditor, TextIsPlacedByItsLowerLeftCornerInTheEditorsStyle) {
     SCOPED_TRACE(c.what);
     ButtonRecord t = Target();
     Painting p;
-    auto r = p.Run(OpenEditor(t) + Name("pic") + EditorMenu(kColor) + ColourBar(1) + c.settings +
-                   EditorMenu(kText) + Key(c.text) + kEnter + Stroke(c.stroke) + kEsc + kFinish);
+    auto r = p.Run(OpenEditor(t) + Name("pic") + EditorMenu(IconEditorItem::Color) + ColourBar(1) +
+                   c.settings + EditorMenu(IconEditorItem::Text) + Key(c.text) + kEnter +
+                   Stroke(c.stroke) + kEsc + kFinish);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     Interior in = InteriorOf(t);
     Icon icon = ReadIcon(p.File("pic.icn"), in);
@@ -379,11 +387,13 @@ TEST(IconEditor, EscAtTheTextPromptEndsTheToolWithoutACapture) {
     std::string steps;
     Expected want;
   } cases[] = {
-      {"at once", EditorMenu(kText) + kEsc, PlainFace()},
-      {"after a text", EditorMenu(kText) + Key("Hi") + kEnter + Stroke({{300, 220}}) + kEsc,
+      {"at once", EditorMenu(IconEditorItem::Text) + kEsc, PlainFace()},
+      {"after a text",
+       EditorMenu(IconEditorItem::Text) + Key("Hi") + kEnter + Stroke({{300, 220}}) + kEsc,
        TextAt("Hi", 300, 220, 0, 0, 1, 0)},
       // Backspace empties the text: an empty text ends the tool like Esc.
-      {"an emptied text", EditorMenu(kText) + Key("x") + "code 8\nwait 20\n" + kEnter, PlainFace()},
+      {"an emptied text",
+       EditorMenu(IconEditorItem::Text) + Key("x") + "code 8\nwait 20\n" + kEnter, PlainFace()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -451,8 +461,9 @@ TEST(IconEditor, NamingTheFirstIcon) {
       script += c.typed[i].empty() ? kEsc : Name(c.typed[i]);
       if (i + 1 < c.typed.size()) script += editing_test::Snap(refused) + ClickV(900, 950);
     }
-    auto r = p.Run(script + EditorMenu(kColor) + ColourBar(2) + EditorMenu(kFill) +
-                   Stroke({{220, 310}, {300, 350}}) + kOffButton + kFinish);
+    auto r = p.Run(script + EditorMenu(IconEditorItem::Color) + ColourBar(2) +
+                   EditorMenu(IconEditorItem::Fill) + Stroke({{220, 310}, {300, 350}}) +
+                   kOffButton + kFinish);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     EXPECT_EQ(p.Slot(6).IconName, c.name);
     EXPECT_EQ(
@@ -469,8 +480,8 @@ TEST(IconEditor, HelpBoxWordForWord) {
   ButtonRecord t = Target();
   Painting p;
   std::string help = p.Snap("help.png");
-  auto r = p.Run(OpenEditor(t) + Name("pic") + EditorMenu(kHelp) + editing_test::Snap(help) +
-                 ClickV(900, 950) + kFinish);
+  auto r = p.Run(OpenEditor(t) + Name("pic") + EditorMenu(IconEditorItem::Help) +
+                 editing_test::Snap(help) + ClickV(900, 950) + kFinish);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(help),
@@ -540,8 +551,9 @@ TEST(IconEditor, TheIconSurvivesARestartAMoveAndAResize) {
     SCOPED_TRACE(c.what);
     ButtonRecord t = Target();
     Painting p;
-    auto r = p.Run(OpenEditor(t) + c.naming + EditorMenu(kColor) + ColourBar(4) +
-                   EditorMenu(kFill) + Stroke({{220, 320}, {300, 350}}) + kOffButton + kFinish);
+    auto r = p.Run(OpenEditor(t) + c.naming + EditorMenu(IconEditorItem::Color) + ColourBar(4) +
+                   EditorMenu(IconEditorItem::Fill) + Stroke({{220, 320}, {300, 350}}) +
+                   kOffButton + kFinish);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     const Icon first = ReadIcon(p.File(c.name), InteriorOf(t));
     EXPECT_EQ(Mismatches(first, t, FilledRect(220, 320, 300, 350, 4)), 0);
@@ -549,7 +561,7 @@ TEST(IconEditor, TheIconSurvivesARestartAMoveAndAResize) {
     // Started again, the button shows its icon; the editor opens on it without a name and
     // with its settings afresh: the box is in black, over the fill.
     std::string shot = p.Snap("restart.png");
-    r = p.Run(editing_test::Snap(shot) + OpenEditor(t) + EditorMenu(kBox) +
+    r = p.Run(editing_test::Snap(shot) + OpenEditor(t) + EditorMenu(IconEditorItem::Box) +
               Stroke({{280, 340}, {420, 370}}) + kOffButton + kFinish);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     EXPECT_EQ(MismatchesOnScreen(harness::LoadPng(shot), t, first), 0);
@@ -611,9 +623,10 @@ TEST(IconEditor, InsideAWindowItPaintsTheWindowsButton) {
   auto ex = [&](int px) { return vx + Sx(Vx(px) - Vx(vx)); };
   auto ey = [&](int py) { return vy + Sy(Vy(py) - Vy(vy)); };
   std::string prompt = p.Snap("prompt.png"), shot = p.Snap("restart.png");
-  auto r = p.Run(ClickV(window.X1 + 340, window.Y1 + 60) + ChangeMenuItem(item::kIcon) +
-                 editing_test::Snap(prompt) + Name("win") + EditorMenu(kColor) + ColourBar(4) +
-                 EditorMenu(kFill) + Stroke({{200, 180}, {230, 200}, {260, 220}}) +
+  auto r = p.Run(ClickV(window.X1 + 340, window.Y1 + 60) + ChangeMenuItem(ChangeItem::Icon) +
+                 editing_test::Snap(prompt) + Name("win") + EditorMenu(IconEditorItem::Color) +
+                 ColourBar(4) + EditorMenu(IconEditorItem::Fill) +
+                 Stroke({{200, 180}, {230, 200}, {260, 220}}) +
                  // Off the window's button, though inside the window.
                  ClickV(window.X1 + 500, window.Y1 + 600) + kFinish);
   EXPECT_EQ(r.exitCode, 98) << r.err;
@@ -645,9 +658,10 @@ TEST(IconEditor, AnIconFileThatCannotBeWrittenIsReportedAndTheButtonKeepsItsOthe
   const ButtonRecord t = Target();
   // The name leads into a folder that does not exist, so the file cannot be made.
   const std::string shot = p.Snap("failed.png");
-  auto r = p.Run(ClickChangeBox(t) + ChangeMenuItem(item::kButtonColor) + ColourBar(9) +
-                 ChangeMenuItem(item::kIcon) + Name("nodir/x") + EditorMenu(kDone) +
-                 editing_test::Snap(shot) + ClickV(900, 900) + ChangeMenuItem(item::kDone));
+  auto r =
+      p.Run(ClickChangeBox(t) + ChangeMenuItem(ChangeItem::ButtonColor) + ColourBar(9) +
+            ChangeMenuItem(ChangeItem::Icon) + Name("nodir/x") + EditorMenu(IconEditorItem::Done) +
+            editing_test::Snap(shot) + ClickV(900, 900) + ChangeMenuItem(ChangeItem::Done));
   EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
   EXPECT_TRUE(editing_test::ShowsMessageBox(
       harness::LoadPng(shot),

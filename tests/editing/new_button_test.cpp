@@ -106,7 +106,7 @@ TEST(NewButton, ShowInfoOnANewButton) {
   const int x = AtX(300), y = AtY(500);
   auto r = p.Run(ClickV(100, 175) + "wait 100\n" + MoveTo(Sx(200), Sy(300)) +
                  MoveTo(Sx(300), Sy(500)) + ClickV(300, 500) + ClickV(x + kWidth - 10, y + 10) +
-                 ChangeMenuItem(editing_test::kShowInfo) + editing_test::Snap(info));
+                 ChangeMenuItem(ChangeItem::ShowInfo) + editing_test::Snap(info));
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ExpectNewButtonAt(p.Slot(6), x, y);
   EXPECT_TRUE(editing_test::ShowsMessageBox(

@@ -337,7 +337,7 @@ TEST(HelpPages, EveryPageShowsItsLinesInABoxOfItsHeight) {
   for (const Page& page : kTopicPages)
     script += HelpItem(page.item) + "snap " + p.Snap("topic" + std::to_string(page.item) + ".png") +
               "\n" + kAside;
-  script += HelpItem(3) + "snap " + p.Snap("types.png") + "\n";
+  script += HelpItem(kButtonTypesTopic) + "snap " + p.Snap("types.png") + "\n";
   for (const Page& page : kButtonTypePages)
     script += TypeItem(page.item) + "snap " + p.Snap("type" + std::to_string(page.item) + ".png") +
               "\n" + kAside;
@@ -362,13 +362,13 @@ TEST(HelpMenus, AMissShowsTheMenuAgainAKeyClosesAPageAndDoneLeadsBack) {
   ASSERT_STREQ(support.menuText, "Support");
   auto r = p.Run(kHelpButton + kAside + "snap " + p.Snap("miss.png") + "\n" +
                  // The button type menu: a miss, then Done, which leads to the help menu...
-                 HelpItem(3) + kAside + "snap " + p.Snap("typesmiss.png") + "\n" + TypeItem(17) +
-                 "snap " + p.Snap("back.png") + "\n" +
+                 HelpItem(kButtonTypesTopic) + kAside + "snap " + p.Snap("typesmiss.png") + "\n" +
+                 TypeItem(kButtonTypeTopicCount + 1) + "snap " + p.Snap("back.png") + "\n" +
                  // ...whose item 14 then opens its page, closed by a key.
-                 HelpItem(14) + "snap " + p.Snap("support.png") + "\nkey x\nwait 60\n" + "snap " +
-                 p.Snap("closed.png") + "\n" +
+                 HelpItem(support.item) + "snap " + p.Snap("support.png") + "\nkey x\nwait 60\n" +
+                 "snap " + p.Snap("closed.png") + "\n" +
                  // Done leaves help: the click after it reaches the Quit button of the screen.
-                 HelpItem(15) + ClickV(900, 175));
+                 HelpItem(kHelpTopicCount + 1) + ClickV(900, 175));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(p.File("go.bat"), "") << "the program quits through the screen's Quit button";
   EXPECT_TRUE(ShowsMenu(harness::LoadPng(p.Snap("miss.png")), kHelpMenu));

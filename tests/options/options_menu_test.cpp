@@ -2,6 +2,8 @@
 // the stars toggle, "Cleanup buttons" lays the buttons out in rows, and "Done" writes the
 // program settings file and saves the screen.
 
+#include "options/options_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,9 +26,9 @@ namespace {
 
 // The Options button of the standard buttons, away from its change box.
 const std::string kOptions = ClickV(240, 175);
-// Item i of the centred menu of eight items, whose face starts at y 300.
-std::string Item(int i) { return ClickV(500, 300 + 40 * i + 60); }
-const std::string kDone = Item(8);
+// An item of the centred menu of eight items, whose face starts at y 300.
+std::string Item(OptionsItem i) { return ClickV(500, 300 + 40 * static_cast<int>(i) + 60); }
+const std::string kDone = Item(OptionsItem::Done);
 // Sample i of the fill style picker.
 std::string FillSample(int i) { return ClickV(500, 250 + 50 * i); }
 
@@ -77,16 +79,22 @@ TEST(OptionsMenu, EachPickerSetsItsSettingAndAMissKeepsIt) {
     std::string script;
     std::string cnf, settings;
   } cases[] = {
-      {"menu text color", Item(1) + ColourBar(4), "4\r\n5\r\n", "6\r\n2\r\nt\r\n"},
-      {"menu text color, a miss", Item(1) + ClickV(100, 500), "3\r\n5\r\n", "6\r\n2\r\nt\r\n"},
-      {"menu background color", Item(2) + ColourBar(9), "3\r\n9\r\n", "6\r\n2\r\nt\r\n"},
-      {"menu background color, a miss", Item(2) + ClickV(100, 500), "3\r\n5\r\n",
+      {"menu text color", Item(OptionsItem::MenuTextColor) + ColourBar(4), "4\r\n5\r\n",
        "6\r\n2\r\nt\r\n"},
-      {"background color", Item(3) + ColourBar(0), "3\r\n5\r\n", "0\r\n2\r\nt\r\n"},
-      {"background color, a miss", Item(3) + ClickV(100, 500), "3\r\n5\r\n", "6\r\n2\r\nt\r\n"},
-      {"background fill style", Item(4) + FillSample(11), "3\r\n5\r\n", "6\r\n11\r\nt\r\n"},
-      {"background fill style, a miss", Item(4) + ClickV(500, 200), "3\r\n5\r\n",
+      {"menu text color, a miss", Item(OptionsItem::MenuTextColor) + ClickV(100, 500), "3\r\n5\r\n",
        "6\r\n2\r\nt\r\n"},
+      {"menu background color", Item(OptionsItem::MenuBackgroundColor) + ColourBar(9), "3\r\n9\r\n",
+       "6\r\n2\r\nt\r\n"},
+      {"menu background color, a miss", Item(OptionsItem::MenuBackgroundColor) + ClickV(100, 500),
+       "3\r\n5\r\n", "6\r\n2\r\nt\r\n"},
+      {"background color", Item(OptionsItem::BackgroundColor) + ColourBar(0), "3\r\n5\r\n",
+       "0\r\n2\r\nt\r\n"},
+      {"background color, a miss", Item(OptionsItem::BackgroundColor) + ClickV(100, 500),
+       "3\r\n5\r\n", "6\r\n2\r\nt\r\n"},
+      {"background fill style", Item(OptionsItem::BackgroundFillStyle) + FillSample(11),
+       "3\r\n5\r\n", "6\r\n11\r\nt\r\n"},
+      {"background fill style, a miss", Item(OptionsItem::BackgroundFillStyle) + ClickV(500, 200),
+       "3\r\n5\r\n", "6\r\n2\r\nt\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,8 +113,9 @@ TEST(OptionsMenu, TheNewBackgroundIsDrawnAroundAWindowButton) {
   Program p(WithStandard({WindowButton()}));
   WriteOtherScreen(p);
   // Colour 2, then the solid fill: the background must come out plain green.
-  auto r = p.Run(kOptions + Item(3) + ColourBar(2) + Item(4) + FillSample(1) + Item(5) + "snap " +
-                 p.Snap("after.png") + "\n" + kDone);
+  auto r = p.Run(kOptions + Item(OptionsItem::BackgroundColor) + ColourBar(2) +
+                 Item(OptionsItem::BackgroundFillStyle) + FillSample(1) + Item(OptionsItem::Stars) +
+                 "snap " + p.Snap("after.png") + "\n" + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   harness::Image after = harness::LoadPng(p.Snap("after.png"));
   ASSERT_EQ(after.width, 640);
@@ -121,8 +130,9 @@ TEST(OptionsMenu, TheNewBackgroundIsDrawnAroundAWindowButton) {
 TEST(OptionsMenu, TheStarsLabelFollowsEachToggle) {
   // No settings file: the stars are on.
   Program p(WithStandard({}));
-  auto r = p.Run(kOptions + "snap " + p.Snap("on.png") + "\n" + Item(5) + "snap " +
-                 p.Snap("off.png") + "\n" + Item(5) + "snap " + p.Snap("again.png") + "\n" + kDone);
+  auto r = p.Run(kOptions + "snap " + p.Snap("on.png") + "\n" + Item(OptionsItem::Stars) + "snap " +
+                 p.Snap("off.png") + "\n" + Item(OptionsItem::Stars) + "snap " +
+                 p.Snap("again.png") + "\n" + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   harness::Image on = harness::LoadPng(p.Snap("on.png"));
   harness::Image off = harness::LoadPng(p.Snap("off.png"));
@@ -179,7 +189,7 @@ TEST(OptionsMenu, CleanupLaysTheButtonsOutInRows) {
     ButtonRecord options;
     for (const ButtonRecord& b : c.slots)
       if (b.TypeKey == "optionsbutton") options = b;
-    auto r = p.Run(ClickV(options.X1 + 30, options.Y1 + 25) + Item(6) + "snap " +
+    auto r = p.Run(ClickV(options.X1 + 30, options.Y1 + 25) + Item(OptionsItem::Cleanup) + "snap " +
                    p.Snap("arranged.png") + "\n" + kDone);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     for (const Placed& want : c.placed) {
@@ -216,8 +226,8 @@ TEST(OptionsMenu, DoneRewritesTheSettingsFilesUnchangedAndLeadsBackToTheScreen) 
 
 TEST(OptionsMenu, HelpShowsItsBoxAndTheMenuComesBack) {
   Program p(WithStandard({}));
-  auto r = p.Run(kOptions + Item(7) + "snap " + p.Snap("help.png") + "\n" + ClickV(30, 970) +
-                 "snap " + p.Snap("menu.png") + "\n" + kDone);
+  auto r = p.Run(kOptions + Item(OptionsItem::Help) + "snap " + p.Snap("help.png") + "\n" +
+                 ClickV(30, 970) + "snap " + p.Snap("menu.png") + "\n" + kDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   EXPECT_TRUE(ShowsMessageBox(
       harness::LoadPng(p.Snap("help.png")),

@@ -27,7 +27,6 @@ using picker_test::MenuTitle;
 using picker_test::PickerTree;
 using picker_test::ShowsMenu;
 using picker_test::WalkTo;
-namespace item = editing_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,11 +41,13 @@ ButtonRecord Target() {
 
 // From the screen to the drive list of a program button.
 std::string ToDriveList() {
-  return ClickChangeBox(Target()) + ChangeMenuItem(item::kButtonType) + MenuItem(18, 7);
+  return ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
+         editing_test::TypeMenuItem(ButtonTypeItem::Program);
 }
 // The parameter menu's "None", then the change menu's "Done".
-const std::string kNoParamsDone = MenuItem(3, 1) + ChangeMenuItem(item::kDone);
-const std::string kDone = ChangeMenuItem(item::kDone);
+const std::string kNoParamsDone =
+    editing_test::ParameterMenuItem(ParameterItem::None) + ChangeMenuItem(ChangeItem::Done);
+const std::string kDone = ChangeMenuItem(ChangeItem::Done);
 
 std::vector<std::string> DirectoryLines(const std::string& path,
                                         const std::vector<std::string>& names) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
+#include <string>
+
 #include "core/icon_files.h"
 #include "core/screen_files.h"
 #include "core/virtual_units.h"
@@ -180,6 +183,69 @@ TEST_F(RenderingTest, WindowsOntoScreensBeingDrawnDoNotRecurse) {
   RedrawScreen();
   EXPECT_EQ(CurrentScreen, "a.dat");
   EXPECT_EQ(ScreenTable[1].FileName, "b.dat");
+}
+
+// A block of one colour that fills the button's interior.
+ImageBlock PlainIcon(const ButtonRecord& r, uint8_t colour) {
+  int x1, y1, x2, y2;
+  IconInterior(r, x1, y1, x2, y2);
+  const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+  ImageBlock block(4 + static_cast<size_t>(w) * h, colour);
+  block[0] = static_cast<uint8_t>((w - 1) & 0xFF);
+  block[1] = static_cast<uint8_t>((w - 1) >> 8);
+  block[2] = static_cast<uint8_t>((h - 1) & 0xFF);
+  block[3] = static_cast<uint8_t>((h - 1) >> 8);
+  return block;
+}
+
+TEST_F(RenderingTest, EachScreenKeepsItsOwnIconsWhileAWindowIsDrawn) {
+  ButtonRecord inner = fixtures::Button("noaction", 100, 100, 300, 300, "", 7);
+  inner.IconName = "inner.icn";
+  const ImageBlock innerIcon = PlainIcon(inner, 2);
+  harness::WriteFile("inner.icn", std::string(innerIcon.begin(), innerIcon.end()));
+  ScreenSettings = {4, 1, false};
+  ScreenTable[1] = inner;
+  SaveScreen("inner.dat");
+  FreeIcons();
+  ClearTable();
+
+  ScreenSettings = {1, 1, false};
+  ScreenTable[1] = fixtures::Button("window", 100, 100, 500, 500, "", 7, 0, "inner.dat");
+  ScreenTable[2] = fixtures::Button("noaction", 600, 600, 900, 900, "", 7);
+  ScreenTable[2].IconName = "outer.icn";
+  SetIcon(ScreenTable[2], PlainIcon(ScreenTable[2], 5));
+  const ImageBlock* outer = ScreenTable[2].IconImage.get();
+  RedrawScreen();
+  EXPECT_EQ(GetPixel(ToScreenX(101) + ToScreenX(200), ToScreenY(102) + ToScreenY(200)), 2)
+      << "the window's screen shows its own icon";
+  EXPECT_EQ(GetPixel(ToScreenX(750), ToScreenY(750)), 5);
+  EXPECT_EQ(ScreenTable[2].IconImage.get(), outer) << "the slot has its own block back";
+  EXPECT_EQ(ScreenTable[2].IconImage.use_count(), 1) << "no copy of the drawing holds it";
+
+  // Set aside by hand: the window's screen lets its blocks go when the screen comes back.
+  SetAsideScreen aside = SetScreenAside();
+  for (int k = 1; k <= kSlotCount; ++k) EXPECT_EQ(ScreenTable[k].IconImage, nullptr) << k;
+  LoadScreen("inner.dat");
+  std::weak_ptr<const ImageBlock> loaded = ScreenTable[1].IconImage;
+  ASSERT_FALSE(loaded.expired());
+  EXPECT_EQ(*loaded.lock(), innerIcon);
+  BringScreenBack(aside);
+  EXPECT_TRUE(loaded.expired());
+  EXPECT_EQ(ScreenTable[2].IconImage.get(), outer);
+}
+
+TEST_F(RenderingTest, ACopyOfARecordStillShowsItsIconWhenTheSlotLetsItGo) {
+  ScreenSettings = {1, 1, false};
+  ScreenTable[1] = fixtures::Button("noaction", 300, 300, 700, 700, "", 7);
+  ScreenTable[1].IconName = "face.icn";
+  SetIcon(ScreenTable[1], PlainIcon(ScreenTable[1], 5));
+  const ButtonRecord copy = ScreenTable[1];
+  FreeIcons();
+  ClearTable();
+  EXPECT_EQ(ScreenTable[1].IconImage, nullptr);
+  DrawBackground();
+  DrawButtonFace(copy);
+  EXPECT_EQ(GetPixel(ToScreenX(500), ToScreenY(500)), 5);
 }
 
 TEST_F(RenderingTest, PressedLookSinksIntoTheShadow) {
