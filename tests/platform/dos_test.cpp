@@ -214,6 +214,20 @@ TEST_F(DosTest, ListingOrderAndAttributeFilter) {
   EXPECT_EQ(Listing("B.TXT", 0), (V{"b.txt"}));
 }
 
+// The pickers and the screen generator list "*.*": every name, whatever its dots. "*" takes
+// only the names without an extension, as DOS's DEL and COPY do.
+TEST_F(DosTest, StarDotStarListsEveryNameAndStarThoseWithoutAnExtension) {
+  MakeTree({"Makefile", "archive.tar.gz", "trail.", ".profile", "READ.ME", "x.y.z.w"}, {"bin.d"});
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Listing("*.*", faDirectory | faHidden),
+            (V{".", "..", ".profile", "archive.tar.gz", "bin.d", "Makefile", "READ.ME", "trail.",
+               "x.y.z.w"}));
+  EXPECT_EQ(Listing("*", faDirectory | faHidden), (V{".", "..", ".profile", "Makefile", "trail."}));
+  EXPECT_EQ(Listing("*.gz", 0), (V{"archive.tar.gz"}));
+  EXPECT_EQ(Listing("*.z", 0), (V{}));
+  EXPECT_EQ(Listing("x.y.z.*", 0), (V{"x.y.z.w"}));
+}
+
 TEST_F(DosTest, ListingReportsAttributesAndSizes) {
   WriteFile(Here("data.bin"), std::string(1234, 'z'));
   WriteFile(Here(".secret"), "ab");
