@@ -289,7 +289,7 @@ void CopyCommand(Interpreter& in, const std::string& args) {
 
 // Whether the file is one of the batch files running (or waiting for a CALL to come back) that
 // are read from disk line by line.
-static bool ReadFromDisk(const Interpreter& in, const std::string& name) {
+static bool BatchFileRunning(const Interpreter& in, const std::string& name) {
   struct stat st;
   if (stat(HostPath(name).c_str(), &st) != 0) return false;
   for (const BatchFile& b : in.batches) {
@@ -328,7 +328,7 @@ void DeleteCommand(Interpreter& in, const std::string& args) {
     if (gInterrupted) return;
     // A wildcard never takes a batch file that is being read line by line: the rest of it
     // would be lost. A name written out deletes it, as DOS does ("Batch file missing" follows).
-    if (wild && ReadFromDisk(in, f)) {
+    if (wild && BatchFileRunning(in, f)) {
       Fail(in, "Batch file running, not deleted - " + FullDosName(f));
       continue;
     }
