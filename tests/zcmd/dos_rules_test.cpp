@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "support/fixtures.h"
 #include "support/harness.h"
 #include "zcmd/zcmd_support.h"
 
@@ -143,6 +144,23 @@ TEST(ZcmdDosRules, TableOfMessagesAndRedirections) {
       {"cd does not take it for part of the name", "md sub\ncd sub > nul\ncd", "", "", "{D}\\sub\n",
        "", With(all, {{"sub", ""}})},
   });
+}
+
+// What zcmd says of its own chain is no DOS message: it stays on standard error, where the
+// person at the terminal sees it, even from a line whose output goes into a file.
+TEST(ZcmdDosRules, TheChainsOwnMessagesStayOnStandardError) {
+  harness::TempDir dir;
+  fs::create_directories(dir / "sub");
+  harness::WriteFile(dir / "zorplex.bat",
+                     "@echo off\r\ncd sub\r\nzorplex1 start > ..\\log.txt\r\n");
+  const std::string folder = dir.path();
+  auto r = harness::Run(ZCMD_PATH, {"/c", "zorplex.bat"}, folder, {fixtures::ChainLockEntry()}, "",
+                        30, [&] { return fixtures::HandChainLock(folder); });
+  EXPECT_EQ(r.err, "The shell runs only in the chain's folder " + fs::canonical(folder).string() +
+                       "; the chain ends here.\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(harness::ReadFile(dir / "log.txt"), "");
+  EXPECT_NE(r.exitCode, 0);
 }
 
 }  // namespace
