@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/dos_links.h"
 
@@ -200,11 +201,11 @@ namespace {
 
 // A name's extension follows its last dot, unless only dots stand before that dot: ".", ".."
 // and ".profile" have none, "archive.tar.gz" has "gz" after the name "archive.tar".
-void SplitExtension(const std::string& s, std::string& base, std::string& ext) {
+void SplitExtension(std::string_view s, std::string_view& base, std::string_view& ext) {
   size_t dot = s.find_last_of('.');
-  if (dot == std::string::npos || s.find_first_not_of('.') >= dot) {
+  if (dot == std::string_view::npos || s.find_first_not_of('.') >= dot) {
     base = s;
-    ext.clear();
+    ext = {};
     return;
   }
   base = s.substr(0, dot);
@@ -213,7 +214,7 @@ void SplitExtension(const std::string& s, std::string& base, std::string& ext) {
 
 // One part, name or extension: "*" takes the rest of it (what follows "*" in the pattern's part
 // counts for nothing), "?" one character, or none once the name's part has ended.
-bool PartMatches(const std::string& pattern, const std::string& part) {
+bool PartMatches(std::string_view pattern, std::string_view part) {
   size_t i = 0;
   for (char c : pattern) {
     if (c == '*') return true;
@@ -230,7 +231,7 @@ bool PartMatches(const std::string& pattern, const std::string& part) {
 }  // namespace
 
 bool MatchesDosWildcard(const std::string& pattern, const std::string& name) {
-  std::string patternBase, patternExt, base, ext;
+  std::string_view patternBase, patternExt, base, ext;
   SplitExtension(pattern, patternBase, patternExt);
   SplitExtension(name, base, ext);
   return PartMatches(patternBase, base) && PartMatches(patternExt, ext);
