@@ -54,7 +54,7 @@ bool OnlyOneSpelling(const std::string& folder, const std::string& name) {
   SearchRec rec;
   int matches = 0;
   std::string wanted = UpperCase(name);
-  if (FindFirst(AddBackslash(folder) + "*", faAnyFile, rec) == 0) {
+  if (FindFirst(AddBackslash(folder) + "*.*", faAnyFile, rec) == 0) {
     do
       if (UpperCase(rec.name) == wanted) ++matches;
     while (matches < 2 && FindNext(rec) == 0);

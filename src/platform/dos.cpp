@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/dos_links.h"
 
@@ -78,27 +79,6 @@ std::string HostDirName(const std::string& hostPath) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return hostPath.substr(0, slash);
-}
-
-bool GlobNoCase(const std::string& p, size_t pn, const std::string& s) {
-  size_t pi = 0, si = 0;
-  size_t starP = std::string::npos, starS = 0;
-  while (si < s.size()) {
-    if (pi < pn && p[pi] == '*') {
-      starP = pi++;
-      starS = si;
-    } else if (pi < pn && (p[pi] == '?' || LowerAscii(p[pi]) == LowerAscii(s[si]))) {
-      ++pi;
-      ++si;
-    } else if (starP != std::string::npos) {
-      pi = starP + 1;
-      si = ++starS;
-    } else {
-      return false;
-    }
-  }
-  while (pi < pn && p[pi] == '*') ++pi;
-  return pi == pn;
 }
 
 // Splits a DOS search path into its folder (with the separator) and its last component.
@@ -217,11 +197,44 @@ std::string DosPath(const std::string& hostPath) {
   return dos;
 }
 
+namespace {
+
+// A name's extension follows its last dot, unless only dots stand before that dot: ".", ".."
+// and ".profile" have none, "archive.tar.gz" has "gz" after the name "archive.tar".
+void SplitExtension(std::string_view s, std::string_view& base, std::string_view& ext) {
+  size_t dot = s.find_last_of('.');
+  if (dot == std::string_view::npos || s.find_first_not_of('.') >= dot) {
+    base = s;
+    ext = {};
+    return;
+  }
+  base = s.substr(0, dot);
+  ext = s.substr(dot + 1);
+}
+
+// One part, name or extension: "*" takes the rest of it (what follows "*" in the pattern's part
+// counts for nothing), "?" one character, or none once the name's part has ended.
+bool PartMatches(std::string_view pattern, std::string_view part) {
+  size_t i = 0;
+  for (char c : pattern) {
+    if (c == '*') return true;
+    if (i < part.size()) {
+      if (c != '?' && LowerAscii(c) != LowerAscii(part[i])) return false;
+      ++i;
+    } else if (c != '?') {
+      return false;
+    }
+  }
+  return i == part.size();
+}
+
+}  // namespace
+
 bool MatchesDosWildcard(const std::string& pattern, const std::string& name) {
-  if (GlobNoCase(pattern, pattern.size(), name)) return true;
-  size_t n = pattern.size();
-  return n >= 2 && pattern[n - 2] == '.' && pattern[n - 1] == '*' &&
-         name.find('.') == std::string::npos && GlobNoCase(pattern, n - 2, name);
+  std::string_view patternBase, patternExt, base, ext;
+  SplitExtension(pattern, patternBase, patternExt);
+  SplitExtension(name, base, ext);
+  return PartMatches(patternBase, base) && PartMatches(patternExt, ext);
 }
 
 namespace {

@@ -64,8 +64,12 @@ struct SearchRec {
 // Returns 0, or kDosNoMoreFiles / kErrPathNotFound.
 int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
-// True when name matches a search pattern: * any run of characters, ? one character,
-// letters without regard to case; "X.*" also matches X without an extension.
+// True when name matches a search pattern as DOS matches them: pattern and name are each cut
+// at their last dot into a name part and an extension, and each part is matched alone, letters
+// without regard to case. "*" takes the rest of its part, "?" one character or none at the end
+// of its part; a pattern without a dot matches only names without an extension, and "*.*"
+// matches every name. Parts are not cut to 8 and 3 characters: "????????" matches names of up
+// to eight. Only dots before a name's last dot give it no extension (".profile", "..").
 bool MatchesDosWildcard(const std::string& pattern, const std::string& name);
 
 // True when the name names an ordinary file, found whatever its first character (hidden

@@ -84,15 +84,10 @@ Device DeviceOf(const std::string& name) {
 
 std::vector<SearchRec> FindEntries(const std::string& pattern, uint8_t attr) {
   std::vector<SearchRec> entries;
-  std::string last = LastName(pattern);
-  if (last.empty()) return entries;
-  bool noExtension = HasWildcards(last) && last.back() == '.';
-  std::string search = noExtension ? pattern.substr(0, pattern.size() - 1) : pattern;
+  if (LastName(pattern).empty()) return entries;
   SearchRec rec;
-  if (FindFirst(search, attr, rec) != 0) return entries;
+  if (FindFirst(pattern, attr, rec) != 0) return entries;
   do {
-    bool dotted = rec.name.find('.', 1) != std::string::npos;
-    if (noExtension && dotted && rec.name != "..") continue;
     SearchRec e;
     e.attr = rec.attr;
     e.size = rec.size;
@@ -100,6 +95,20 @@ std::vector<SearchRec> FindEntries(const std::string& pattern, uint8_t attr) {
     entries.push_back(e);
   } while (FindNext(rec) == 0);
   return entries;
+}
+
+static bool OnlyWildcards(const std::string& part) {
+  return !part.empty() && part.find_first_not_of("?*") == std::string::npos;
+}
+
+bool NamesEveryFile(const std::string& pattern) {
+  std::string last = LastName(pattern);
+  size_t dot = last.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  std::string base = last.substr(0, dot), ext = last.substr(dot + 1);
+  // Filled out to 8 and 3 characters, every place holds "?".
+  return OnlyWildcards(base) && (base.find('*') != std::string::npos || base.size() >= 8) &&
+         OnlyWildcards(ext) && (ext.find('*') != std::string::npos || ext.size() >= 3);
 }
 
 std::vector<std::string> MatchingFiles(const std::string& pattern, bool withFolders) {

@@ -40,9 +40,11 @@ enum class Device { kNone, kNul, kCon };
 // NUL and CON (with or without a colon), written alone.
 Device DeviceOf(const std::string& name);
 
-// The entries a search finds, as FindFirst reports them; a pattern ending in "." (as
-// "*.") finds the names without an extension, as in DOS.
+// The entries a search finds, as FindFirst reports them.
 std::vector<SearchRec> FindEntries(const std::string& pattern, uint8_t attr);
+// True for "*.*" and the patterns DOS takes for it ("????????.???", "?*.*?"): those for which
+// DEL asks first.
+bool NamesEveryFile(const std::string& pattern);
 
 // The files a pattern matches, as folder part and name ("sub\a.txt"), in listing order.
 // Wildcards match neither folders nor hidden files; a name without wildcards finds a

@@ -179,7 +179,7 @@ std::string OwnFolder() {
 }
 
 void EndChain(Interpreter& in, const std::string& message) {
-  if (!message.empty()) Fail(in, message);
+  if (!message.empty()) FailOnStandardError(in, message);
   in.batches.clear();
 }
 
@@ -196,6 +196,8 @@ void LeaveChain() {
   if (gChain.lockFd >= 0) close(gChain.lockFd);
   gChain = {};
 }
+
+bool RunsChain() { return gChain.lockFd >= 0; }
 
 void EndChainTakenByHand() {
   if (!gChain.byHand) return;

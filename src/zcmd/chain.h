@@ -26,6 +26,8 @@ namespace zcmd {
 void TakeChain();
 // In a child that runs one command of a pipeline: the child is no part of the chain.
 void LeaveChain();
+// Whether this interpreter runs a folder's chain: it holds the folder's lock.
+bool RunsChain();
 // The batch files have ended and the prompt is back: a chain taken by hand ends there, and the
 // folder is free again.
 void EndChainTakenByHand();

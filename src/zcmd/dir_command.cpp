@@ -317,8 +317,8 @@ void DirCommand(Interpreter& in, const std::string& args) {
   } else {
     folder = FolderPart(target);
     name = LastName(target);
-    // As in DOS, a name without an extension lists that name with any extension.
-    if (!HasWildcards(name) && name.find('.') == std::string::npos) name += ".*";
+    // As in DOS, a name without a dot lists that name with any extension: "dir *" lists all.
+    if (name.find('.') == std::string::npos) name += ".*";
   }
   pager.rows = ScreenRows();
   // Without /S the folder's heading comes even when nothing is found in it.

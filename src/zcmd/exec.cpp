@@ -38,14 +38,14 @@ static bool Replace(int target, const std::string& name, int flags, int& savedFd
 
 bool RedirectStdio(const Segment& seg, SavedStdio& saved) {
   if (!seg.inFile.empty() && !Replace(0, seg.inFile, O_RDONLY, saved.in)) {
-    Err("File not found - " + seg.inFile + "\n");
+    Out("File not found - " + seg.inFile + "\n");
     RestoreStdio(saved);
     return false;
   }
   if (!seg.outFile.empty()) {
     int flags = O_WRONLY | O_CREAT | (seg.append ? O_APPEND : O_TRUNC);
     if (!Replace(1, seg.outFile, flags, saved.out)) {
-      Err("File creation error - " + seg.outFile + "\n");
+      Out("File creation error - " + seg.outFile + "\n");
       RestoreStdio(saved);
       return false;
     }

@@ -1,5 +1,7 @@
 #include "zcmd/file_commands.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "platform/dos.h"
@@ -80,7 +82,7 @@ struct CopyJob {
 static void CopiedCount(int n) { Out(PadLeft(std::to_string(n), 9) + " file(s) copied\n"); }
 
 static void CopyFailed(Interpreter& in, const std::string& message, int copied) {
-  Err(message + "\n");
+  Out(message + "\n");
   CopiedCount(copied);
   in.lastFailed = true;
 }
@@ -285,6 +287,20 @@ void CopyCommand(Interpreter& in, const std::string& args) {
   if (built) RunCopyJobs(in, jobs, showNames, ask);
 }
 
+// Whether the file is one of the batch files running (or waiting for a CALL to come back) that
+// are read from disk line by line.
+static bool BatchFileRunning(const Interpreter& in, const std::string& name) {
+  struct stat st;
+  if (stat(HostPath(name).c_str(), &st) != 0) return false;
+  for (const BatchFile& b : in.batches) {
+    struct stat bst;
+    if (!b.inMemory && stat(b.hostPath.c_str(), &bst) == 0 && bst.st_dev == st.st_dev &&
+        bst.st_ino == st.st_ino)
+      return true;
+  }
+  return false;
+}
+
 void DeleteCommand(Interpreter& in, const std::string& args) {
   bool each = false;
   std::vector<std::string> names;
@@ -300,21 +316,22 @@ void DeleteCommand(Interpreter& in, const std::string& args) {
   if (names.empty()) return Fail(in, "Required parameter missing");
   if (names.size() > 1) return Fail(in, "Too many parameters - " + names[1]);
   std::string pattern = names[0];
-  bool all;
-  if (!HasWildcards(pattern) && (NamesFolder(pattern) || DirectoryExists(pattern))) {
+  if (!HasWildcards(pattern) && (NamesFolder(pattern) || DirectoryExists(pattern)))
     pattern = JoinName(pattern, "*.*");
-    all = true;
-  } else {
-    std::string last = LastName(pattern);
-    all = last == "*" || last == "*.*";
-  }
-  if (all && !each &&
+  if (NamesEveryFile(pattern) && !each &&
       Ask("All files in directory will be deleted!\nAre you sure (Y/N)?", false) != Answer::kYes)
     return;
+  const bool wild = HasWildcards(pattern);
   std::vector<std::string> files = MatchingFiles(pattern);
   if (files.empty()) return Fail(in, "File not found");
   for (const std::string& f : files) {
     if (gInterrupted) return;
+    // A wildcard never takes a batch file that is being read line by line: the rest of it
+    // would be lost. A name written out deletes it, as DOS does ("Batch file missing" follows).
+    if (wild && BatchFileRunning(in, f)) {
+      Fail(in, "Batch file running, not deleted - " + FullDosName(f));
+      continue;
+    }
     if (each) {
       Answer a = Ask(FullDosName(f) + ",    Delete (Y/N)?", false);
       if (a == Answer::kStop) return;

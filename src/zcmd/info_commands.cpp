@@ -192,7 +192,7 @@ static void AskForNew(Interpreter& in, const std::string& args, const std::strin
       if (typed.empty()) return;
     }
     if (valid(typed)) return Fail(in, refused);
-    Err(invalid + "\n");
+    Out(invalid + "\n");
     typed.clear();
   }
 }

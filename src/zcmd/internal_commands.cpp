@@ -146,7 +146,7 @@ void TypeCommand(Interpreter& in, const std::string& args) {
     std::string chunk(buf, static_cast<size_t>(n));
     size_t eof = chunk.find('\x1a');
     if (!OutBytes(chunk.substr(0, eof))) {
-      if (!gInterrupted) Fail(in, "Write failure - " + name);
+      if (!gInterrupted) FailOnStandardError(in, "Write failure - " + name);
       break;
     }
     if (eof != std::string::npos) break;

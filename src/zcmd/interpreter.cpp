@@ -63,7 +63,26 @@ static std::string AbsolutePath(const std::string& hostPath) {
   return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + hostPath : hostPath;
 }
 
+static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inChild, bool call);
+
+// Under the chain, EXIT in a batch file ends only that file and EXIT typed at the shell's
+// prompt only that command: the shell comes back, as it does after the "zplx" that ends
+// every batch file of the chain. In the chain's own files, and anywhere else, EXIT ends zcmd.
 static void ExitCommand(Interpreter& in, const std::string& args) {
+  if (RunsChain() && in.typed) return;
+  if (RunsChain() && InBatchFile(in) && in.batches.back().chain == ChainFile::kNone) {
+    if (in.batches.size() > 1) {
+      in.batches.pop_back();
+      return;
+    }
+    const BatchFile before = in.batches.back();
+    RunSimpleCommand(in, "zplx", false, false);
+    // Where no zplx could be found (the message is written), the file ends all the same.
+    const bool replaced = in.batches.size() != 1 || in.batches.back().hostPath != before.hostPath ||
+                          in.batches.back().offset != before.offset;
+    if (!replaced) in.batches.pop_back();
+    return;
+  }
   in.exitRequested = true;
   std::string number = Trim(args);
   bool numeric = !number.empty() && number.size() <= 5 &&
@@ -220,7 +239,7 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     BatchFile batch;
     batch.hostPath = AbsolutePath(found.hostPath);
     std::string refused = AdmitBatch(batch);
-    if (!refused.empty()) return Fail(in, refused);
+    if (!refused.empty()) return FailOnStandardError(in, refused);
     return StartBatch(in, std::move(batch), cw.word, rest, call);
   }
   if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
@@ -333,7 +352,7 @@ static void RunBatchesAbove(Interpreter& in, size_t depth) {
     std::string line;
     BatchRead r = ReadBatchLine(in.batches.back(), line);
     if (r == BatchRead::kMissing) {
-      Err("Batch file missing\n");
+      Out("Batch file missing\n");
       in.batches.clear();
       break;
     }

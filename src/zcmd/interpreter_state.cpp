@@ -5,6 +5,11 @@
 namespace zcmd {
 
 void Fail(Interpreter& in, const std::string& message) {
+  Out(message + "\n");
+  in.lastFailed = true;
+}
+
+void FailOnStandardError(Interpreter& in, const std::string& message) {
   Err(message + "\n");
   in.lastFailed = true;
 }

@@ -31,8 +31,12 @@ struct Interpreter {
   bool terminated = false;
 };
 
-// A command reports an error: the message is written and lastFailed set.
+// A command reports an error: the message is written to standard output, where DOS writes
+// its commands' messages (so "type x > log" keeps it in log), and lastFailed set.
 void Fail(Interpreter& in, const std::string& message);
+// The same on standard error, for what zcmd says of its own chain and of output it could not
+// write: that stays on the terminal whatever the command line did with standard output.
+void FailOnStandardError(Interpreter& in, const std::string& message);
 
 // Whether the line being run comes from a batch file (and not from a person: the prompt,
 // zcmd /c, or a line typed at the shell's prompt).

@@ -61,15 +61,17 @@ std::string UnquotedName(const std::string& s) {
   return out;
 }
 
-static std::vector<std::string> Split(const std::string& tail, bool keepQuotes) {
+static std::vector<std::string> Split(const std::string& tail, bool keepQuotes,
+                                      const char* separators) {
+  auto separates = [&](char c) { return std::strchr(separators, c) != nullptr && c != '\0'; };
   std::vector<std::string> words;
   size_t i = 0;
   while (i < tail.size()) {
-    while (i < tail.size() && IsBlank(tail[i])) ++i;
+    while (i < tail.size() && separates(tail[i])) ++i;
     if (i >= tail.size()) break;
     std::string word;
     bool quoted = false;
-    while (i < tail.size() && (quoted || !IsBlank(tail[i]))) {
+    while (i < tail.size() && (quoted || !separates(tail[i]))) {
       if (tail[i] == '"') {
         quoted = !quoted;
         if (keepQuotes) word.push_back('"');
@@ -85,8 +87,12 @@ static std::vector<std::string> Split(const std::string& tail, bool keepQuotes) 
   return words;
 }
 
-std::vector<std::string> SplitProgramArgs(const std::string& tail) { return Split(tail, false); }
-std::vector<std::string> SplitBatchParams(const std::string& tail) { return Split(tail, true); }
+std::vector<std::string> SplitProgramArgs(const std::string& tail) {
+  return Split(tail, false, " \t");
+}
+std::vector<std::string> SplitBatchParams(const std::string& tail) {
+  return Split(tail, true, " \t,;=");
+}
 
 std::string LookupVariable(const std::string& name) {
   if (name.empty()) return {};
@@ -140,16 +146,14 @@ bool ParsePipeline(const std::string& line, std::vector<Segment>& segments) {
   segments.clear();
   Segment seg;
   bool quoted = false;
-  bool removedSomething = false;
   bool inPipe = false;
-  // Blanks that stood before a removed redirection or a pipe are not part of the command;
-  // a plain line keeps its trailing blanks, as "echo" shows them.
+  // As in DOS, taking a redirection out leaves the blanks around it: "echo hi > x" writes
+  // "hi ". The commands of a pipe lose their blanks at the "|".
   auto finish = [&]() {
-    seg.text = removedSomething || inPipe ? Trim(seg.text) : TrimLeft(seg.text);
+    seg.text = inPipe ? Trim(seg.text) : TrimLeft(seg.text);
     if (seg.text.empty()) return false;
     segments.push_back(seg);
     seg = Segment();
-    removedSomething = false;
     return true;
   };
   size_t i = 0;
@@ -195,7 +199,6 @@ bool ParsePipeline(const std::string& line, std::vector<Segment>& segments) {
       seg.outFile = name;
       seg.append = append;
     }
-    removedSomething = true;
   }
   return finish();
 }

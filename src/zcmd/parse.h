@@ -25,8 +25,9 @@ std::string UnquotedName(const std::string& s);
 
 // Arguments for a host program: blanks separate, double quotes group and are removed.
 std::vector<std::string> SplitProgramArgs(const std::string& tail);
-// Batch file parameters: blanks separate, double quotes group and stay in the parameter
-// (so that if "%1"=="" works).
+// Batch file parameters: blanks, tabs, commas, semicolons and "=" separate, as in DOS, and
+// any run of them counts as one; double quotes group (DOS does not: here a name with blanks
+// stays one parameter) and stay in the parameter, so that if "%1"=="" works.
 std::vector<std::string> SplitBatchParams(const std::string& tail);
 
 // The value of an environment variable for %NAME%: the upper-case name first (DOS keeps

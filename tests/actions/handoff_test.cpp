@@ -113,6 +113,30 @@ TEST(HandOff, ProgramButtonsWriteTmpBat) {
   }
 }
 
+// The extension is written in upper case only where no other entry of the folder differs
+// from that spelling by case alone; names with an extension are looked at too.
+TEST(HandOff, AProgramWhoseUpperCaseSpellingIsTakenKeepsItsOwn) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string command;
+  } cases[] = {
+      {{"game.exe"}, "game.EXE"},
+      {{"game.exe", "game.EXE"}, "game.exe"},
+      {{"run.sh", "run.SH", "other"}, "run.sh"},
+  };
+  for (const Case& c : cases) {
+    harness::TempDir folder;
+    for (const std::string& f : c.files) harness::WriteFile(folder / f, "");
+    const std::string dos = harness::DosPathOf(folder.path());
+    Shell s({Button("program", 300, 400, 500, 500, "P", 2, 15, dos + "\\" + c.files[0])});
+    auto r = s.Run(harness::ClickAt(350, 450));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(s.File("tmp.bat"), "@echo off\r\ncls\r\nC:\r\ncd " + dos + "\r\n" + c.command +
+                                     "\r\nfailpause\r\n" + s.Back())
+        << c.files[0];
+  }
+}
+
 TEST(HandOff, TheDosPromptRunsWhatWasTyped) {
   struct Case {
     std::string keys, command;

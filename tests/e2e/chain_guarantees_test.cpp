@@ -124,7 +124,7 @@ TEST(ChainGuarantees, EachRequestRunsOnceWhateverItDoes) {
       {"a batch file called by a typed command copies tmp.bat and calls the copy", "", "call aux",
        "", "@echo off\r\necho RAN>>{L}\r\ncopy tmp.bat y.bat\r\ncall y.bat\r\n", "", "RAN\r\n", ""},
       {"zorplex1 typed, then a long command typed in the next run", "", "zorplex1", "", "",
-       "abcdefghijk echo X>>{L} rem", "", "zorplex1: {U}\n"},
+       "abcdefghijk echo X>>{L} rem", "Bad command or file name\r\n", "zorplex1: {U}\n"},
       {"a program looks for the chain's variables and starts zorplex1", "", "",
        "#!/bin/sh\nenv | grep -E '^(ZORPLEX_CHAIN_LOCK|ZORPLEX_CHAIN_FOLDER|ZORPLEX_HOST_PATH|"
        "ZCMD_PID)=' >> \"$LOG\"\nzorplex1\necho \"zorplex1 $?\" >> \"$LOG\"\n",

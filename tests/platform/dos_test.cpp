@@ -140,7 +140,8 @@ TEST(DosWildcard, MatchesAsDosSearchesDo) {
       {"*.*", "readme.txt", true},
       {"*.*", "Makefile", true},
       {"*.*", "a.b.c", true},
-      {"*", "readme.txt", true},
+      {"*", "readme.txt", false},
+      {"*", "Makefile", true},
       {"*", "x", true},
       {"*.bat", "GO.BAT", true},
       {"*.bat", "go.bat.old", false},
@@ -150,7 +151,35 @@ TEST(DosWildcard, MatchesAsDosSearchesDo) {
       {"z*.bat", "go.bat", false},
       {"?.dat", "a.dat", true},
       {"?.dat", "ab.dat", false},
-      {"??", "a", false},
+      {"??", "a", true},
+      {"??", "abc", false},
+      {"a?b", "ab", false},
+      {"a??", "a", true},
+      {"A*", "A", true},
+      {"A*", "A.TXT", false},
+      {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},
+      {"????????.???", "ABCDEFGH.TXT", true},
+      {"????????.???", "B.T", true},
+      {"????????.???", "A", true},
+      {"????????.???", "ABCDEFGHI.TXT", false},
+      {"*.T?", "D.TX", true},
+      {"*.T?", "B.T", true},
+      {"*.T?", "C.TXT", false},
+      {"*.", "A", true},
+      {"*.", "A.TXT", false},
+      {"abc.", "ABC", true},
+      {"*.gz", "archive.tar.gz", true},
+      {"*.tar", "archive.tar.gz", false},
+      {"archive.*", "archive.tar.gz", false},
+      {"archive.tar.*", "archive.tar.gz", true},
+      {"*", ".profile", true},
+      {"*.profile", ".profile", false},
+      {".*", ".profile", true},
+      {"*.old", ".profile.old", true},
+      {"*", "..", true},
+      {".", "..", false},
       {"a?c", "ABC", true},
       {"startup.dat", "STARTUP.DAT", true},
       {"startup.dat", "startup.da2", false},
@@ -159,7 +188,7 @@ TEST(DosWildcard, MatchesAsDosSearchesDo) {
       {"start*.*", "startx", true},
       {"*.*", ".", true},
       {"*.*", "..", true},
-      {"*x*", "abc", false},
+      {"*x*", "abc", true},
       {"*x*", "axb", true},
       {"a*b*c", "a-b-b-c", true},
       {"", "a", false},
@@ -177,10 +206,26 @@ TEST_F(DosTest, ListingOrderAndAttributeFilter) {
             (V{".", "..", "a.dat", "A.txt", "b.txt", "c.TXT", "dirB", "Sub"}));
   EXPECT_EQ(Listing("*.*", faHidden), (V{".hidden", "a.dat", "A.txt", "b.txt", "c.TXT"}));
   EXPECT_EQ(Listing("*", faDirectory | faHidden),
+            (V{".", "..", ".hdir", ".hidden", "dirB", "Sub"}));
+  EXPECT_EQ(Listing("*.*", faDirectory | faHidden),
             (V{".", "..", ".hdir", ".hidden", "a.dat", "A.txt", "b.txt", "c.TXT", "dirB", "Sub"}));
   EXPECT_EQ(Listing("sub\\*.*", 0), (V{"inner"}));
   EXPECT_EQ(Listing("C:" + dir_.path() + "\\SUB\\*.*", faDirectory), (V{".", "..", "inner"}));
   EXPECT_EQ(Listing("B.TXT", 0), (V{"b.txt"}));
+}
+
+// The pickers and the screen generator list "*.*": every name, whatever its dots. "*" takes
+// only the names without an extension, as DOS's DEL and COPY do.
+TEST_F(DosTest, StarDotStarListsEveryNameAndStarThoseWithoutAnExtension) {
+  MakeTree({"Makefile", "archive.tar.gz", "trail.", ".profile", "READ.ME", "x.y.z.w"}, {"bin.d"});
+  using V = std::vector<std::string>;
+  EXPECT_EQ(Listing("*.*", faDirectory | faHidden),
+            (V{".", "..", ".profile", "archive.tar.gz", "bin.d", "Makefile", "READ.ME", "trail.",
+               "x.y.z.w"}));
+  EXPECT_EQ(Listing("*", faDirectory | faHidden), (V{".", "..", ".profile", "Makefile", "trail."}));
+  EXPECT_EQ(Listing("*.gz", 0), (V{"archive.tar.gz"}));
+  EXPECT_EQ(Listing("*.z", 0), (V{}));
+  EXPECT_EQ(Listing("x.y.z.*", 0), (V{"x.y.z.w"}));
 }
 
 TEST_F(DosTest, ListingReportsAttributesAndSizes) {

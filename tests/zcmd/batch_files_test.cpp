@@ -77,8 +77,8 @@ const BatchCase kCases[] = {
      {{"t.bat", "@echo off\r\ngoto nowhere\r\necho no\r\n"}},
      "t.bat",
      "",
-     "",
      "Label not found\n",
+     "",
      1},
     {"if exist and if not exist",
      {{"t.bat",
@@ -115,8 +115,8 @@ const BatchCase kCases[] = {
      {{"t.bat", "@echo off\r\nif a==\r\nif errorlevel x echo y\r\necho on we go\r\n"}},
      "t.bat",
      "",
-     "on we go\n",
-     "Syntax error\nSyntax error\n",
+     "Syntax error\nSyntax error\non we go\n",
+     "",
      0},
     {"call comes back, a plain name passes control for good",
      {{"t.bat", "@echo off\r\ncall sub\r\necho back\r\nSUB2.BAT\r\necho never\r\n"},
@@ -132,8 +132,8 @@ const BatchCase kCases[] = {
       {"data.txt", "line1\r\nline2\x1ahidden"}},
      "t.bat",
      "",
-     "line1\r\nline2.\n",
-     "File not found - missing.txt\n",
+     "line1\r\nline2File not found - missing.txt\n.\n",
+     "",
      0},
     {"cd takes the rest of the line, blanks included, without regard to case",
      {{"t.bat",
@@ -141,22 +141,22 @@ const BatchCase kCases[] = {
       {"my dir/x", ""}},
      "t.bat",
      "",
-     "{D}\\my dir\n{D}\n{D}\\my dir\n",
-     "Invalid directory\n",
+     "{D}\\my dir\n{D}\nInvalid directory\n{D}\\my dir\n",
+     "",
      0},
     {"drive lines: C: exists, Q: does not",
      {{"t.bat", "@echo off\r\nC:\r\nq:\r\necho next\r\n"}},
      "t.bat",
      "",
-     "next\n",
-     "Invalid drive specification\n",
+     "Invalid drive specification\nnext\n",
+     "",
      0},
     {"a name found nowhere",
      {{"t.bat", "@echo off\r\nno_such_program_zcmd\r\necho after\r\n"}},
      "t.bat",
      "",
-     "after\n",
-     "Bad command or file name\n",
+     "Bad command or file name\nafter\n",
+     "",
      0},
     {"redirection > >> <",
      {{"t.bat",
@@ -166,7 +166,7 @@ const BatchCase kCases[] = {
      "t.bat",
      "",
      // What echo writes into a file ends its lines in CR LF; sort's own output is as it was.
-     "first\r\nsecond\r\na\nb\na\nb\n",
+     "first\r\nsecond \r\na\nb\na\nb\n",
      "",
      0},
     {"pipes between internal commands and host programs",
@@ -247,8 +247,8 @@ TEST(ZcmdBatch, ABatchFileDeletedWhileItRunsIsReported) {
   harness::TempDir dir;
   harness::WriteFile(dir / "t.bat", "@echo off\r\nrm t.bat\r\necho never\r\n");
   auto r = zcmdtest::RunLine(dir.path(), "t");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Batch file missing\n");
+  EXPECT_EQ(r.out, "Batch file missing\n");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -102,11 +102,11 @@ TEST(ZcmdLookup, TheExitStatusBecomesErrorlevel) {
   EXPECT_EQ(RunLine(dir.path(), "true").exitCode, 0);
   EXPECT_EQ(RunLine(dir.path(), "true | false").exitCode, 1);
   auto bad = RunLine(dir.path(), "no_such_program_zcmd");
-  EXPECT_EQ(bad.err, "Bad command or file name\n");
+  EXPECT_EQ(bad.out, "Bad command or file name\n");
   EXPECT_NE(bad.exitCode, 0);
   // The shell's prompt passes an arrow key on as a 0 and its scan code.
   harness::WriteFile(dir / "t.bat", std::string("@echo off\r\ntrue\0H\r\n", 19));
-  EXPECT_EQ(RunLine(dir.path(), "t").err, "Bad command or file name\n");
+  EXPECT_EQ(RunLine(dir.path(), "t").out, "Bad command or file name\n");
 }
 
 // A program gets the command line as it was written in CMDLINE, once, whatever the
@@ -177,11 +177,11 @@ TEST(ZcmdComspec, ASecondInterpreterRunsABatchFileAndComesBack) {
 TEST(ZcmdRedirection, FailuresAreReportedAndNothingRuns) {
   harness::TempDir dir;
   auto r = RunLine(dir.path(), "sort < missing.txt");
-  EXPECT_EQ(r.err, "File not found - missing.txt\n");
+  EXPECT_EQ(r.out, "File not found - missing.txt\n");
   EXPECT_NE(r.exitCode, 0);
   r = RunLine(dir.path(), "echo x > nodir/f.txt");
-  EXPECT_EQ(r.err, "File creation error - nodir/f.txt\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, "File creation error - nodir/f.txt\n");
+  EXPECT_EQ(r.err, "");
   r = RunLine(dir.path(), "echo \"a | b > c\"");
   EXPECT_EQ(r.out, "\"a | b > c\"\n");
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{});
@@ -212,7 +212,8 @@ TEST(ZcmdCommands, DirListsFoldersAndFiles) {
   r = RunLine(dir.path(), "dir SUB");
   EXPECT_NE(r.out.find(Expand(" Directory of {D}\\Sub\n", dir.path())), std::string::npos);
   r = RunLine(dir.path(), "dir *.none");
-  EXPECT_EQ(r.err, "File not found\n");
+  EXPECT_EQ(r.out.substr(r.out.size() - 15), "File not found\n") << r.out;
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(ZcmdCommands, ClsWritesNothingWhenOutputIsNoTerminal) {

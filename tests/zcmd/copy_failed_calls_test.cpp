@@ -97,7 +97,7 @@ TEST_F(ZcmdCopyFailedCalls, AJournalWhoseFolderCannotBeFlushedFailsTheCopyFirst)
   reset();
   const harness::RunResult r = Traced(
       dir.path(), copy, {"-o", "/dev/null", "-e", "trace=fsync", "-e", Inject(flush, "EIO")});
-  EXPECT_NE(r.err.find("Write fault error writing drive C\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Write fault error writing drive C\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("0 file(s) copied"), std::string::npos) << r.out;
   EXPECT_TRUE(harness::ReadFile(dir / "dest.txt") == old) << "the file was touched";
   EXPECT_TRUE(harness::ReadFile(dir / "b.txt") == old) << "its other name shows a change";

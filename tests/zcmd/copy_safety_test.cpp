@@ -42,7 +42,8 @@ TEST(ZcmdCopySafety, APipeIsNeverWaitedFor) {
   harness::WriteFile(dir / "a.txt", "a\r\n");
   const auto started = std::chrono::steady_clock::now();
   harness::RunResult r = RunLine(dir.path(), "copy /y fifo x.txt");
-  EXPECT_EQ(r.err, "Access denied - fifo\n");
+  EXPECT_EQ(r.out, "Access denied - fifo\n        0 file(s) copied\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(harness::ReadFile(dir / "x.txt"), "old\r\n");
   fs::create_directories(dir / "to");
   r = RunLine(dir.path(), "copy /y *.* to");
@@ -234,7 +235,7 @@ TEST(ZcmdCopySafety, AFailedWriteIsReportedAndTheDestinationKeptWhole) {
                                           struct rlimit lim = {50000, 50000};
                                           return setrlimit(RLIMIT_FSIZE, &lim) == 0;
                                         });
-    EXPECT_NE(r.err.find(std::string(c.message) + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find(std::string(c.message) + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("0 file(s) copied"), std::string::npos) << r.out;
     EXPECT_EQ(harness::ReadFile(dir / "dest.txt"), old);
     if (c.twoNames) {

@@ -156,14 +156,14 @@ TEST(ZcmdCopy, TableOfCopies) {
       {"a folder as source stands for its files", With(kBase, {{"sub/x.txt", "X"}}), "copy sub .",
        "", "sub\\x.txt\n        1 file(s) copied\n", "", 0,
        With(kBase, {{"sub/x.txt", "X"}, {"x.txt", "X"}})},
-      {"a file onto itself", kBase, "copy a.txt .", "", kNoneCopied,
-       "File cannot be copied onto itself\n", 1, kBase},
-      {"a missing source", kBase, "copy nosuch.txt x.txt", "", kNoneCopied,
-       "File not found - nosuch.txt\n", 1, kBase},
+      {"a file onto itself", kBase, "copy a.txt .", "",
+       "File cannot be copied onto itself\n        0 file(s) copied\n", "", 1, kBase},
+      {"a missing source", kBase, "copy nosuch.txt x.txt", "",
+       "File not found - nosuch.txt\n        0 file(s) copied\n", "", 1, kBase},
       {"a hidden file named in full is copied", kBase, "copy .h.txt shown.txt", "", kOneCopied, "",
        0, With(kBase, {{"shown.txt", "H"}})},
       {"a destination folder that does not exist", kBase, "copy a.txt nodir\\b.txt", "",
-       kNoneCopied, "Path not found - nodir\\b.txt\n", 1, kBase},
+       "Path not found - nodir\\b.txt\n        0 file(s) copied\n", "", 1, kBase},
       {"copy con: the input up to Ctrl+Z", kBase, "copy con typed.txt",
        "line one\r\nline two\r\n\x1a"
        "after",
@@ -173,10 +173,10 @@ TEST(ZcmdCopy, TableOfCopies) {
       {"names with blanks in quotes", With(kBase, {{"my file.txt", "M"}}),
        "copy \"my file.txt\" \"your file.txt\"", "", kOneCopied, "", 0,
        With(kBase, {{"my file.txt", "M"}, {"your file.txt", "M"}})},
-      {"nothing to copy", kBase, "copy", "", "", "Required parameter missing\n", 1, kBase},
-      {"one name too many", kBase, "copy a.txt b.txt c.txt", "", "",
-       "Too many parameters - c.txt\n", 1, kBase},
-      {"an unknown switch", kBase, "copy /x a.txt b.txt", "", "", "Invalid switch - /x\n", 1,
+      {"nothing to copy", kBase, "copy", "", "Required parameter missing\n", "", 1, kBase},
+      {"one name too many", kBase, "copy a.txt b.txt c.txt", "", "Too many parameters - c.txt\n",
+       "", 1, kBase},
+      {"an unknown switch", kBase, "copy /x a.txt b.txt", "", "Invalid switch - /x\n", "", 1,
        kBase},
   });
 }
@@ -211,8 +211,8 @@ TEST(ZcmdDel, TableOfDeletions) {
       {"/P asks for each file", kBase, "del /p *.txt", "y\nn\n", "",
        "{D}\\a.txt,    Delete (Y/N)?Y\n{D}\\b.txt,    Delete (Y/N)?N\n", 0,
        Without(kBase, {"a.txt"})},
-      {"nothing matches", kBase, "del *.none", "", "", "File not found\n", 1, kBase},
-      {"no name", kBase, "del", "", "", "Required parameter missing\n", 1, kBase},
+      {"nothing matches", kBase, "del *.none", "", "File not found\n", "", 1, kBase},
+      {"no name", kBase, "del", "", "Required parameter missing\n", "", 1, kBase},
   });
 }
 
@@ -238,15 +238,15 @@ TEST(ZcmdRen, TableOfRenames) {
        With(Without(kBase, {"sub/"}), {{"folder/", ""}})},
       {"a new spelling of the same name", kBase, "ren a.txt A.TXT", "", "", "", 0,
        With(Without(kBase, {"a.txt"}), {{"A.TXT", "A"}})},
-      {"a name that is taken", kBase, "ren a.txt b.txt", "", "",
-       "Duplicate file name or file not found\n", 1, kBase},
-      {"a name taken in another case", kBase, "ren a.txt B.TXT", "", "",
-       "Duplicate file name or file not found\n", 1, kBase},
-      {"a missing file", kBase, "ren nosuch.txt x.txt", "", "",
-       "Duplicate file name or file not found\n", 1, kBase},
-      {"the new name may not name a folder", kBase, "ren a.txt sub\\x.txt", "", "",
-       "Invalid parameter\n", 1, kBase},
-      {"one name only", kBase, "ren a.txt", "", "", "Invalid number of parameters\n", 1, kBase},
+      {"a name that is taken", kBase, "ren a.txt b.txt", "",
+       "Duplicate file name or file not found\n", "", 1, kBase},
+      {"a name taken in another case", kBase, "ren a.txt B.TXT", "",
+       "Duplicate file name or file not found\n", "", 1, kBase},
+      {"a missing file", kBase, "ren nosuch.txt x.txt", "",
+       "Duplicate file name or file not found\n", "", 1, kBase},
+      {"the new name may not name a folder", kBase, "ren a.txt sub\\x.txt", "",
+       "Invalid parameter\n", "", 1, kBase},
+      {"one name only", kBase, "ren a.txt", "", "Invalid number of parameters\n", "", 1, kBase},
   });
 }
 
@@ -270,13 +270,13 @@ TEST(ZcmdMove, TableOfMoves) {
        With(Without(kBase, {"a.txt"}), {{"sub/a.txt", "A"}})},
       {"/Y replaces", taken, "move /y a.txt sub", "", "{D}\\a.txt => {D}\\sub\\a.txt [ok]\n", "", 0,
        With(Without(kBase, {"a.txt"}), {{"sub/a.txt", "A"}})},
-      {"many files to one name", kBase, "move *.txt one.txt", "", "",
-       "Cannot move multiple files to a single file\n", 1, kBase},
+      {"many files to one name", kBase, "move *.txt one.txt", "",
+       "Cannot move multiple files to a single file\n", "", 1, kBase},
       {"a folder that does not exist", kBase, "move a.txt nodir\\", "",
        "{D}\\a.txt => {D}\\nodir\\a.txt [Path not found]\n", "", 1, kBase},
-      {"a missing file", kBase, "move nosuch.txt sub", "", "", "File not found - nosuch.txt\n", 1,
+      {"a missing file", kBase, "move nosuch.txt sub", "", "File not found - nosuch.txt\n", "", 1,
        kBase},
-      {"no destination", kBase, "move a.txt", "", "", "Required parameter missing\n", 1, kBase},
+      {"no destination", kBase, "move a.txt", "", "Required parameter missing\n", "", 1, kBase},
   });
 }
 
@@ -285,24 +285,24 @@ TEST(ZcmdFolders, TableOfMdAndRd) {
   RunCases({
       {"md and mkdir", kBase, "md new\nmkdir \"my dir\"\nmd sub\\inner", "", "", "", 0,
        With(kBase, {{"new/", ""}, {"my dir/", ""}, {"sub/inner/", ""}})},
-      {"a name that is taken, whatever its case", kBase, "md SUB\nmd a.txt", "", "",
-       "Unable to create directory\nUnable to create directory\n", 1, kBase},
-      {"a parent that does not exist", kBase, "md nodir\\x", "", "", "Unable to create directory\n",
+      {"a name that is taken, whatever its case", kBase, "md SUB\nmd a.txt", "",
+       "Unable to create directory\nUnable to create directory\n", "", 1, kBase},
+      {"a parent that does not exist", kBase, "md nodir\\x", "", "Unable to create directory\n", "",
        1, kBase},
-      {"md without a name and with two", kBase, "md\nmd x y", "", "",
-       "Required parameter missing\nToo many parameters - y\n", 1, kBase},
+      {"md without a name and with two", kBase, "md\nmd x y", "",
+       "Required parameter missing\nToo many parameters - y\n", "", 1, kBase},
       {"rd and rmdir remove empty folders", With(kBase, {{"e2/", ""}}), "rd sub\nrmdir e2", "", "",
        "", 0, Without(kBase, {"sub/"})},
       {"rd refuses what is not an empty folder", full,
-       "rd sub\nrd hid\nrd a.txt\nrd nosuch\nrd empty", "", "",
+       "rd sub\nrd hid\nrd a.txt\nrd nosuch\nrd empty", "",
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n",
-       0, Without(full, {"empty/"})},
-      {"rd of the current folder", kBase, "cd sub\nrd .\nrd ..\\sub", "", "",
+       "", 0, Without(full, {"empty/"})},
+      {"rd of the current folder", kBase, "cd sub\nrd .\nrd ..\\sub", "",
        "Attempt to remove current directory - .\nAttempt to remove current directory - ..\\sub\n",
-       1, kBase},
+       "", 1, kBase},
   });
 }
 
@@ -374,8 +374,8 @@ TEST(ZcmdFor, TableOfLoops) {
        "for %%f in a do echo\nfor %%f in (a) echo\nfor %%f in (a) do\n"
        "for %%f in (a) do for %%g in (b) do echo\necho after",
        "",
-       "after\n",
-       "Syntax error\nSyntax error\nSyntax error\nFOR cannot be nested\n",
+       "Syntax error\nSyntax error\nSyntax error\nFOR cannot be nested\nafter\n",
+       "",
        0,
        {}},
   });
@@ -388,7 +388,7 @@ TEST(ZcmdDos, TableOfBatchBehaviours) {
   RunCases({
       {"failing internal commands leave ERRORLEVEL as it was", kProgram,
        "exit3\ndel NONE.TXT\ncd NOSUCH\nnosuchcommand\nif errorlevel 3 echo still 3", "",
-       "still 3\n", "File not found\nInvalid directory\nBad command or file name\n", 3, kProgram},
+       "File not found\nInvalid directory\nBad command or file name\nstill 3\n", "", 3, kProgram},
       {"only a program sets it", kProgram, "exit3\ntrue\nif not errorlevel 1 echo 0 again", "",
        "0 again\n", "", 0, kProgram},
       {"set y = z: the name keeps its blank, the value its own",
@@ -462,8 +462,10 @@ TEST(ZcmdDos, TableOfBatchBehaviours) {
        {}},
       {"failpause waits only after a failure", kProgram,
        "true\nfailpause\nexit3\nfailpause\nnosuch\nfailpause", "\n\n",
-       "Press any key to return to ZORPLEX . . .\nPress any key to return to ZORPLEX . . .\n",
-       "Bad command or file name\n", 3, kProgram},
+       "Press any key to return to ZORPLEX . . .\n"
+       "Bad command or file name\n"
+       "Press any key to return to ZORPLEX . . .\n",
+       "", 3, kProgram},
   });
 }
 
@@ -482,8 +484,8 @@ TEST(ZcmdInfo, TableOfPathVerVolAndPrompt) {
        {},
        "path ;\npath\ntrue",
        "",
-       "No Path\n",
-       "Bad command or file name\n",
+       "No Path\nBad command or file name\n",
+       "",
        1,
        {}},
       {"path sets it, with or without =",
@@ -500,8 +502,9 @@ TEST(ZcmdInfo, TableOfPathVerVolAndPrompt) {
        "vol\nvol c:\nvol q:",
        "",
        "\n Volume in drive C has no label\n Volume Serial Number is XXXX-XXXX\n"
-       "\n Volume in drive C has no label\n Volume Serial Number is XXXX-XXXX\n",
+       "\n Volume in drive C has no label\n Volume Serial Number is XXXX-XXXX\n"
        "Invalid drive specification\n",
+       "",
        1,
        {}},
       {"prompt codes",
@@ -552,10 +555,11 @@ TEST(ZcmdDateTime, DateShowsTodayAndKeepsItOrRefusesANewOne) {
       {"date", "\n", "\nEnter new date (mm-dd-yy): ", "", 0},
       {"date", "", "\nEnter new date (mm-dd-yy): \n", "", 0},
       {"date", "13-01-24\n02-30-2024\n\n",
-       "\nEnter new date (mm-dd-yy): Enter new date (mm-dd-yy): Enter new date (mm-dd-yy): ",
-       "Invalid date\nInvalid date\n", 0},
-      {"date", "02-29-2024\n", "\nEnter new date (mm-dd-yy): ", "System date not changed\n", 1},
-      {"date 12/24/99", "", "", "System date not changed\n", 1},
+       "\nEnter new date (mm-dd-yy): Invalid date\nEnter new date (mm-dd-yy): Invalid date\n"
+       "Enter new date (mm-dd-yy): ",
+       "", 0},
+      {"date", "02-29-2024\n", "\nEnter new date (mm-dd-yy): System date not changed\n", "", 1},
+      {"date 12/24/99", "", "System date not changed\n", "", 1},
   };
   for (const Step& s : steps) {
     std::string before = Today();
@@ -578,14 +582,15 @@ TEST(ZcmdDateTime, TimeShowsTheTimeAndRefusesANewOne) {
   auto r = zcmdtest::RunLine(dir.path(), "time", "25:00\n9:30p\n");
   EXPECT_TRUE(std::regex_match(r.out, std::regex("Current time is [ 1][0-9]:[0-5][0-9]:[0-5][0-9]"
                                                  "\\.[0-9]{2}[ap]\nEnter new time: "
-                                                 "Enter new time: ")))
+                                                 "Invalid time\nEnter new time: "
+                                                 "System time not changed\n")))
       << r.out;
-  EXPECT_EQ(r.err, "Invalid time\nSystem time not changed\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitCode, 1);
   r = zcmdtest::RunLine(dir.path(), "time", "\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(zcmdtest::RunLine(dir.path(), "time 13:05:09.27").err, "System time not changed\n");
+  EXPECT_EQ(zcmdtest::RunLine(dir.path(), "time 13:05:09.27").out, "System time not changed\n");
 }
 
 void SetTime(const std::string& path, time_t when) {
@@ -667,9 +672,9 @@ TEST(ZcmdDir, TableOfListings) {
            "long file name.text             README          [Sub]           x.y.z\n"
            "        9 file(s)      1,001,351 bytes\n{FREE}\n",
        "", 0},
-      {"nothing found", "dir w\\*.none", kHeader + std::string("{D}\\w\n\n"), "File not found\n",
+      {"nothing found", "dir w\\*.none", kHeader + std::string("{D}\\w\n\nFile not found\n"), "",
        1},
-      {"another drive", "dir q:", "", "Invalid drive specification\n", 1},
+      {"another drive", "dir q:", "Invalid drive specification\n", "", 1},
       {"/B: the names alone, without . and ..", "dir /b w",
        "a.txt\nabcdefghi.txt\nb.dat\nlong file name.text\nREADME\nSub\nx.y.z\n", "", 0},
       {"/O-S: the largest first", "dir /b /o-s w",
@@ -695,9 +700,9 @@ TEST(ZcmdDir, TableOfListings) {
            "        1 file(s)              3 bytes\n\nTotal files listed:\n"
            "        3 file(s)             18 bytes\n{FREE}\n",
        "", 0},
-      {"an unknown sort letter", "dir /ox", "", "Invalid switch - /ox\n", 1},
-      {"an unknown attribute", "dir /a:q", "", "Invalid switch - /a:q\n", 1},
-      {"an unknown switch", "dir /x", "", "Invalid switch - /x\n", 1},
+      {"an unknown sort letter", "dir /ox", "Invalid switch - /ox\n", "", 1},
+      {"an unknown attribute", "dir /a:q", "Invalid switch - /a:q\n", "", 1},
+      {"an unknown switch", "dir /x", "Invalid switch - /x\n", "", 1},
   };
   harness::TempDir dir;
   MakeListedFolder(dir.path());

@@ -195,7 +195,7 @@ TEST(DosPrograms, LinuxProgramsNamedComStayLinuxPrograms) {
   EXPECT_EQ(r.out, "script ran [one]\n") << r.err;
   for (const char* line : {"plain", "plainelf"}) {
     r = zcmdtest::RunLine(dir.path(), line, "", env);
-    EXPECT_EQ(r.err, "Bad command or file name\n") << line;
+    EXPECT_EQ(r.out, "Bad command or file name\n") << line;
   }
   EXPECT_FALSE(harness::Exists(home / "dosbox ran"));
 }

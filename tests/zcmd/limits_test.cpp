@@ -42,8 +42,8 @@ harness::RunResult RunLimited(const std::string& dir, const std::string& line) {
 TEST(ZcmdLimits, EndlessBatchFilesEndWithTheirMessage) {
   struct Case {
     const char* what;
-    std::string batch, out, err;
-    bool errRepeats;  // err is written once or more, and nothing else
+    std::string batch, out, message;
+    bool repeats;  // the message is written once or more, before out
   } cases[] = {
       {"a variable doubled until the environment is full",
        "set A=x\r\n" + Repeated("set A=%A%%A%\r\n", 24) + "echo stopped\r\n", "stopped\n",
@@ -69,15 +69,16 @@ TEST(ZcmdLimits, EndlessBatchFilesEndWithTheirMessage) {
     harness::WriteFile(dir / "g1.bat", "@for %%b in (0 1 2 3 4 5 6 7 8 9) do call g2\r\n");
     harness::WriteFile(dir / "g2.bat", "@echo off\r\n" + Repeated("set N=%N%abcd\r\n", 100));
     auto r = RunLimited(dir.path(), "t.bat");
-    EXPECT_EQ(r.out, c.out) << c.what;
-    if (c.errRepeats) {
-      ASSERT_FALSE(r.err.empty()) << c.what;
-      EXPECT_EQ(r.err.size() % c.err.size(), 0u) << c.what;
-      for (size_t at = 0; at < r.err.size(); at += c.err.size())
-        ASSERT_EQ(r.err.substr(at, c.err.size()), c.err) << c.what;
-    } else {
-      EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    // The messages come on standard output, before what is echoed after them.
+    size_t at = 0;
+    if (!c.message.empty()) {
+      ASSERT_EQ(r.out.compare(0, c.message.size(), c.message), 0) << c.what << ": " << r.out;
+      at = c.message.size();
+      while (c.repeats && r.out.compare(at, c.message.size(), c.message) == 0)
+        at += c.message.size();
     }
+    EXPECT_EQ(r.out.substr(at), c.out) << c.what;
     EXPECT_NE(r.exitCode, -1) << c.what;
   }
 }
