@@ -105,23 +105,48 @@ int ShowList(int n, int textColour, int faceColour, int& key) {
   return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key);
 }
 
-bool PageHolds(const PickerList& list, char first) {
-  for (int i = list.directories ? kFirstDirectoryLine : kFirstFileLine; i <= list.count; ++i) {
-    const std::string shown = HostNameToCp850(list.wholeNames[i]);
-    if (!shown.empty() && UpperAscii(shown[0]) == UpperAscii(first)) return true;
-  }
-  return false;
+// Letters typed less than this apart make one beginning of a name to look for.
+constexpr long kTypeAheadMs = 1000;
+
+// What has been typed of a name, and when the last letter came.
+struct TypeAhead {
+  std::string typed;
+  long lastMs = 0;
+};
+
+// Adds a typed character; a pause before it (or the day turning over) begins a new name.
+void TypeCharacter(TypeAhead& t, char c) {
+  const long now = TimeOfDayMs();
+  if (t.typed.empty() || now < t.lastMs || now - t.lastMs > kTypeAheadMs) t.typed.clear();
+  t.typed += UpperAscii(c);
+  t.lastMs = now;
 }
 
-// A character typed shows the first page holding a name that starts with it; with no such
-// name the page shown stays, and a short beep says so. pageNo counts the pages from 0.
+bool StartsWith(const std::string& shown, const std::string& typed) {
+  if (shown.size() < typed.size()) return false;
+  for (size_t i = 0; i < typed.size(); ++i)
+    if (UpperAscii(shown[i]) != typed[i]) return false;
+  return true;
+}
+
+// The line of the page that holds the first name starting with typed, or 0.
+int LineStarting(const PickerList& list, const std::string& typed) {
+  for (int i = list.directories ? kFirstDirectoryLine : kFirstFileLine; i <= list.count; ++i)
+    if (StartsWith(HostNameToCp850(list.wholeNames[i]), typed)) return i;
+  return 0;
+}
+
+// A character typed, with those typed just before it, shows the first page holding a name
+// that starts with them all; with no such name the page shown stays, and a short beep says
+// so. pageNo counts the pages from 0.
 template <class FirstPage, class NextPage>
-void ShowPageOf(PickerList& list, int key, int& pageNo, FirstPage first, NextPage next) {
+void ShowPageOf(PickerList& list, TypeAhead& typed, int key, int& pageNo, FirstPage first,
+                NextPage next) {
   if (key <= ' ' || key == 127) return;
-  const char c = static_cast<char>(key);
+  TypeCharacter(typed, static_cast<char>(key));
   first();
   for (int page = 0;; ++page) {
-    if (PageHolds(list, c)) {
+    if (LineStarting(list, typed.typed) != 0) {
       pageNo = page;
       return;
     }
@@ -191,12 +216,15 @@ std::string PickFile(const std::string& title, const std::string& mask, int text
     FillPage(list);
   };
   int pageNo = 0;
+  TypeAhead typed;
   first();
   for (;;) {
     int key = -1;
     const int c = ShowList(list.count, textColour, faceColour, key);
-    if (key >= 0) {
-      ShowPageOf(list, key, pageNo, first, next);
+    if (key == 27) {
+      return "";
+    } else if (key >= 0) {
+      ShowPageOf(list, typed, key, pageNo, first, next);
     } else if (c == 1) {
       if (list.exhausted) {
         first();
@@ -224,12 +252,15 @@ std::string PickDirectory(const std::string& title, const std::string& startPath
     FillPage(list);
   };
   int pageNo = 0;
+  TypeAhead typed;
   first();
   for (;;) {
     int key = -1;
     const int c = ShowList(list.count, textColour, faceColour, key);
-    if (key >= 0) {
-      ShowPageOf(list, key, pageNo, first, next);
+    if (key == 27) {
+      return "";
+    } else if (key >= 0) {
+      ShowPageOf(list, typed, key, pageNo, first, next);
     } else if (c == 1) {
       return path;
     } else if (c == 2) {

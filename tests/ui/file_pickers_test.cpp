@@ -396,9 +396,10 @@ TEST(FilePickers, ALetterShowsTheFirstPageHoldingANameThatStartsWithIt) {
   const std::string m = p.Snap("m.png"), a = p.Snap("a.png"), q = p.Snap("q.png"),
                     files = p.Snap("files.png");
   const std::string jump = tree.Dos("jump");
-  auto r = p.Run(ToDriveList() + WalkTo(jump) + "key m\nwait 60\n" + Snap(m) + "key A\nwait 60\n" +
-                 Snap(a) + "key q\nwait 200\n" + Snap(q) + MenuItem(20, 1) + "key P\nwait 60\n" +
-                 Snap(files) + MenuItem(20, 5) + kNoParamsDone);
+  // Letters a second apart each begin a name of their own.
+  auto r = p.Run(ToDriveList() + WalkTo(jump) + "key m\nwait 1100\n" + Snap(m) +
+                 "key A\nwait 1100\n" + Snap(a) + "key q\nwait 1100\n" + Snap(q) + MenuItem(20, 1) +
+                 "key P\nwait 60\n" + Snap(files) + MenuItem(20, 5) + kNoParamsDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   std::vector<std::string> second = Numbered("a", 17, 20);
   for (const std::string& d : Numbered("m", 1, 12)) second.push_back(d);
@@ -431,4 +432,30 @@ TEST(FilePickers, FoldersMadeBesideTheWayMeanwhileMoveNothing) {
   for (const fs::path& d : made) fs::remove(d);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ExpectProgram(p, tree.Dos("deep\\inner\\tool"));
+}
+
+TEST(FilePickers, LettersTypedQuicklyJumpToTheFirstNameStartingWithThemAll) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    int items, item;  // the menu's items after the jump, and the one to choose
+    const char* chosen;
+  } cases[] = {
+      // Page 1 holds pa01..pa18; page 2 pa19, pa20, pb01...
+      {"p and b at once", "key pb\nwait 60\n", 7, 5, "pb01"},
+      {"p and b quickly", "key p\nwait 300\nkey b\nwait 60\n", 7, 5, "pb01"},
+      // A pause between them makes b a name of its own, which nothing starts with.
+      {"p, a pause, b", "key p\nwait 1100\nkey b\nwait 60\n", 20, 5, "pa03"},
+  };
+  for (const Case& c : cases) {
+    PickerTree tree;
+    for (const std::string& f : Numbered("pa", 1, 20)) tree.File("typed/" + f);
+    for (const std::string& f : Numbered("pb", 1, 3)) tree.File("typed/" + f);
+    Program p(WithStandard({Target()}));
+    const std::string dir = tree.Dos("typed");
+    auto r = p.Run(ToDriveList() + WalkTo(dir) + MenuItem(4, 1) + c.typed +
+                   MenuItem(c.items, c.item) + kNoParamsDone);
+    EXPECT_EQ(r.exitCode, 98) << c.what << r.err;
+    ExpectProgram(p, dir + "\\" + c.chosen);
+  }
 }
