@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph_types.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/shots.h"
 
 using fixtures::Button;
 using harness::Sx;
@@ -43,6 +45,7 @@ struct Program {
 // Whether the snapshot shows the focus frame left of the button: its thick white line, three
 // pixels wide, where the background is otherwise plain blue.
 bool FramedLeftOf(const harness::Image& snap, const ButtonRecord& r) {
+  if (snap.width != kScreenWidthPx) return false;
   const int y = Sy((r.Y1 + r.Y2) / 2);
   int white = 0;
   for (int x = Sx(r.X1 - 14); x < Sx(r.X1); ++x)
@@ -152,6 +155,14 @@ TEST(KeyFocus, EnterOnAWindowTakesTheFocusInsideAndEscBringsItOut) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(harness::ReadFile(p.dir / "go.bat"), "");
   EXPECT_EQ(p.Beeps(), kClickBeeps);
+  // The focus stands on the first button inside, drawn in the window as its buttons are.
+  const harness::Image in = harness::LoadPng(p.dir / "in.png");
+  harness::KeepShot("focus-inside-a-window.png", in);
+  // The window's screen counts from the interior's corner, a unit and two inside the window.
+  ButtonRecord inner = Button("noaction", 50 + window.X1 + 1, 50 + window.Y1 + 2,
+                              200 + window.X1 + 1, 150 + window.Y1 + 2);
+  EXPECT_TRUE(FramedLeftOf(in, inner));
+  EXPECT_FALSE(FramedLeftOf(in, outer[1])) << "the window itself is not framed";
   // Esc from inside comes back to the window, and Enter on A presses A, not the Quit inside.
   Program q(outer);
   harness::WriteFile(q.dir / "inner.dat",
