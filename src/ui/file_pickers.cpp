@@ -99,10 +99,10 @@ void FillPage(PickerList& list) {
   }
 }
 
-int ShowList(int n, int textColour, int faceColour, int& key) {
+int ShowList(int n, int textColour, int faceColour, int& key, int marked) {
   // The press that chose the last item, or missed every item, is still held.
   WaitRelease();
-  return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key);
+  return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key, marked);
 }
 
 // Letters typed less than this apart make one beginning of a name to look for.
@@ -137,17 +137,19 @@ int LineStarting(const PickerList& list, const std::string& typed) {
 }
 
 // A character typed, with those typed just before it, shows the first page holding a name
-// that starts with them all; with no such name the page shown stays, and a short beep says
-// so. pageNo counts the pages from 0.
+// that starts with them all, with that name marked for Enter to choose; with no such name
+// the page shown stays, and a short beep says so. pageNo counts the pages from 0; marked is
+// the line to mark.
 template <class FirstPage, class NextPage>
-void ShowPageOf(PickerList& list, TypeAhead& typed, int key, int& pageNo, FirstPage first,
-                NextPage next) {
+void ShowPageOf(PickerList& list, TypeAhead& typed, int key, int& pageNo, int& marked,
+                FirstPage first, NextPage next) {
   if (key <= ' ' || key == 127) return;
   TypeCharacter(typed, static_cast<char>(key));
   first();
   for (int page = 0;; ++page) {
-    if (LineStarting(list, typed.typed) != 0) {
+    if (const int line = LineStarting(list, typed.typed)) {
       pageNo = page;
+      marked = line;
       return;
     }
     if (list.exhausted) break;
@@ -215,16 +217,17 @@ std::string PickFile(const std::string& title, const std::string& mask, int text
     list.count = kFirstFileLine - 1;
     FillPage(list);
   };
-  int pageNo = 0;
+  int pageNo = 0, marked = 0;
   TypeAhead typed;
   first();
   for (;;) {
     int key = -1;
-    const int c = ShowList(list.count, textColour, faceColour, key);
+    const int c = ShowList(list.count, textColour, faceColour, key, marked);
+    marked = 0;
     if (key == 27) {
       return "";
     } else if (key >= 0) {
-      ShowPageOf(list, typed, key, pageNo, first, next);
+      ShowPageOf(list, typed, key, pageNo, marked, first, next);
     } else if (c == 1) {
       if (list.exhausted) {
         first();
@@ -251,16 +254,17 @@ std::string PickDirectory(const std::string& title, const std::string& startPath
     DirectoryHeader(list, title, path);
     FillPage(list);
   };
-  int pageNo = 0;
+  int pageNo = 0, marked = 0;
   TypeAhead typed;
   first();
   for (;;) {
     int key = -1;
-    const int c = ShowList(list.count, textColour, faceColour, key);
+    const int c = ShowList(list.count, textColour, faceColour, key, marked);
+    marked = 0;
     if (key == 27) {
       return "";
     } else if (key >= 0) {
-      ShowPageOf(list, typed, key, pageNo, first, next);
+      ShowPageOf(list, typed, key, pageNo, marked, first, next);
     } else if (c == 1) {
       return path;
     } else if (c == 2) {

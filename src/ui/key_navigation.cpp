@@ -98,8 +98,9 @@ int StepInList(int current, int count, NavKey key, int pageSize, bool sideways) 
 }
 
 Choice WaitChoice(int count, const std::function<void(int, bool)>& mark, bool takeOtherKeys,
-                  bool sideways, int pageSize) {
-  int marked = 0;
+                  int marked, bool sideways, int pageSize) {
+  if (marked < 0 || marked > count) marked = 0;
+  if (marked != 0) mark(marked, true);
   auto unmark = [&] {
     if (marked != 0) mark(marked, false);
   };

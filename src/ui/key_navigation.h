@@ -53,5 +53,6 @@ struct Choice {
 // otherwise such a key is dropped. Enter and Space choose the marked item; Esc cancels.
 // A window close held back for unsaved work queues an Esc to end that work; a question shown
 // meanwhile waits for its answer, so Esc does not answer it then.
+// marked names an item marked from the start (0 for none).
 Choice WaitChoice(int count, const std::function<void(int, bool)>& mark, bool takeOtherKeys,
-                  bool sideways = false, int pageSize = 5);
+                  int marked = 0, bool sideways = false, int pageSize = 5);

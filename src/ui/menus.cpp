@@ -107,7 +107,7 @@ namespace {
 
 // The menu's items answer a click, and the keys that mark and choose them; with key given,
 // any other key typed ends the menu too, and so does Esc (key 27).
-int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
+int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key, int marked) {
   n = std::min(n, kMessageLineCount - 1);
   int w = 0;
   PlaceMenuBox(x, y, n, w);
@@ -122,7 +122,7 @@ int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
     DrawMenuLine(x + 5, y + 40 * i + 43, on ? faceColour : textColour, MessageLines[i]);
   };
   if (key != nullptr) *key = -1;
-  const Choice c = WaitChoice(n, mark, key != nullptr);
+  const Choice c = WaitChoice(n, mark, key != nullptr, marked);
   if (c.kind == Choice::Chosen) return c.item;
   if (c.kind == Choice::Cancelled) {
     if (key != nullptr) *key = 27;
@@ -146,11 +146,11 @@ int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
 }  // namespace
 
 int ShowMenu(int x, int y, int n, int textColour, int faceColour) {
-  return RunMenu(x, y, n, textColour, faceColour, nullptr);
+  return RunMenu(x, y, n, textColour, faceColour, nullptr, 0);
 }
 
-int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key) {
-  return RunMenu(x, y, n, textColour, faceColour, &key);
+int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key, int marked) {
+  return RunMenu(x, y, n, textColour, faceColour, &key, marked);
 }
 
 int PickOrientation(const std::string& title, int textColour, int faceColour) {

@@ -403,15 +403,16 @@ TEST(FilePickers, ALetterShowsTheFirstPageHoldingANameThatStartsWithIt) {
   EXPECT_EQ(r.exitCode, 98) << r.err;
   std::vector<std::string> second = Numbered("a", 17, 20);
   for (const std::string& d : Numbered("m", 1, 12)) second.push_back(d);
-  EXPECT_TRUE(ShowsMenu(harness::LoadPng(m), DirectoryLines(jump, second)));
-  EXPECT_TRUE(ShowsMenu(harness::LoadPng(a), DirectoryLines(jump, Numbered("a", 1, 16))));
+  // The first name that starts with the letter is marked, m01 after a17..a20.
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(m), DirectoryLines(jump, second), 9));
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(a), DirectoryLines(jump, Numbered("a", 1, 16)), 5));
   EXPECT_TRUE(ShowsMenu(harness::LoadPng(q), DirectoryLines(jump, Numbered("a", 1, 16))))
       << "no name starts with q: the page stays";
   const std::string beeps = p.File("input.script.beeps");
   EXPECT_EQ(beeps.find("beep 440 60\n"), beeps.size() - 12) << "one short beep says so: " << beeps;
   std::vector<std::string> secondFiles = {"f19", "f20"};
   for (const std::string& f : Numbered("p", 1, 16)) secondFiles.push_back(f);
-  EXPECT_TRUE(ShowsMenu(harness::LoadPng(files), FileLines(secondFiles)));
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(files), FileLines(secondFiles), 5));
   ExpectProgram(p, jump + "\\p01");
 }
 
@@ -438,12 +439,15 @@ TEST(FilePickers, LettersTypedQuicklyJumpToTheFirstNameStartingWithThemAll) {
   struct Case {
     const char* what;
     std::string typed;
-    int items, item;  // the menu's items after the jump, and the one to choose
+    int items, item;  // the menu's items after the jump, and the one to click (0: none)
     const char* chosen;
   } cases[] = {
       // Page 1 holds pa01..pa18; page 2 pa19, pa20, pb01...
       {"p and b at once", "key pb\nwait 60\n", 7, 5, "pb01"},
       {"p and b quickly", "key p\nwait 300\nkey b\nwait 60\n", 7, 5, "pb01"},
+      // The name found is marked: Enter chooses it.
+      {"p, b, Enter", "key pb\nwait 60\ncode 13\nwait 60\n", 0, 0, "pb01"},
+      {"pa1, Enter", "key pa1\nwait 60\ncode 13\nwait 60\n", 0, 0, "pa10"},
       // A pause between them makes b a name of its own, which nothing starts with.
       {"p, a pause, b", "key p\nwait 1100\nkey b\nwait 60\n", 20, 5, "pa03"},
   };
@@ -454,7 +458,7 @@ TEST(FilePickers, LettersTypedQuicklyJumpToTheFirstNameStartingWithThemAll) {
     Program p(WithStandard({Target()}));
     const std::string dir = tree.Dos("typed");
     auto r = p.Run(ToDriveList() + WalkTo(dir) + MenuItem(4, 1) + c.typed +
-                   MenuItem(c.items, c.item) + kNoParamsDone);
+                   (c.items > 0 ? MenuItem(c.items, c.item) : "") + kNoParamsDone);
     EXPECT_EQ(r.exitCode, 98) << c.what << r.err;
     ExpectProgram(p, dir + "\\" + c.chosen);
   }
