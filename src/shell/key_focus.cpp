@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/button_kinds.h"
@@ -22,6 +23,7 @@ namespace {
 struct KeyFocus {
   bool shown = false;
   std::string screen;
+  std::string buttons;  // what the screen's buttons do, to tell when another page took its place
   std::vector<int> path;
 };
 
@@ -61,11 +63,23 @@ bool AtDepth(size_t depth, const std::function<void()>& act, size_t level = 0) {
 
 size_t Depth() { return focus.path.size() - 1; }
 
+// The kinds and targets of the screen's buttons: the pages of a generated screen all have
+// the same name, and each is new to the focus.
+std::string ButtonsOfScreen() {
+  std::string s;
+  for (int k = 1; k <= kSlotCount; ++k)
+    s += ScreenTable[k].TypeKey + '\0' + ScreenTable[k].FileName + '\0' + ScreenTable[k].Params +
+         '\1';
+  return s;
+}
+
 // Keeps the focus on something that is there: a new screen starts at its first button, a
 // button gone hands the focus to the next one, and a window that changed is left.
 void MakeFocusValid() {
-  if (focus.screen != CurrentScreen || focus.path.empty()) {
+  std::string buttons = ButtonsOfScreen();
+  if (focus.screen != CurrentScreen || focus.buttons != buttons || focus.path.empty()) {
     focus.screen = CurrentScreen;
+    focus.buttons = std::move(buttons);
     focus.path = {FirstUsed()};
   }
   for (size_t depth = focus.path.size(); depth-- > 0;) {

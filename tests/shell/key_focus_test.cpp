@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,15 @@ struct Program {
   std::string Beeps() { return harness::ReadFile(dir / "input.script.beeps"); }
 };
 
-// Whether the snapshot shows the focus frame left of the button: its thick white line, three
-// pixels wide, where the background is otherwise plain blue.
+// Whether the snapshot shows the focus frame around the button: its thick white line, left of
+// the button and above it, where the background is otherwise plain.
 bool FramedLeftOf(const harness::Image& snap, const ButtonRecord& r) {
   if (snap.width != kScreenWidthPx) return false;
-  const int y = Sy((r.Y1 + r.Y2) / 2);
-  int white = 0;
-  for (int x = Sx(r.X1 - 14); x < Sx(r.X1); ++x)
-    if (harness::ColourIndex(snap.at(x, y)) == 15) ++white;
-  return white >= 2;
+  auto white = [&](int x, int y) { return harness::ColourIndex(snap.at(x, y)) == 15; };
+  int left = 0, above = 0;
+  for (int x = Sx(r.X1 - 14); x < Sx(r.X1 - 4); ++x) left += white(x, Sy((r.Y1 + r.Y2) / 2));
+  for (int y = Sy(r.Y1 - 18); y < Sy(r.Y1 - 6); ++y) above += white(Sx((r.X1 + r.X2) / 2), y);
+  return left >= 2 && above >= 2;
 }
 
 // The slots of the screen that the snapshot shows framed.
@@ -190,5 +191,31 @@ TEST(KeyFocus, AltLeftAndPadBackTakeTheScreensWayBack) {
     auto r = p.Run(std::string(c.back) + "\nwait 50\ncode 9\nwait 50\ncode 13\nwait 50\n");
     EXPECT_EQ(r.exitCode, 0) << c.back << r.err << ": back on the first screen, Quit ran";
     EXPECT_EQ(harness::ReadFile(p.dir / "go.bat"), "") << c.back;
+  }
+}
+
+TEST(KeyFocus, EachFolderPageOpenedByKeyStartsItsFocusOnItsFirstButton) {
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  Program p({});
+  std::filesystem::create_directories(p.dir / "folder/sub/deeper");
+  ButtonRecord folder = Button("directorybutton", 400, 400, 600, 500, "Folder", 7);
+  folder.FileName = harness::DosPathOf(p.dir / "folder");
+  slots.push_back(folder);
+  harness::WriteFile(p.dir / "startup.dat", fixtures::ScreenFile(slots));
+  const std::string first = p.dir / "first.png", second = p.dir / "second.png";
+  // Shift+Tab goes round to the folder's button, the last; Enter opens its page. There Down
+  // and Right reach "sub" (slot 8, after the first screen's button and ".."), and Enter opens
+  // the page of sub, which has "deeper" in slot 8.
+  auto r = p.Run("code 9\nwait 50\next 15\nwait 50\ncode 13\nwait 100\nsnap " + first +
+                 "\next 80\nwait 50\next 77\nwait 50\ncode 13\nwait 100\nsnap " + second + "\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  // Both pages are "tmp.dat": each is new all the same.
+  for (const std::string& shot : {first, second}) {
+    const harness::Image page = harness::LoadPng(shot);
+    harness::KeepShot("focus-on-a-new-page-" + std::string(shot == first ? "1" : "2") + ".png",
+                      page);
+    EXPECT_TRUE(FramedLeftOf(page, slots[0])) << shot << ": New, the page's first button";
+    EXPECT_FALSE(FramedLeftOf(page, Button("screen", 650, 150, 750, 200))) << shot;
+    EXPECT_FALSE(FramedLeftOf(page, Button("directorybutton", 180, 300, 300, 350))) << shot;
   }
 }
