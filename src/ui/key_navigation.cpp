@@ -75,10 +75,8 @@ KeyRead ReadNavKey() {
   return r;
 }
 
-int StepInList(int current, int count, NavKey key, int pageSize, bool sideways) {
+int StepInList(int current, int count, NavKey key, int pageSize) {
   if (count <= 0) return 0;
-  if (sideways && key == NavKey::Left) key = NavKey::Up;
-  if (sideways && key == NavKey::Right) key = NavKey::Down;
   switch (key) {
     case NavKey::Down:
       return current == 0 ? 1 : current % count + 1;
@@ -98,7 +96,7 @@ int StepInList(int current, int count, NavKey key, int pageSize, bool sideways) 
 }
 
 Choice WaitChoice(int count, const std::function<void(int, bool)>& mark, bool takeOtherKeys,
-                  int marked, bool sideways, int pageSize) {
+                  int marked, int pageSize) {
   if (marked < 0 || marked > count) marked = 0;
   if (marked != 0) mark(marked, true);
   auto unmark = [&] {
@@ -124,7 +122,7 @@ Choice WaitChoice(int count, const std::function<void(int, bool)>& mark, bool ta
         c.kind = Choice::Cancelled;
         return c;
       }
-      const int next = StepInList(marked, count, k.nav, pageSize, sideways);
+      const int next = StepInList(marked, count, k.nav, pageSize);
       if (next != marked) {
         HideCursor();
         unmark();
@@ -135,8 +133,7 @@ Choice WaitChoice(int count, const std::function<void(int, bool)>& mark, bool ta
       }
       const bool moves = k.nav == NavKey::Up || k.nav == NavKey::Down || k.nav == NavKey::Home ||
                          k.nav == NavKey::End || k.nav == NavKey::PageUp ||
-                         k.nav == NavKey::PageDown || k.nav == NavKey::Enter ||
-                         (sideways && (k.nav == NavKey::Left || k.nav == NavKey::Right));
+                         k.nav == NavKey::PageDown || k.nav == NavKey::Enter;
       if (takeOtherKeys && !moves) {
         HideCursor();
         unmark();

@@ -37,9 +37,9 @@ struct KeyRead {
 KeyRead ReadNavKey();
 
 // The item a key moves to in a list of items 1..count, from current (0 when none is marked
-// yet: then a step down marks the first, a step up the last). Left and Right step too when
-// sideways is set. Keys that do not move give current.
-int StepInList(int current, int count, NavKey key, int pageSize, bool sideways = false);
+// yet: then a step down marks the first, a step up the last). The menus' items stand one
+// above the other, so Left and Right, like every key that does not move, give current.
+int StepInList(int current, int count, NavKey key, int pageSize);
 
 // Waits for a click, or for keys that mark and choose one of the items 1..count; mark(i, on)
 // draws item i marked or plain. The mouse cursor shows while it waits.
@@ -55,4 +55,4 @@ struct Choice {
 // meanwhile waits for its answer, so Esc does not answer it then.
 // marked names an item marked from the start (0 for none).
 Choice WaitChoice(int count, const std::function<void(int, bool)>& mark, bool takeOtherKeys,
-                  int marked = 0, bool sideways = false, int pageSize = 5);
+                  int marked = 0, int pageSize = 5);
