@@ -295,7 +295,15 @@ class WindowBackend final : public InputBackend {
   // the server wake the window through a second connection, and such a wake-up can reach the server
   // after the window is gone at the end of the run, which Xlib answers by ending the program.
   void WaitForEvents(int timeoutMs) {
-    if (!pads_.empty()) timeoutMs = timeoutMs < 0 ? kPadWatchMs : std::min(timeoutMs, kPadWatchMs);
+    auto atMost = [&timeoutMs](int ms) {
+      timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+    };
+    if (!pads_.empty()) atMost(kPadWatchMs);
+    // A held direction steps again when its time comes, whatever else arrives.
+    if (held_) {
+      const Uint64 now = SDL_GetTicks64();
+      atMost(nextRepeat_ > now ? static_cast<int>(nextRepeat_ - now) : 0);
+    }
     if (x11Fd_ >= 0) {
       // Events that Xlib has already read from the socket would not wake the wait.
       SDL_PumpEvents();

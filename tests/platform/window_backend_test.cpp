@@ -218,6 +218,37 @@ TEST_F(WindowBackendTest, APadsPressesComeAsTheKeysTheyStandFor) {
   for (const Case& c : cases) EXPECT_EQ(KeysAfter(c.events), c.keys) << c.what;
 }
 
+// A direction held on the d-pad or the stick goes on stepping as a held key does; a button
+// pressed once gives one key.
+TEST_F(WindowBackendTest, AHeldPadDirectionRepeats) {
+  struct Case {
+    const char* what;
+    SDL_Event press;
+    std::vector<int> step;
+  } cases[] = {
+      {"d-pad", PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN), {0, 80}},
+      {"stick", PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000), {0, 75}},
+  };
+  for (const Case& c : cases) {
+    state_.keys.clear();
+    Push({c.press});
+    // Three steps come within the repeat delay and two intervals; the bound is generous.
+    const Uint64 giveUp = SDL_GetTicks64() + 5000;
+    while (state_.keys.size() < 3 * c.step.size() && SDL_GetTicks64() < giveUp)
+      backend_->Poll(state_);
+    std::vector<int> three;
+    for (int i = 0; i < 3; ++i) three.insert(three.end(), c.step.begin(), c.step.end());
+    EXPECT_EQ(std::vector<int>(state_.keys.begin(),
+                               state_.keys.begin() + std::min(state_.keys.size(), three.size())),
+              three)
+        << c.what;
+    // Let go, it stops.
+    Push(
+        {PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0)});
+    backend_->Poll(state_);
+  }
+}
+
 // A pad plugged in while the window is open is taken at once, and one unplugged goes.
 TEST_F(WindowBackendTest, APadPluggedInLaterDrivesTheProgram) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
