@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/backend.h"
@@ -14,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/dos_links.h"
 #include "platform/graph.h"
+#include "platform/pad_keys.h"
 
 namespace {
 
@@ -100,6 +103,13 @@ bool ParseLine(const std::string& line, int lineNo, std::vector<ScriptSection>& 
     cmd.kind = ScriptCommand::Keys;
     if (word == "ext") cmd.keys.push_back(0);
     cmd.keys.push_back(v[0]);
+  } else if (word == "pad") {
+    std::optional<PadButton> button;
+    if (args.size() != 1 || !(button = PadButtonNamed(args[0]))) return false;
+    std::deque<int> keys;
+    PushPadKeys(keys, *button);
+    cmd.kind = ScriptCommand::Keys;
+    cmd.keys.assign(keys.begin(), keys.end());
   } else if (word == "wait") {
     if (!ParseInts(args, 1, v) || v[0] < 0) return false;
     cmd.kind = ScriptCommand::Wait;

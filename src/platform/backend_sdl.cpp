@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/cp850.h"
 #include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/pad_keys.h"
 #include "platform/startup_messages.h"
 #include "platform/window_place.h"
 
@@ -44,6 +47,17 @@ constexpr int kButtonSlots = 32;
 
 constexpr int kAudioRate = 44100;
 constexpr int16_t kBeepAmplitude = 6000;
+
+// The left stick counts as pushed once it is this far off its centre (of 32767), and as let
+// go below the second figure, so that a stick resting near the edge does not flicker.
+constexpr int kStickPushed = 16000;
+constexpr int kStickReleased = 12000;
+// A direction held on the pad or the stick repeats as a held key does.
+constexpr Uint64 kPadRepeatDelayMs = 400;
+constexpr Uint64 kPadRepeatIntervalMs = 100;
+// While a pad is open its input comes by SDL's own polling, not through the window system:
+// a sleeping poll looks again this often.
+constexpr int kPadWatchMs = 15;
 
 // PC scan codes of the letters a..z, for Alt+letter.
 constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -131,12 +145,18 @@ class WindowBackend final : public InputBackend {
         placeHeld_(std::move(held)),
         windowed_(place) {
     StartupNotifyOnWindow(window_);
+    // Pads plugged in now and later arrive as device events; without the subsystem the
+    // keyboard and mouse work as ever.
+    padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~WindowBackend() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     KeepPlace();
     StartupNotifyOnWindow(nullptr);
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_DestroyWindow(window_);
     // Not SDL_Quit: that unloads the D-Bus library with memory still held for it, which
     // leak checkers then report against the program.
@@ -146,6 +166,7 @@ class WindowBackend final : public InputBackend {
   void Poll(InputState& state) override {
     const bool drew = FramebufferGeneration() != generationAtPoll_;
     ApplyDueRelease(state);
+    RepeatHeldDirection(state);
     PresentIfChanged();
     const SeenInput before = Seen(state);
     quietPolls_ = !drew && before == seen_ ? quietPolls_ + 1 : 0;
@@ -215,6 +236,7 @@ class WindowBackend final : public InputBackend {
     for (;;) {
       PresentIfChanged();
       ApplyDueRelease(state);
+      RepeatHeldDirection(state);
       Drain(state);
       Uint64 now = SDL_GetTicks64();
       if (now >= end || state.stop != InputStop::None) return;
@@ -273,6 +295,15 @@ class WindowBackend final : public InputBackend {
   // the server wake the window through a second connection, and such a wake-up can reach the server
   // after the window is gone at the end of the run, which Xlib answers by ending the program.
   void WaitForEvents(int timeoutMs) {
+    auto atMost = [&timeoutMs](int ms) {
+      timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+    };
+    if (!pads_.empty()) atMost(kPadWatchMs);
+    // A held direction steps again when its time comes, whatever else arrives.
+    if (held_) {
+      const Uint64 now = SDL_GetTicks64();
+      atMost(nextRepeat_ > now ? static_cast<int>(nextRepeat_ - now) : 0);
+    }
     if (x11Fd_ >= 0) {
       // Events that Xlib has already read from the socket would not wake the wait.
       SDL_PumpEvents();
@@ -334,6 +365,21 @@ class WindowBackend final : public InputBackend {
       case SDL_KEYDOWN:
         Key(e.key, state);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        ClosePad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        PadButtonDown(e.cbutton.button, state);
+        break;
+      case SDL_CONTROLLERBUTTONUP:
+        PadButtonUp(e.cbutton.button);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        PadAxis(e.caxis.axis, e.caxis.value, state);
+        break;
       case SDL_KEYUP:
         suppressText_ = false;
         break;
@@ -347,6 +393,109 @@ class WindowBackend final : public InputBackend {
       default:
         break;
     }
+  }
+
+  void OpenPad(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (pad == nullptr) return;
+    // A device announced twice (present at start, then reported again) is kept once.
+    if (std::find(pads_.begin(), pads_.end(), pad) != pads_.end())
+      SDL_GameControllerClose(pad);
+    else
+      pads_.push_back(pad);
+  }
+
+  void ClosePad(SDL_JoystickID instance) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+      SDL_Joystick* joystick = SDL_GameControllerGetJoystick(*it);
+      if (joystick == nullptr || SDL_JoystickInstanceID(joystick) != instance) continue;
+      SDL_GameControllerClose(*it);
+      pads_.erase(it);
+      break;
+    }
+    if (pads_.empty()) held_ = std::nullopt;
+  }
+
+  static std::optional<PadButton> PadButtonOf(Uint8 button) {
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadButton::Up;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadButton::Down;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadButton::Left;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadButton::Right;
+      case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::A;
+      case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::B;
+      case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::Start;
+      case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::Back;
+      default:
+        return std::nullopt;
+    }
+  }
+
+  static bool IsDirection(PadButton b) {
+    return b == PadButton::Up || b == PadButton::Down || b == PadButton::Left ||
+           b == PadButton::Right;
+  }
+
+  void Hold(std::optional<PadButton> direction, InputState& state) {
+    if (direction == held_) return;
+    held_ = direction;
+    if (!held_) return;
+    PushPadKeys(state.keys, *held_);
+    nextRepeat_ = SDL_GetTicks64() + kPadRepeatDelayMs;
+  }
+
+  void PadButtonDown(Uint8 button, InputState& state) {
+    std::optional<PadButton> b = PadButtonOf(button);
+    if (!b) return;
+    if (IsDirection(*b)) {
+      held_ = std::nullopt;  // a second press of the same direction is a new press
+      Hold(b, state);
+    } else {
+      PushPadKeys(state.keys, *b);
+    }
+  }
+
+  void PadButtonUp(Uint8 button) {
+    std::optional<PadButton> b = PadButtonOf(button);
+    if (b && b == held_) held_ = std::nullopt;
+  }
+
+  // The stick points where it is pushed furthest; let go, it points nowhere.
+  void PadAxis(Uint8 axis, Sint16 value, InputState& state) {
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+      stickX_ = value;
+    else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
+      stickY_ = value;
+    else
+      return;
+    const int ax = std::abs(static_cast<int>(stickX_)), ay = std::abs(static_cast<int>(stickY_));
+    const int limit = stickPointing_ ? kStickReleased : kStickPushed;
+    if (std::max(ax, ay) < limit) {
+      if (stickPointing_) Hold(std::nullopt, state);
+      stickPointing_ = false;
+      return;
+    }
+    stickPointing_ = true;
+    if (ax >= ay)
+      Hold(stickX_ < 0 ? PadButton::Left : PadButton::Right, state);
+    else
+      Hold(stickY_ < 0 ? PadButton::Up : PadButton::Down, state);
+  }
+
+  void RepeatHeldDirection(InputState& state) {
+    if (!held_) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now < nextRepeat_) return;
+    PushPadKeys(state.keys, *held_);
+    nextRepeat_ = std::max(nextRepeat_ + kPadRepeatIntervalMs, now);
   }
 
   void Point(int wx, int wy, InputState& state) {
@@ -393,6 +542,22 @@ class WindowBackend final : public InputBackend {
         return;
       default:
         break;
+    }
+    // The Menu key is Shift+F10, as it is on other desktops; Shift+F1..F10 give 84..93.
+    if (sc == SDL_SCANCODE_APPLICATION || sc == SDL_SCANCODE_MENU) {
+      extended(kScanShiftF10);
+      suppressText_ = true;
+      return;
+    }
+    if (shift && sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+      extended(84 + (sc - SDL_SCANCODE_F1));
+      suppressText_ = true;
+      return;
+    }
+    if (alt && sc == SDL_SCANCODE_LEFT) {
+      extended(kScanAltLeft);
+      suppressText_ = true;
+      return;
     }
     if (int scan = ExtendedScanCode(sc, (mod & KMOD_NUM) != 0)) {
       extended(scan);
@@ -662,6 +827,13 @@ class WindowBackend final : public InputBackend {
   SDL_Event deferred_{};
   bool hasDeferred_ = false;
   bool suppressText_ = false;  // the key just handled must not also arrive as text
+
+  bool padsStarted_ = false;
+  std::vector<SDL_GameController*> pads_;
+  std::optional<PadButton> held_;  // the direction held on a pad's d-pad or stick
+  Uint64 nextRepeat_ = 0;
+  Sint16 stickX_ = 0, stickY_ = 0;
+  bool stickPointing_ = false;
 
   std::string placeFile_;
   std::string placeHeld_;  // what the file held when the window opened

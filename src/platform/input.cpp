@@ -166,6 +166,12 @@ int PeekKey() {
   return state.keys.empty() ? -1 : state.keys.front();
 }
 
+int PeekExtendedKey() {
+  PollInput();
+  if (state.keys.size() < 2 || state.keys.front() != 0) return -1;
+  return state.keys[1];
+}
+
 int NextKey() {
   // Without any input there is nothing to wait for; Esc lets a waiting caller give up.
   if (!backend) return 27;

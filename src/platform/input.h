@@ -27,6 +27,9 @@ bool MousePresent();
 bool KeyWaiting();
 // The key that NextKey would give now, left waiting; -1 when none is waiting.
 int PeekKey();
+// The scan code of the extended key waiting first, left waiting; -1 when the key waiting is
+// not an extended one.
+int PeekExtendedKey();
 // Waits for a key. Typed characters come in code page 850; an extended key gives 0 and
 // then its scan code on the next call.
 int NextKey();

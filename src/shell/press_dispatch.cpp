@@ -25,6 +25,18 @@ bool IsClick(VirtualPoint now, int px, int py) {
   return std::abs(now.x - px) < 5 && std::abs(now.y - py) < 5;
 }
 
+// Slot k's action after its pressed look, as a click on its body runs it.
+void RunSlotAction(int k, bool inWindow, bool& changed) {
+  const bool noAction = IsKind(ScreenTable[k], ButtonKind::NoAction);
+  ButtonRecord copy = ScreenTable[k];
+  RunAction(copy);
+  if (inWindow) {
+    if (!IsKind(ScreenTable[k], ButtonKind::NoAction)) changed = true;
+  } else if (!noAction) {
+    RedrawScreen();
+  }
+}
+
 // A press on the body of slot k at (px, py), on the main screen or inside a window. Inside
 // a window the caller redraws afterwards when changed is set.
 void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
@@ -44,14 +56,7 @@ void PressOnSlot(int k, int px, int py, bool inWindow, bool& changed) {
         RedrawScreen();
       }
     } else {
-      const bool noAction = IsKind(ScreenTable[k], ButtonKind::NoAction);
-      ButtonRecord copy = ScreenTable[k];
-      RunAction(copy);
-      if (inWindow) {
-        if (!IsKind(ScreenTable[k], ButtonKind::NoAction)) changed = true;
-      } else if (!noAction) {
-        RedrawScreen();
-      }
+      RunSlotAction(k, inWindow, changed);
     }
   } else if (OverDeleteButton(k, released)) {
     DeleteButton(k);
@@ -76,6 +81,19 @@ void HandleMousePress() {
       return;
     }
   }
+}
+
+void PressSlotByKey(int k, bool inWindow, bool& changed) {
+  PressFeedback(k);
+  RunSlotAction(k, inWindow, changed);
+}
+
+void ChangeMenuOfSlot(int k, bool inWindow, bool& changed) {
+  ChangeMenu(ScreenTable[k]);
+  if (inWindow)
+    changed = true;
+  else
+    RedrawScreen();
 }
 
 VirtualPoint ClickInWindow(int w, int px, int py) {

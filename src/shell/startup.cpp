@@ -14,6 +14,7 @@
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "shell/intro.h"
+#include "shell/key_focus.h"
 #include "shell/press_dispatch.h"
 #include "ui/draw.h"
 #include "ui/rendering.h"
@@ -91,10 +92,12 @@ void StartUp() {
 
 void EventLoop() {
   for (;;) {
+    DrawKeyFocus();
     ShowCursor();
     while (!KeyWaiting() && MouseButtons() == 0) {
     }
     HideCursor();
+    if (KeyWaiting() && HandleFocusKey()) continue;
     if (KeyWaiting()) {
       // On a page of a big generated folder a letter leads to the names that start with it.
       if (ShowPageOfLetter(PeekKey())) {

@@ -99,30 +99,57 @@ void FillPage(PickerList& list) {
   }
 }
 
-int ShowList(int n, int textColour, int faceColour, int& key) {
+int ShowList(int n, int textColour, int faceColour, int& key, int marked) {
   // The press that chose the last item, or missed every item, is still held.
   WaitRelease();
-  return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key);
+  return ShowMenuOrKey(-1, -1, n, textColour, faceColour, key, marked);
 }
 
-bool PageHolds(const PickerList& list, char first) {
-  for (int i = list.directories ? kFirstDirectoryLine : kFirstFileLine; i <= list.count; ++i) {
-    const std::string shown = HostNameToCp850(list.wholeNames[i]);
-    if (!shown.empty() && UpperAscii(shown[0]) == UpperAscii(first)) return true;
-  }
-  return false;
+// Letters typed less than this apart make one beginning of a name to look for.
+constexpr long kTypeAheadMs = 1000;
+
+// What has been typed of a name, and when the last letter came.
+struct TypeAhead {
+  std::string typed;
+  long lastMs = 0;
+};
+
+// Adds a typed character; a pause before it (or the day turning over) begins a new name.
+void TypeCharacter(TypeAhead& t, char c) {
+  const long now = TimeOfDayMs();
+  if (t.typed.empty() || now < t.lastMs || now - t.lastMs > kTypeAheadMs) t.typed.clear();
+  t.typed += UpperAscii(c);
+  t.lastMs = now;
 }
 
-// A character typed shows the first page holding a name that starts with it; with no such
-// name the page shown stays, and a short beep says so. pageNo counts the pages from 0.
+bool StartsWith(const std::string& shown, const std::string& typed) {
+  if (shown.size() < typed.size()) return false;
+  for (size_t i = 0; i < typed.size(); ++i)
+    if (UpperAscii(shown[i]) != typed[i]) return false;
+  return true;
+}
+
+// The line of the page that holds the first name starting with typed, or 0.
+int LineStarting(const PickerList& list, const std::string& typed) {
+  for (int i = list.directories ? kFirstDirectoryLine : kFirstFileLine; i <= list.count; ++i)
+    if (StartsWith(HostNameToCp850(list.wholeNames[i]), typed)) return i;
+  return 0;
+}
+
+// A character typed, with those typed just before it, shows the first page holding a name
+// that starts with them all, with that name marked for Enter to choose; with no such name
+// the page shown stays, and a short beep says so. pageNo counts the pages from 0; marked is
+// the line to mark.
 template <class FirstPage, class NextPage>
-void ShowPageOf(PickerList& list, int key, int& pageNo, FirstPage first, NextPage next) {
+void ShowPageOf(PickerList& list, TypeAhead& typed, int key, int& pageNo, int& marked,
+                FirstPage first, NextPage next) {
   if (key <= ' ' || key == 127) return;
-  const char c = static_cast<char>(key);
+  TypeCharacter(typed, static_cast<char>(key));
   first();
   for (int page = 0;; ++page) {
-    if (PageHolds(list, c)) {
+    if (const int line = LineStarting(list, typed.typed)) {
       pageNo = page;
+      marked = line;
       return;
     }
     if (list.exhausted) break;
@@ -190,13 +217,17 @@ std::string PickFile(const std::string& title, const std::string& mask, int text
     list.count = kFirstFileLine - 1;
     FillPage(list);
   };
-  int pageNo = 0;
+  int pageNo = 0, marked = 0;
+  TypeAhead typed;
   first();
   for (;;) {
     int key = -1;
-    const int c = ShowList(list.count, textColour, faceColour, key);
-    if (key >= 0) {
-      ShowPageOf(list, key, pageNo, first, next);
+    const int c = ShowList(list.count, textColour, faceColour, key, marked);
+    marked = 0;
+    if (key == 27) {
+      return "";
+    } else if (key >= 0) {
+      ShowPageOf(list, typed, key, pageNo, marked, first, next);
     } else if (c == 1) {
       if (list.exhausted) {
         first();
@@ -223,13 +254,17 @@ std::string PickDirectory(const std::string& title, const std::string& startPath
     DirectoryHeader(list, title, path);
     FillPage(list);
   };
-  int pageNo = 0;
+  int pageNo = 0, marked = 0;
+  TypeAhead typed;
   first();
   for (;;) {
     int key = -1;
-    const int c = ShowList(list.count, textColour, faceColour, key);
-    if (key >= 0) {
-      ShowPageOf(list, key, pageNo, first, next);
+    const int c = ShowList(list.count, textColour, faceColour, key, marked);
+    marked = 0;
+    if (key == 27) {
+      return "";
+    } else if (key >= 0) {
+      ShowPageOf(list, typed, key, pageNo, marked, first, next);
     } else if (c == 1) {
       return path;
     } else if (c == 2) {

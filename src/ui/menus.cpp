@@ -1,12 +1,14 @@
 #include "ui/menus.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/strings.h"
 #include "core/virtual_units.h"
 #include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/hold_repeat.h"
+#include "ui/key_navigation.h"
 #include "ui/panels.h"
 
 namespace {
@@ -103,8 +105,9 @@ int StepSizeWhileHeld(const SizeButton& b, int step, int font, int size, int tex
 
 namespace {
 
-// The menu's items answer a click; with key given, a key typed instead ends the menu too.
-int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
+// The menu's items answer a click, and the keys that mark and choose them; with key given,
+// any other key typed ends the menu too, and so does Esc (key 27).
+int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key, int marked) {
   n = std::min(n, kMessageLineCount - 1);
   int w = 0;
   PlaceMenuBox(x, y, n, w);
@@ -112,34 +115,29 @@ int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
   DrawMenuLine(x + 5, y + 3, textColour, MessageLines[0]);
   for (int i = 1; i <= n; ++i) DrawMenuLine(x + 5, y + 40 * i + 43, textColour, MessageLines[i]);
 
-  VirtualPoint p{};
-  if (key != nullptr) {
-    *key = -1;
-    ShowCursor();
-    int buttons = 0, px = 0, py = 0;
-    for (;;) {
-      if (KeyWaiting()) {
-        *key = NextKey();
-        // An extended key brings its scan code along, which no one else is to read.
-        if (*key == 0) NextKey();
-        HideCursor();
-        return 0;
-      }
-      ReadMouse(buttons, px, py);
-      if (buttons != 0) break;
-    }
-    HideCursor();
-    p = {ToVirtualX(px), ToVirtualY(py)};
-  } else {
-    p = WaitClick();
+  // An item marked from the keyboard looks as it does while a click holds it.
+  auto mark = [&](int i, bool on) {
+    FillBox(x + 2, ItemTop(y, i), x + w - 2, ItemBottom(y, i), on ? textColour : faceColour,
+            kSolid);
+    DrawMenuLine(x + 5, y + 40 * i + 43, on ? faceColour : textColour, MessageLines[i]);
+  };
+  if (key != nullptr) *key = -1;
+  const Choice c = WaitChoice(n, mark, key != nullptr, marked);
+  if (c.kind == Choice::Chosen) return c.item;
+  if (c.kind == Choice::Cancelled) {
+    if (key != nullptr) *key = 27;
+    return 0;
   }
+  if (c.kind == Choice::OtherKey) {
+    *key = c.key.key;
+    return 0;
+  }
+  const VirtualPoint p = c.point;
   for (int i = 1; i <= n; ++i) {
     if (!InBox(p.x, p.y, x, ItemTop(y, i), x + w, ItemBottom(y, i))) continue;
-    FillBox(x + 2, ItemTop(y, i), x + w - 2, ItemBottom(y, i), textColour, kSolid);
-    DrawMenuLine(x + 5, y + 40 * i + 43, faceColour, MessageLines[i]);
+    mark(i, true);
     WaitRelease();
-    FillBox(x + 2, ItemTop(y, i), x + w - 2, ItemBottom(y, i), faceColour, kSolid);
-    DrawMenuLine(x + 5, y + 40 * i + 43, textColour, MessageLines[i]);
+    mark(i, false);
     return i;
   }
   return 0;
@@ -148,11 +146,11 @@ int RunMenu(int x, int y, int n, int textColour, int faceColour, int* key) {
 }  // namespace
 
 int ShowMenu(int x, int y, int n, int textColour, int faceColour) {
-  return RunMenu(x, y, n, textColour, faceColour, nullptr);
+  return RunMenu(x, y, n, textColour, faceColour, nullptr, 0);
 }
 
-int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key) {
-  return RunMenu(x, y, n, textColour, faceColour, &key);
+int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key, int marked) {
+  return RunMenu(x, y, n, textColour, faceColour, &key, marked);
 }
 
 int PickOrientation(const std::string& title, int textColour, int faceColour) {
@@ -182,7 +180,11 @@ int PickColor(int x, int y, int textColour, int faceColour, const std::string& t
   };
   for (int i = 1; i <= n; ++i) fillBar(i, i - 1);
 
-  VirtualPoint p = WaitClick();
+  const Choice c = WaitChoice(
+      n, [&](int i, bool on) { fillBar(i, on ? textColour : i - 1); }, false);
+  if (c.kind == Choice::Chosen) return c.item - 1;
+  if (c.kind != Choice::Click) return -1;
+  const VirtualPoint p = c.point;
   for (int i = 1; i <= n; ++i) {
     if (!InBox(p.x, p.y, x, ItemTop(y, i), x + w, ItemBottom(y, i))) continue;
     fillBar(i, textColour);
@@ -206,7 +208,11 @@ int PickFillStyle(const std::string& title, int textColour, int faceColour, int 
   };
   for (int i = 0; i <= 11; ++i) fillSample(i, sampleColour);
 
-  VirtualPoint p = WaitClick();
+  const Choice c = WaitChoice(
+      12, [&](int i, bool on) { fillSample(i - 1, on ? faceColour : sampleColour); }, false);
+  if (c.kind == Choice::Chosen) return c.item - 1;
+  if (c.kind != Choice::Click) return -1;
+  const VirtualPoint p = c.point;
   for (int i = 0; i <= 11; ++i) {
     if (!InBox(p.x, p.y, left, 225 + 50 * i, right, 275 + 50 * i)) continue;
     fillSample(i, faceColour);
@@ -229,7 +235,15 @@ int PickFont(const std::string& title, int textColour, int faceColour) {
            1, 1, 1, title);
   for (const FontSample& s : kFontSamples) DrawFontSample(left, s, textColour);
 
-  VirtualPoint p = WaitClick();
+  auto mark = [&](int i, bool on) {
+    const FontSample& s = kFontSamples[i - 1];
+    FillBox(left, s.bandTop, right, s.bandBottom, on ? textColour : faceColour, kSolid);
+    DrawFontSample(left, s, on ? faceColour : textColour);
+  };
+  const Choice c = WaitChoice(static_cast<int>(std::size(kFontSamples)), mark, false);
+  if (c.kind == Choice::Chosen) return kFontSamples[c.item - 1].font;
+  if (c.kind != Choice::Click) return -1;
+  const VirtualPoint p = c.point;
   for (const FontSample& s : kFontSamples) {
     if (!InBox(p.x, p.y, left, s.bandTop, right, s.bandBottom)) continue;
     FillBox(left, s.bandTop, right, s.bandBottom, textColour, kSolid);
@@ -250,8 +264,31 @@ int PickTextSize(const std::string& title, int font, int textColour, int faceCol
   DrawText(500, 100, textColour, kSmallFont, kMenuSize, kHorizontal, kCenterText, kTopText, 1, 1, 1,
            1, title);
 
+  const int given = size;
   for (;;) {
-    VirtualPoint p = WaitClick();
+    // Up and Right (or +) step up, Down and Left (or -) down, Enter is OK, Esc keeps the
+    // size given.
+    ShowCursor();
+    int buttons = 0, px = 0, py = 0;
+    while (!KeyWaiting() && (ReadMouse(buttons, px, py), buttons == 0)) {
+    }
+    HideCursor();
+    if (KeyWaiting()) {
+      const KeyRead k = ReadNavKey();
+      const int step = k.nav == NavKey::Up || k.nav == NavKey::Right || k.key == '+'    ? 1
+                       : k.nav == NavKey::Down || k.nav == NavKey::Left || k.key == '-' ? -1
+                                                                                        : 0;
+      if (step != 0 && (step > 0 ? size < 10 : size > 1)) {
+        size += step;
+        DrawSizeSample(font, size, textColour, faceColour);
+      } else if (k.nav == NavKey::Enter) {
+        return size;
+      } else if (k.nav == NavKey::Esc) {
+        return given;
+      }
+      continue;
+    }
+    const VirtualPoint p{ToVirtualX(px), ToVirtualY(py)};
     if (OnSizeButton(kPlus, p)) {
       size = StepSizeWhileHeld(kPlus, 1, font, size, textColour, faceColour);
     } else if (OnSizeButton(kMinus, p)) {

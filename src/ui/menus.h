@@ -5,9 +5,12 @@
 #include <string>
 
 int ShowMenu(int x, int y, int n, int textColour, int faceColour);
+// Both also answer the keys: Up, Down, Home, End, PageUp and PageDown mark an item, Enter or
+// Space chooses the marked one, Esc is a click beside the menu.
 // ShowMenu that also ends on a key: then 0, with the key (its character, 0 for an extended
-// key) in key; after a click key is -1.
-int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key);
+// key, 27 for Esc) in key; after a click or a choice key is -1. The item marked (0 for none)
+// shows marked from the start.
+int ShowMenuOrKey(int x, int y, int n, int textColour, int faceColour, int& key, int marked = 0);
 int PickOrientation(const std::string& title, int textColour, int faceColour);
 int PickColor(int x, int y, int textColour, int faceColour, const std::string& title);
 int PickFillStyle(const std::string& title, int textColour, int faceColour, int sampleColour);

@@ -29,12 +29,35 @@ int PollsUntil(Pred pred, int limit = 1000) {
 
 TEST(ScriptParse, MalformedLinesAreReportedWithTheirNumber) {
   const char* bad[] = {
-      "move 1",           "move a b", "move 1 2 3", "click 5", "press now", "release 1", "code",
-      "code 256",         "code -1",  "code x",     "ext",     "ext 300",   "wait",      "wait -5",
-      "wait 1.5",         "snap",     "key",        "key ",    "--- more",  "jump 1 2",  "Move 1 2",
+      "move 1",
+      "move a b",
+      "move 1 2 3",
+      "click 5",
+      "press now",
+      "release 1",
+      "code",
+      "code 256",
+      "code -1",
+      "code x",
+      "ext",
+      "ext 300",
+      "wait",
+      "wait -5",
+      "wait 1.5",
+      "snap",
+      "key",
+      "key ",
+      "--- more",
+      "jump 1 2",
+      "Move 1 2",
       "key \xC3\x28",
       "key \xE2\x82\xAC",  // € not in 850
       "key \xE6\x97\xA5",
+      "pad",
+      "pad x",
+      "pad up down",
+      "pad A",
+      "pad select",
   };
   for (const char* line : bad) {
     std::vector<ScriptSection> sections;
@@ -80,6 +103,25 @@ TEST(ScriptParse, CommandsSectionsCommentsAndLineEnds) {
   EXPECT_EQ(s[9].file, "out.png");
   EXPECT_TRUE(sections[1].empty());
   EXPECT_EQ(sections[2][0].keys, (std::vector<int>{0x82, 0x81}));
+}
+
+TEST(ScriptParse, PadButtonsAreTheKeysTheyStandFor) {
+  struct Case {
+    const char* line;
+    std::vector<int> keys;
+  } cases[] = {
+      {"pad up", {0, 72}},    {"pad down", {0, 80}},  {"pad left", {0, 75}},
+      {"pad right", {0, 77}}, {"pad a", {13}},        {"pad b", {27}},
+      {"pad start", {0, 93}}, {"pad back", {0, 155}}, {"pad a  # A is Enter", {13}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptSection> sections;
+    int badLine = 0;
+    ASSERT_TRUE(ParseInputScript(std::string(c.line) + "\n", sections, badLine)) << c.line;
+    ASSERT_EQ(sections[0].size(), 1u) << c.line;
+    EXPECT_EQ(sections[0][0].kind, ScriptCommand::Keys) << c.line;
+    EXPECT_EQ(sections[0][0].keys, c.keys) << c.line;
+  }
 }
 
 TEST(ScriptBackend, EachPollAppliesOneCommand) {

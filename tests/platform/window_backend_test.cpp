@@ -146,8 +146,138 @@ TEST_F(WindowBackendTest, KeysComeInDosCodes) {
        {KeyDown(SDL_SCANCODE_UP, SDLK_UP), KeyDown(SDL_SCANCODE_UP, SDLK_UP)},
        {0, 72, 0, 72}},
       {"Alt+Enter is the window's own", {KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)}, {}},
+      {"the Menu key is Shift+F10", {KeyDown(SDL_SCANCODE_APPLICATION, SDLK_APPLICATION)}, {0, 93}},
+      {"Shift+F10", {KeyDown(SDL_SCANCODE_F10, SDLK_F10, KMOD_LSHIFT)}, {0, 93}},
+      {"Shift+F1", {KeyDown(SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT)}, {0, 84}},
+      {"F2", {KeyDown(SDL_SCANCODE_F2, SDLK_F2)}, {0, 60}},
+      {"Alt+Left, the way back", {KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LALT)}, {0, 155}},
   };
   for (const Case& c : cases) EXPECT_EQ(KeysAfter(c.events), c.keys) << c.what;
+}
+
+SDL_Event PadButton(Uint8 button, bool down = true) {
+  SDL_Event e{};
+  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.button = button;
+  e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+SDL_Event PadAxis(Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+TEST_F(WindowBackendTest, APadsPressesComeAsTheKeysTheyStandFor) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    std::vector<int> keys;
+  } cases[] = {
+      {"d-pad up",
+       {PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP), PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, false)},
+       {0, 72}},
+      {"d-pad down",
+       {PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+        PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false)},
+       {0, 80}},
+      {"d-pad left",
+       {PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+        PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false)},
+       {0, 75}},
+      {"d-pad right",
+       {PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+        PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false)},
+       {0, 77}},
+      {"A is Enter", {PadButton(SDL_CONTROLLER_BUTTON_A)}, {13}},
+      {"B is Esc", {PadButton(SDL_CONTROLLER_BUTTON_B)}, {27}},
+      {"Start is Shift+F10", {PadButton(SDL_CONTROLLER_BUTTON_START)}, {0, 93}},
+      {"Back is Alt+Left", {PadButton(SDL_CONTROLLER_BUTTON_BACK)}, {0, 155}},
+      {"a release gives nothing", {PadButton(SDL_CONTROLLER_BUTTON_A, false)}, {}},
+      {"other buttons give nothing", {PadButton(SDL_CONTROLLER_BUTTON_X)}, {}},
+      {"the stick pushed right",
+       {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0)},
+       {0, 77}},
+      {"the stick pushed up",
+       {PadAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000), PadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0)},
+       {0, 72}},
+      {"inside the dead zone nothing",
+       {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 9000), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0)},
+       {}},
+      {"a stick held near its edge gives one step",
+       {PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 17000), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 15000),
+        PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 17000), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0)},
+       {0, 77}},
+      {"the right stick moves nothing",
+       {PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 30000), PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0)},
+       {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeysAfter(c.events), c.keys) << c.what;
+}
+
+// A direction held on the d-pad or the stick goes on stepping as a held key does; a button
+// pressed once gives one key.
+TEST_F(WindowBackendTest, AHeldPadDirectionRepeats) {
+  struct Case {
+    const char* what;
+    SDL_Event press;
+    std::vector<int> step;
+  } cases[] = {
+      {"d-pad", PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN), {0, 80}},
+      {"stick", PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -30000), {0, 75}},
+  };
+  for (const Case& c : cases) {
+    state_.keys.clear();
+    Push({c.press});
+    // Three steps come within the repeat delay and two intervals; the bound is generous.
+    const Uint64 giveUp = SDL_GetTicks64() + 5000;
+    while (state_.keys.size() < 3 * c.step.size() && SDL_GetTicks64() < giveUp)
+      backend_->Poll(state_);
+    std::vector<int> three;
+    for (int i = 0; i < 3; ++i) three.insert(three.end(), c.step.begin(), c.step.end());
+    EXPECT_EQ(std::vector<int>(state_.keys.begin(),
+                               state_.keys.begin() + std::min(state_.keys.size(), three.size())),
+              three)
+        << c.what;
+    // Let go, it stops.
+    Push(
+        {PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false), PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0)});
+    backend_->Poll(state_);
+  }
+}
+
+// A pad plugged in while the window is open is taken at once, and one unplugged goes.
+TEST_F(WindowBackendTest, APadPluggedInLaterDrivesTheProgram) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  // The window takes the pad in with the event that announces it.
+  for (int i = 0; i < 5; ++i) backend_->Poll(state_);
+  auto press = [&](SDL_GameControllerButton b) {
+    state_.keys.clear();
+    SDL_JoystickSetVirtualButton(pad, b, SDL_PRESSED);
+    for (int i = 0; i < 20 && state_.keys.empty(); ++i) backend_->Poll(state_);
+    SDL_JoystickSetVirtualButton(pad, b, SDL_RELEASED);
+    backend_->Poll(state_);
+    return std::vector<int>(state_.keys.begin(), state_.keys.end());
+  };
+  EXPECT_EQ(press(SDL_CONTROLLER_BUTTON_A), std::vector<int>{13});
+  EXPECT_EQ(press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), (std::vector<int>{0, 77}));
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  backend_->Poll(state_);
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
 }
 
 TEST_F(WindowBackendTest, AQuickClickIsSeenAsAPressThenAReleaseInOrder) {

@@ -396,21 +396,23 @@ TEST(FilePickers, ALetterShowsTheFirstPageHoldingANameThatStartsWithIt) {
   const std::string m = p.Snap("m.png"), a = p.Snap("a.png"), q = p.Snap("q.png"),
                     files = p.Snap("files.png");
   const std::string jump = tree.Dos("jump");
-  auto r = p.Run(ToDriveList() + WalkTo(jump) + "key m\nwait 60\n" + Snap(m) + "key A\nwait 60\n" +
-                 Snap(a) + "key q\nwait 200\n" + Snap(q) + MenuItem(20, 1) + "key P\nwait 60\n" +
-                 Snap(files) + MenuItem(20, 5) + kNoParamsDone);
+  // Letters a second apart each begin a name of their own.
+  auto r = p.Run(ToDriveList() + WalkTo(jump) + "key m\nwait 1100\n" + Snap(m) +
+                 "key A\nwait 1100\n" + Snap(a) + "key q\nwait 1100\n" + Snap(q) + MenuItem(20, 1) +
+                 "key P\nwait 60\n" + Snap(files) + MenuItem(20, 5) + kNoParamsDone);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   std::vector<std::string> second = Numbered("a", 17, 20);
   for (const std::string& d : Numbered("m", 1, 12)) second.push_back(d);
-  EXPECT_TRUE(ShowsMenu(harness::LoadPng(m), DirectoryLines(jump, second)));
-  EXPECT_TRUE(ShowsMenu(harness::LoadPng(a), DirectoryLines(jump, Numbered("a", 1, 16))));
+  // The first name that starts with the letter is marked, m01 after a17..a20.
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(m), DirectoryLines(jump, second), 9));
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(a), DirectoryLines(jump, Numbered("a", 1, 16)), 5));
   EXPECT_TRUE(ShowsMenu(harness::LoadPng(q), DirectoryLines(jump, Numbered("a", 1, 16))))
       << "no name starts with q: the page stays";
   const std::string beeps = p.File("input.script.beeps");
   EXPECT_EQ(beeps.find("beep 440 60\n"), beeps.size() - 12) << "one short beep says so: " << beeps;
   std::vector<std::string> secondFiles = {"f19", "f20"};
   for (const std::string& f : Numbered("p", 1, 16)) secondFiles.push_back(f);
-  EXPECT_TRUE(ShowsMenu(harness::LoadPng(files), FileLines(secondFiles)));
+  EXPECT_TRUE(ShowsMenu(harness::LoadPng(files), FileLines(secondFiles), 5));
   ExpectProgram(p, jump + "\\p01");
 }
 
@@ -431,4 +433,33 @@ TEST(FilePickers, FoldersMadeBesideTheWayMeanwhileMoveNothing) {
   for (const fs::path& d : made) fs::remove(d);
   EXPECT_EQ(r.exitCode, 98) << r.err;
   ExpectProgram(p, tree.Dos("deep\\inner\\tool"));
+}
+
+TEST(FilePickers, LettersTypedQuicklyJumpToTheFirstNameStartingWithThemAll) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    int items, item;  // the menu's items after the jump, and the one to click (0: none)
+    const char* chosen;
+  } cases[] = {
+      // Page 1 holds pa01..pa18; page 2 pa19, pa20, pb01...
+      {"p and b at once", "key pb\nwait 60\n", 7, 5, "pb01"},
+      {"p and b quickly", "key p\nwait 300\nkey b\nwait 60\n", 7, 5, "pb01"},
+      // The name found is marked: Enter chooses it.
+      {"p, b, Enter", "key pb\nwait 60\ncode 13\nwait 60\n", 0, 0, "pb01"},
+      {"pa1, Enter", "key pa1\nwait 60\ncode 13\nwait 60\n", 0, 0, "pa10"},
+      // A pause between them makes b a name of its own, which nothing starts with.
+      {"p, a pause, b", "key p\nwait 1100\nkey b\nwait 60\n", 20, 5, "pa03"},
+  };
+  for (const Case& c : cases) {
+    PickerTree tree;
+    for (const std::string& f : Numbered("pa", 1, 20)) tree.File("typed/" + f);
+    for (const std::string& f : Numbered("pb", 1, 3)) tree.File("typed/" + f);
+    Program p(WithStandard({Target()}));
+    const std::string dir = tree.Dos("typed");
+    auto r = p.Run(ToDriveList() + WalkTo(dir) + MenuItem(4, 1) + c.typed +
+                   (c.items > 0 ? MenuItem(c.items, c.item) : "") + kNoParamsDone);
+    EXPECT_EQ(r.exitCode, 98) << c.what << r.err;
+    ExpectProgram(p, dir + "\\" + c.chosen);
+  }
 }

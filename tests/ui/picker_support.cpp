@@ -157,10 +157,14 @@ void PickerTree::File(const std::string& relative, const std::string& bytes) con
   harness::WriteFile(*this / relative, bytes);
 }
 
-bool ShowsMenu(const harness::Image& snap, const std::vector<std::string>& lines) {
+bool ShowsMenu(const harness::Image& snap, const std::vector<std::string>& lines, int marked) {
   if (snap.width != kScreenWidthPx || snap.height != kScreenHeightPx) return false;
-  // The click at the corner misses the menu, which returns at once.
-  harness::StartHeadlessGraphics("click 0 0\n");
+  // Downs mark the item, the menu is taken as it waits, and the click at the corner misses
+  // it, which returns at once.
+  harness::TempDir dir;
+  std::string script;
+  for (int i = 0; i < marked; ++i) script += "ext 80\n";
+  harness::StartHeadlessGraphics(script + "wait 10\nsnap " + (dir / "menu.png") + "\nclick 0 0\n");
   const int n = static_cast<int>(lines.size()) - 1;
   int w = 0;
   for (int i = 0; i <= n; ++i) {
@@ -168,17 +172,14 @@ bool ShowsMenu(const harness::Image& snap, const std::vector<std::string>& lines
     w = std::max(w, VirtualTextWidth(lines[i], 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1) + 10);
   }
   ShowMenu(-1, -1, n, 0, 14);
-  const int x = 500 - w / 2, y = MenuTop(n);
-  const uint8_t* fb = Framebuffer();
-  bool same = true;
-  for (int py = ToScreenY(y) + 2; same && py <= ToScreenY(y + 40 * n + 80) - 2; ++py)
-    for (int px = std::max(ToScreenX(x) + 2, 0); px <= std::min(ToScreenX(x + w) - 2, 639); ++px)
-      if (snap.at(px, py) != harness::Colour(fb[py * kScreenWidthPx + px])) {
-        same = false;
-        break;
-      }
   CloseGraph();
-  return same;
+  const harness::Image drawn = harness::LoadPng(dir / "menu.png");
+  if (drawn.width != kScreenWidthPx) return false;
+  const int x = 500 - w / 2, y = MenuTop(n);
+  for (int py = ToScreenY(y) + 2; py <= ToScreenY(y + 40 * n + 80) - 2; ++py)
+    for (int px = std::max(ToScreenX(x) + 2, 0); px <= std::min(ToScreenX(x + w) - 2, 639); ++px)
+      if (snap.at(px, py) != drawn.at(px, py)) return false;
+  return true;
 }
 
 bool MenuFaceSpan(const harness::Image& snap, int& left, int& right) {

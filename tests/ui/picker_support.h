@@ -55,8 +55,9 @@ class PickerTree {
 };
 
 // Whether the snapshot shows, inside the face of a centred menu over the lines (title and
-// items), the same pixels as that menu drawn here in the default menu colours.
-bool ShowsMenu(const harness::Image& snap, const std::vector<std::string>& lines);
+// items), the same pixels as that menu drawn here in the default menu colours, with the item
+// marked (0 for none) marked as the keys mark it.
+bool ShowsMenu(const harness::Image& snap, const std::vector<std::string>& lines, int marked = 0);
 // The first and last pixel of the default menu face colour (with its lit bevel) along the
 // middle row of the snapshot, where every centred menu lies; false when there is none.
 bool MenuFaceSpan(const harness::Image& snap, int& left, int& right);
