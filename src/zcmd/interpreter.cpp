@@ -13,6 +13,7 @@
 #include "platform/dos_case.h"
 #include "zcmd/chain.h"
 #include "zcmd/child_programs.h"
+#include "zcmd/choice_command.h"
 #include "zcmd/console.h"
 #include "zcmd/dir_command.h"
 #include "zcmd/exec.h"
@@ -191,6 +192,7 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     if (name == "DATE") return DateCommand(in, rest);
     if (name == "TIME") return TimeCommand(in, rest);
     if (name == "FOR") return ForCommand(in, rest);
+    if (name == "CHOICE") return ChoiceCommand(in, rest);
   }
 
   std::vector<std::string> argv = {cw.word};
