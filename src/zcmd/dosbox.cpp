@@ -235,7 +235,9 @@ static bool PrepareDosbox(const std::string& hostPath, const std::string& name,
   _exit(126);
 }
 
-int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail) {
+int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail,
+                  bool& failed) {
+  failed = true;
   std::vector<std::string> argv;
   std::string levelFolder;
   if (!PrepareDosbox(hostPath, name, tail, levelFolder, argv)) return 1;
@@ -249,11 +251,13 @@ int RunDosProgram(const std::string& hostPath, const std::string& name, const st
   int status = WaitChild(pid);
   int level = levelFolder.empty() ? -1 : ReadLevel(levelFolder);
   RemoveLevelFolder(levelFolder);
+  failed = level < 0 && status != 0;
   return level >= 0 ? level : status;
 }
 
 void ExecDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail) {
-  _exit(RunDosProgram(hostPath, name, tail));
+  bool failed = false;
+  _exit(RunDosProgram(hostPath, name, tail, failed));
 }
 
 }  // namespace zcmd

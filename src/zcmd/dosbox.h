@@ -31,10 +31,11 @@ std::string FindDosbox();
 
 // Runs the DOS program in DOSBox and waits: the ERRORLEVEL the program ended with (DOSBox's
 // own status when that could not be learnt), or 1 with the reason written when it cannot be
-// run. A private temporary folder (in TMPDIR, else /tmp) holds LEVEL.BAT and LEVEL while
-// DOSBox runs and is removed afterwards. name is the program as the command named it, tail what
-// followed the name.
-int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail);
+// run. failed tells that it did not run or DOSBox failed, not what the program's code was:
+// its messages were on DOSBox's screen, which is gone. A private temporary folder (in TMPDIR,
+// else /tmp) holds LEVEL.BAT and LEVEL while DOSBox runs and is removed afterwards.
+int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail,
+                  bool& failed);
 // The same in a child that ends with that status (a command of a pipeline).
 [[noreturn]] void ExecDosProgram(const std::string& hostPath, const std::string& name,
                                  const std::string& tail);

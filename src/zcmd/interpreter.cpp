@@ -226,8 +226,7 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     return StartBatch(in, std::move(batch), cw.word, rest, call);
   }
   if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
-  in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine);
-  in.lastFailed = in.errorLevel != 0;
+  in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine, in.lastFailed);
 }
 
 // "call" and "if" lead to the command after them. They are taken off in a loop rather than by

@@ -105,8 +105,8 @@ std::string ExitWith(unsigned char level) {
 }
 
 // DOSBox ends with 0 whatever its program did; zcmd learns the program's own exit code, so that
-// IF ERRORLEVEL, a pipeline's status and zcmd /c's see it. The folder it learns it in is gone
-// afterwards.
+// IF ERRORLEVEL, a pipeline's status and zcmd /c's see it, while it does not count as a failure.
+// The folder it learns it in is gone afterwards.
 TEST(DosPrograms, TheProgramsExitCodeBecomesErrorlevel) {
   if (!HaveDosbox()) GTEST_SKIP() << "dosbox is not installed";
   const struct {
@@ -120,7 +120,9 @@ TEST(DosPrograms, TheProgramsExitCodeBecomesErrorlevel) {
     harness::TempDir tmp;
     fs::create_directories(dir / "prog");
     harness::WriteFile(dir / "prog/ends.com", ExitWith(c.code));
-    std::string batch = "@echo off\r\nprog\\ends\r\n";
+    // failpause, after a button's program in tmp.bat, keeps a failed program's messages on the
+    // terminal; a DOS program's own were on DOSBox's screen, whatever its exit code.
+    std::string batch = "@echo off\r\nprog\\ends\r\nfailpause\r\n";
     for (const char* n : {"0", "1", "4", "5", "6", "254", "255"})
       batch += std::string("if errorlevel ") + n + " set level=" + n + "\r\n";
     harness::WriteFile(dir / "t.bat", batch + "echo %level%>level.txt\r\n");
@@ -129,6 +131,7 @@ TEST(DosPrograms, TheProgramsExitCodeBecomesErrorlevel) {
     auto r = zcmdtest::RunLine(dir.path(), "t.bat", "", env);
     EXPECT_EQ(harness::ReadFile(dir / "level.txt"), std::string(c.level) + "\r\n")
         << r.out << r.err;
+    EXPECT_EQ(r.out.find("Press any key"), std::string::npos) << r.out;
     r = zcmdtest::RunLine(dir.path(), "prog\\ends", "", env);
     EXPECT_EQ(r.exitCode, c.code) << r.out << r.err;
     r = zcmdtest::RunLine(dir.path(), "echo x | prog\\ends", "", env);
