@@ -15,12 +15,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // After the CHOICE line the batch file writes the highest level of 0, 1, 2, 3 and 255 that
-// IF ERRORLEVEL holds for into level.txt.
-std::string BatchWith(const std::string& choiceLine) {
+// IF ERRORLEVEL holds for into the file.
+std::string BatchWith(const std::string& choiceLine, const std::string& file = "level.txt") {
   std::string text = "@echo off\r\n" + choiceLine + "\r\n";
   for (const char* n : {"0", "1", "2", "3", "255"})
     text += std::string("if errorlevel ") + n + " set level=" + n + "\r\n";
-  return text + "echo %level%>level.txt\r\nset level=\r\n";
+  return text + "echo %level%>" + file + "\r\nset level=\r\n";
 }
 
 struct ChoiceCase {
@@ -110,10 +110,13 @@ TEST(Choice, TheTimeRunsOutWhileNoKeyComes) {
 }
 
 // On a terminal a single key answers, without Enter and without the terminal's own echo; a
-// Ctrl+C asks whether to end the batch file, and N goes on with ERRORLEVEL 0.
-TEST(Choice, KeysFromTheTerminalAndCtrlC) {
+// Ctrl+C asks whether to end the batch file, and N goes on with ERRORLEVEL 0; without a key the
+// time runs out.
+TEST(Choice, KeysFromTheTerminalCtrlCAndTheTime) {
   harness::TempDir dir;
-  harness::WriteFile(dir / "t.bat", BatchWith("choice /c:ab First") + BatchWith("choice Second") +
+  harness::WriteFile(dir / "t.bat", BatchWith("choice /c:ab First", "first.txt") +
+                                        BatchWith("choice Second", "second.txt") +
+                                        BatchWith("choice /t:n,1 Third", "third.txt") +
                                         "echo done\r\n");
   terminal::PtyRun run;
   ASSERT_TRUE(run.Start(ZCMD_PATH, {"/c", "t.bat"}, dir.path(), {}));
@@ -121,16 +124,18 @@ TEST(Choice, KeysFromTheTerminalAndCtrlC) {
   ASSERT_TRUE(run.WaitUntilReadingInput(10000)) << run.output();
   run.Type("b");
   ASSERT_TRUE(run.WaitForOutput("Second [Y,N]?", 10000)) << run.output();
-  EXPECT_EQ(harness::ReadFile(dir / "level.txt"), "2\r\n");
   ASSERT_TRUE(run.WaitUntilReadingInput(10000)) << run.output();
   run.Type("\x03");
   ASSERT_TRUE(run.WaitForOutput("Terminate batch job (Y/N)? ", 10000)) << run.output();
   ASSERT_TRUE(run.WaitUntilReadingInput(10000)) << run.output();
   run.Type("n");
-  ASSERT_TRUE(run.Wait(10000)) << run.output();
+  ASSERT_TRUE(run.Wait(20000)) << run.output();
   EXPECT_EQ(run.output(),
-            "First [A,B]?B\r\nSecond [Y,N]?\r\nTerminate batch job (Y/N)? N\r\ndone\r\n");
-  EXPECT_EQ(harness::ReadFile(dir / "level.txt"), "0\r\n");
+            "First [A,B]?B\r\nSecond [Y,N]?\r\nTerminate batch job (Y/N)? N\r\n"
+            "Third [Y,N]?N\r\ndone\r\n");
+  EXPECT_EQ(harness::ReadFile(dir / "first.txt"), "2\r\n");
+  EXPECT_EQ(harness::ReadFile(dir / "second.txt"), "0\r\n");
+  EXPECT_EQ(harness::ReadFile(dir / "third.txt"), "2\r\n");
 }
 
 }  // namespace
