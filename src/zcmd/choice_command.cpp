@@ -48,12 +48,6 @@ static bool ParseTimeout(const std::string& value, ChoiceRequest& request) {
   return true;
 }
 
-static std::string UpperKeys(const std::string& keys) {
-  std::string up = keys;
-  for (char& c : up) c = UpperAscii(c);
-  return up;
-}
-
 bool ParseChoice(const std::string& args, ChoiceRequest& request, std::string& error) {
   size_t textStart = std::string::npos, textEnd = 0;
   bool textClosed = false;
@@ -109,7 +103,7 @@ bool ParseChoice(const std::string& args, ChoiceRequest& request, std::string& e
       request.text = request.text.substr(1, request.text.size() - 2);
   }
   if (!request.caseSensitive) {
-    request.keys = UpperKeys(request.keys);
+    request.keys = UpperCase(request.keys);
     request.timeoutKey = UpperAscii(request.timeoutKey);
   }
   if (request.timed && request.keys.find(request.timeoutKey) == std::string::npos) {
