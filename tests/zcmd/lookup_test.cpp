@@ -55,7 +55,9 @@ TEST(ZcmdLookup, EachFolderIsReadOnceWhileItStandsAndAgainWhenItChanges) {
   for (const auto& folder : {a, b, c, dir / "new", dir / "run"}) SetBack(folder);
   auto r = harness::Run(kStrace,
                         {"-f", "-e", "trace=openat", "-o", dir / "log", ZCMD_PATH, "/c", "t.bat"},
-                        dir / "run", {"PATH=" + a + ":" + b + ":" + c});
+                        dir / "run",
+                        // The leak check of a sanitizer build cannot run under ptrace.
+                        {"PATH=" + a + ":" + b + ":" + c, "ASAN_OPTIONS=detect_leaks=0"});
   // Each lookup finds what is there at that moment: the program plant made a moment before,
   // and the Tool of the folder put in c's place.
   EXPECT_EQ(r.out, "tool ran\ntool ran\nplanted\ntool ran\nnew c ran\n");
