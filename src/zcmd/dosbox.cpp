@@ -130,9 +130,10 @@ std::string FindDosbox() {
   return "";
 }
 
-// A host path that DOSBox's MOUNT takes as it is, with no quoting.
+// A host path that DOSBox's MOUNT takes as it is, with no quoting, and short: DOSBox aborts on
+// a MOUNT of a path of some 250 characters.
 static bool PlainHostPath(const std::string& path) {
-  if (path.empty() || path[0] != '/' || path.size() > 200) return false;
+  if (path.empty() || path[0] != '/' || path.size() > 100) return false;
   for (char c : path)
     if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("/_.-", c) == nullptr)
       return false;
