@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_spawn.h"
 #include "support/harness.h"
@@ -59,6 +61,9 @@ struct PathFolders {
   }
 };
 
+// The fastest of the repetitions, which other work on the machine slows the least.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 PathFolders& Folders() {
   static PathFolders folders;
   return folders;
@@ -70,7 +75,10 @@ void BM_ZcmdHundredExternalCommands(benchmark::State& state) {
     if (bench::RunQuietly(f.root.path(), {ZcmdPath(), "/c", "t.bat"}, {"PATH=" + f.path}) != 0)
       state.SkipWithError("zcmd failed");
 }
-BENCHMARK(BM_ZcmdHundredExternalCommands)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZcmdHundredExternalCommands)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
 
 void BM_DashHundredExternalCommands(benchmark::State& state) {
   PathFolders& f = Folders();
@@ -78,6 +86,9 @@ void BM_DashHundredExternalCommands(benchmark::State& state) {
     if (bench::RunQuietly(f.root.path(), {"/bin/dash", "t.sh"}, {"PATH=" + f.path}) != 0)
       state.SkipWithError("dash failed");
 }
-BENCHMARK(BM_DashHundredExternalCommands)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DashHundredExternalCommands)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
