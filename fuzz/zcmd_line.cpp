@@ -1,7 +1,9 @@
 // zcmd's reading of a batch file, from disk and taken into memory, and of each of its lines: the
 // lines are those DOS text holds, % expansion leaves a line without % alone and grows it only by
 // what it puts in, a pipeline splits only at operators outside quotes, and the command word and
-// the arguments keep every character but the blanks and quotes that separate and group them.
+// the arguments keep every character but the blanks and quotes that separate and group them;
+// what CHOICE takes from a line is a set of keys its time-out key belongs to, and a text the
+// line holds.
 
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@
 #include "fuzz_support.h"
 #include "platform/dos.h"
 #include "zcmd/batch.h"
+#include "zcmd/choice_command.h"
 #include "zcmd/parse.h"
 
 namespace {
@@ -62,6 +65,21 @@ bool OperatorOutsideQuotes(const std::string& text) {
   return false;
 }
 
+void CheckChoice(const std::string& tail) {
+  ChoiceRequest request;
+  std::string error;
+  if (!ParseChoice(tail, request, error)) {
+    FUZZ_CHECK(error.rfind("CHOICE: ", 0) == 0 && error.back() == '\n');
+    return;
+  }
+  FUZZ_CHECK(error.empty());
+  FUZZ_CHECK(!request.keys.empty());
+  FUZZ_CHECK(!request.timed || request.keys.find(request.timeoutKey) != std::string::npos);
+  FUZZ_CHECK(request.seconds >= 0 && request.seconds <= 99);
+  FUZZ_CHECK(tail.find(request.text) != std::string::npos ||
+             tail.find("\"" + request.text + "\"") != std::string::npos);
+}
+
 void CheckCommand(const std::string& text) {
   const CommandWord cw = FirstWord(text);
   FUZZ_CHECK(cw.end <= text.size());
@@ -88,6 +106,7 @@ void CheckCommand(const std::string& text) {
     FUZZ_CHECK(Concat(args) == Joined(rest, false));
   }
   FUZZ_CHECK(Concat(SplitBatchParams(rest)) == Joined(rest, true));
+  CheckChoice(rest);
 }
 
 void CheckLine(const std::string& line, size_t shift) {

@@ -14,7 +14,9 @@ const char* const kInternalCommands[] = {
     "PROMPT", "RD", "REM", "REN", "RENAME", "RMDIR", "SET", "SHIFT", "TIME", "TRUENAME", "TYPE",
     "VER", "VERIFY", "VOL",
     // zcmd's own, which the chain's tmp.bat uses
-    "TYPED", "FAILPAUSE"};
+    "TYPED", "FAILPAUSE",
+    // a program in DOS, carried out by zcmd itself
+    "CHOICE"};
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -1,9 +1,11 @@
 #include "zcmd/console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "zcmd/parse.h"
 
@@ -116,6 +118,88 @@ int ReadKey() {
       break;
   }
   return line.empty() ? '\r' : static_cast<unsigned char>(line[0]);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, -1 without one.
+static int Left(bool timed, Clock::time_point deadline) {
+  if (!timed) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Polls standard input until it can be read (kKey), the time is up or Ctrl+C comes. With
+// readable false nothing is polled: the time passes alone.
+static KeyWait WaitUntil(bool timed, Clock::time_point deadline, bool readable) {
+  for (;;) {
+    int wait = Left(timed, deadline);
+    if (wait == 0) return KeyWait::kTimeout;
+    pollfd fd = {0, POLLIN, 0};
+    int n = poll(&fd, readable ? 1 : 0, wait);
+    if (n > 0) return KeyWait::kKey;
+    if (n == 0) return KeyWait::kTimeout;
+    if (errno != EINTR) return KeyWait::kEnd;
+    if (gInterrupted) return KeyWait::kInterrupted;
+  }
+}
+
+static KeyWait ReadOneByte(unsigned char& key) {
+  for (;;) {
+    ssize_t n = read(0, &key, 1);
+    if (n == 1) return KeyWait::kKey;
+    if (n < 0 && errno == EINTR) {
+      if (gInterrupted) return KeyWait::kInterrupted;
+      continue;
+    }
+    return KeyWait::kEnd;
+  }
+}
+
+// One key within the time; input that ends before it leaves the time to run out. Without a
+// time the read itself waits, so that nothing but the read stands between the key and us.
+static KeyWait WaitAndRead(int timeoutMs, unsigned char& key) {
+  if (timeoutMs < 0) return ReadOneByte(key);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  KeyWait w = WaitUntil(true, deadline, true);
+  if (w == KeyWait::kKey) w = ReadOneByte(key);
+  if (w == KeyWait::kEnd) w = WaitUntil(true, deadline, false);
+  return w;
+}
+
+// The terminal's settings while BeginKeys has it read single keys.
+static bool gKeysRaw = false;
+static termios gCooked;
+
+void BeginKeys() {
+  if (gKeysRaw || !isatty(0) || tcgetattr(0, &gCooked) != 0) return;
+  termios raw = gCooked;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  gKeysRaw = tcsetattr(0, TCSANOW, &raw) == 0;
+}
+
+void EndKeys() {
+  if (!gKeysRaw) return;
+  tcsetattr(0, TCSANOW, &gCooked);
+  gKeysRaw = false;
+}
+
+KeyWait WaitForKey(int timeoutMs, unsigned char& key) {
+  KeyWait w = WaitAndRead(timeoutMs, key);
+  termios raw;
+  if (w == KeyWait::kKey && gKeysRaw && tcgetattr(0, &raw) == 0) {
+    // The other bytes of an arrow or function key, already there, belong to this key.
+    raw.c_cc[VMIN] = 0;
+    tcsetattr(0, TCSANOW, &raw);
+    unsigned char rest[16];
+    while (read(0, rest, sizeof rest) > 0) {
+    }
+    raw.c_cc[VMIN] = 1;
+    tcsetattr(0, TCSANOW, &raw);
+  }
+  return w;
 }
 
 bool AskTerminateBatch() {

@@ -34,6 +34,20 @@ LineStatus ReadLine(std::string& line);
 // first character, CR for an empty line). -1 at the end of input; 3 when Ctrl+C interrupted.
 int ReadKey();
 
+// From BeginKeys to EndKeys a terminal on standard input gives single keystrokes without
+// Enter and without echo. Other input is left as it is.
+void BeginKeys();
+void EndKeys();
+
+// What waiting for a key with WaitForKey ended in.
+enum class KeyWait { kKey, kTimeout, kEnd, kInterrupted };
+// Waits for one key for up to timeoutMs (without end when negative): between BeginKeys and
+// EndKeys on a terminal a keystroke (the bytes an arrow or function key sends make one key,
+// its first byte), otherwise the next byte of standard input, so that every byte is a key of
+// its own. kInterrupted at Ctrl+C; kEnd when input has ended, which with a time limit comes
+// as kTimeout once the time is up.
+KeyWait WaitForKey(int timeoutMs, unsigned char& key);
+
 // "Terminate batch job (Y/N)?" until Y or N; the end of input counts as Y.
 bool AskTerminateBatch();
 

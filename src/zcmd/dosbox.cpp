@@ -1,5 +1,7 @@
 #include "zcmd/dosbox.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +67,20 @@ static bool TailPassesUnchanged(const std::string& tail) {
   return true;
 }
 
+std::string LevelBatchFile() {
+  std::string text = "@ECHO OFF\r\n";
+  for (int n = 255; n >= 1; --n)
+    text += "IF ERRORLEVEL " + std::to_string(n) + " GOTO L" + std::to_string(n) + "\r\n";
+  text += "ECHO 0 >Y:\\LEVEL\r\nGOTO END\r\n";
+  for (int n = 255; n >= 1; --n)
+    text +=
+        ":L" + std::to_string(n) + "\r\nECHO " + std::to_string(n) + " >Y:\\LEVEL\r\nGOTO END\r\n";
+  return text + ":END\r\n";
+}
+
 bool DosboxCommands(const std::string& fileName, const std::string& tail,
-                    std::vector<std::string>& commands, std::string& why) {
+                    const std::string& levelFolder, std::vector<std::string>& commands,
+                    std::string& why) {
   if (!IsDosFileName(fileName)) {
     why = "its file name is not a DOS name (up to 8 letters or digits, then .COM or .EXE)";
     return false;
@@ -78,8 +92,14 @@ bool DosboxCommands(const std::string& fileName, const std::string& tail,
   // Output of MOUNT goes to NUL: the program's screen is what the user is to see. The full
   // name C:\NAME.EXT keeps DOSBox from taking a program called DIR.COM for its DIR, and one
   // called @X.COM for an unechoed X.COM.
-  commands = {"mount -u c >nul", "mount c . >nul",
-              "c:", "C:\\" + DoublePercent(fileName) + DoublePercent(tail), "exit"};
+  // Y: is mounted before the program runs, as MOUNT, a program itself, would set ERRORLEVEL.
+  commands = {"mount -u c >nul", "mount c . >nul"};
+  if (!levelFolder.empty())
+    commands.insert(commands.end(), {"mount -u y >nul", "mount y " + levelFolder + " >nul"});
+  commands.push_back("c:");
+  commands.push_back("C:\\" + DoublePercent(fileName) + DoublePercent(tail));
+  if (!levelFolder.empty()) commands.push_back("call y:\\level.bat");
+  commands.push_back("exit");
   return true;
 }
 
@@ -110,12 +130,72 @@ std::string FindDosbox() {
   return "";
 }
 
-// The arguments for DOSBox, or false with the message written.
+// A host path that DOSBox's MOUNT takes as it is, with no quoting, and short: DOSBox aborts on
+// a MOUNT of a path of some 250 characters.
+static bool PlainHostPath(const std::string& path) {
+  if (path.empty() || path[0] != '/' || path.size() > 100) return false;
+  for (char c : path)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("/_.-", c) == nullptr)
+      return false;
+  return true;
+}
+
+// The private folder DOSBox's Y: is, with LEVEL.BAT in it; empty when it cannot be made.
+static std::string MakeLevelFolder() {
+  const char* tmp = getenv("TMPDIR");
+  std::string base = tmp != nullptr && PlainHostPath(tmp) ? tmp : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string pattern = (base == "/" ? "" : base) + "/zcmd-dos-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) return "";
+  std::string batch = LevelBatchFile();
+  int fd = open((pattern + "/LEVEL.BAT").c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written =
+      fd >= 0 && write(fd, batch.data(), batch.size()) == static_cast<ssize_t>(batch.size());
+  if (fd >= 0) close(fd);
+  if (!written) {
+    unlink((pattern + "/LEVEL.BAT").c_str());
+    rmdir(pattern.c_str());
+    return "";
+  }
+  return pattern;
+}
+
+// The number LEVEL.BAT wrote, or -1.
+static int ReadLevel(const std::string& folder) {
+  int fd = open((folder + "/LEVEL").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[8] = {};
+  ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0 || !std::isdigit(static_cast<unsigned char>(text[0]))) return -1;
+  int level = std::atoi(text);
+  return level <= 255 ? level : -1;
+}
+
+// Removes the folder and what DOSBox left in it (a program may write to Y: too).
+static void RemoveLevelFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      if (unlinkat(dirfd(dir), name.c_str(), 0) != 0)
+        unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR);
+    }
+    closedir(dir);
+  }
+  rmdir(folder.c_str());
+}
+
+// The arguments for DOSBox, or false with the message written. levelFolder is made only for a
+// program that runs.
 static bool PrepareDosbox(const std::string& hostPath, const std::string& name,
-                          const std::string& tail, std::vector<std::string>& argv) {
+                          const std::string& tail, std::string& levelFolder,
+                          std::vector<std::string>& argv) {
   std::vector<std::string> commands;
   std::string why;
-  if (!DosboxCommands(BaseName(hostPath), tail, commands, why)) {
+  if (!DosboxCommands(BaseName(hostPath), tail, "", commands, why)) {
     Err(name + " is a DOS program, but " + why + ".\n");
     return false;
   }
@@ -124,6 +204,8 @@ static bool PrepareDosbox(const std::string& hostPath, const std::string& name,
     Err(name + " is a DOS program; install dosbox to run it.\n");
     return false;
   }
+  levelFolder = MakeLevelFolder();
+  DosboxCommands(BaseName(hostPath), tail, levelFolder, commands, why);
   argv = {dosbox};
   for (const auto& c : commands) {
     argv.push_back("-c");
@@ -154,22 +236,29 @@ static bool PrepareDosbox(const std::string& hostPath, const std::string& name,
   _exit(126);
 }
 
-int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail) {
+int RunDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail,
+                  bool& failed) {
+  failed = true;
   std::vector<std::string> argv;
-  if (!PrepareDosbox(hostPath, name, tail, argv)) return 1;
+  std::string levelFolder;
+  if (!PrepareDosbox(hostPath, name, tail, levelFolder, argv)) return 1;
   pid_t pid = fork();
   if (pid < 0) {
     Err(std::string("Cannot start a program: ") + strerror(errno) + "\n");
+    RemoveLevelFolder(levelFolder);
     return 255;
   }
   if (pid == 0) ExecDosbox(hostPath, argv);
-  return WaitChild(pid);
+  int status = WaitChild(pid);
+  int level = levelFolder.empty() ? -1 : ReadLevel(levelFolder);
+  RemoveLevelFolder(levelFolder);
+  failed = level < 0 && status != 0;
+  return level >= 0 ? level : status;
 }
 
 void ExecDosProgram(const std::string& hostPath, const std::string& name, const std::string& tail) {
-  std::vector<std::string> argv;
-  if (!PrepareDosbox(hostPath, name, tail, argv)) _exit(1);
-  ExecDosbox(hostPath, argv);
+  bool failed = false;
+  _exit(RunDosProgram(hostPath, name, tail, failed));
 }
 
 }  // namespace zcmd

@@ -107,9 +107,10 @@ void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>
 }
 
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
-                   const std::string& commandLine) {
+                   const std::string& commandLine, bool& failed) {
   if (IsDosProgram(hostPath))
-    return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
+    return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine), failed);
+  failed = true;
   std::vector<std::string> env = ProgramEnvironment(&commandLine);
   std::vector<std::string> args = argv;
   // Started without copying this process first, as a fork would. (The chain's own shell is
@@ -122,7 +123,9 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
     ReportCannotRun(hostPath, argv, err);
     return 126;
   }
-  return WaitChild(pid);
+  int status = WaitChild(pid);
+  failed = status != 0;
+  return status;
 }
 
 }  // namespace zcmd

@@ -29,8 +29,9 @@ void RestoreStdio(SavedStdio& saved);
                                   const std::string& commandLine);
 // Starts the program in a child and waits for it; a program that cannot be started is
 // reported as ExecHostProgram reports it, with status 126. A DOS program (IsDosProgram) runs
-// in DOSBox instead, in both.
+// in DOSBox instead, in both. failed: the program failed, as a status other than 0 tells of
+// a Linux program, and as RunDosProgram tells of a DOS program.
 int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& argv,
-                   const std::string& commandLine);
+                   const std::string& commandLine, bool& failed);
 
 }  // namespace zcmd

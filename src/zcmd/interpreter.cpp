@@ -13,6 +13,7 @@
 #include "platform/dos_case.h"
 #include "zcmd/chain.h"
 #include "zcmd/child_programs.h"
+#include "zcmd/choice_command.h"
 #include "zcmd/console.h"
 #include "zcmd/dir_command.h"
 #include "zcmd/exec.h"
@@ -210,6 +211,7 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     if (name == "DATE") return DateCommand(in, rest);
     if (name == "TIME") return TimeCommand(in, rest);
     if (name == "FOR") return ForCommand(in, rest);
+    if (name == "CHOICE") return ChoiceCommand(in, rest);
   }
 
   std::vector<std::string> argv = {cw.word};
@@ -243,8 +245,7 @@ static void RunSimpleCommand(Interpreter& in, const std::string& text, bool inCh
     return StartBatch(in, std::move(batch), cw.word, rest, call);
   }
   if (inChild) ExecHostProgram(found.hostPath, argv, commandLine);
-  in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine);
-  in.lastFailed = in.errorLevel != 0;
+  in.errorLevel = RunHostProgram(found.hostPath, argv, commandLine, in.lastFailed);
 }
 
 // "call" and "if" lead to the command after them. They are taken off in a loop rather than by

@@ -24,7 +24,8 @@ struct Interpreter {
   // out as at the prompt).
   bool typed = false;
   // The last command reported an error or was a program that ended with a status other
-  // than 0. Internal commands leave ERRORLEVEL alone, as in DOS; this is what tells.
+  // than 0 (a DOS program: one that could not be run). Internal commands leave ERRORLEVEL
+  // alone, as in DOS; this is what tells.
   bool lastFailed = false;
   bool lineBeforeFailed = false;  // lastFailed as it was when the running line started
   // "Terminate batch job" was answered Y.

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
+#include <unordered_map>
 
 #include "platform/dos.h"
+#include "platform/dos_case.h"
 #include "platform/dos_folder_lock.h"
 #include "zcmd/dos_programs.h"
 #include "zcmd/parse.h"
@@ -65,27 +68,87 @@ static std::vector<std::string> Candidates(const std::string& name) {
   return names;
 }
 
+// A folder's names as read, by their upper-case form, each list sorted so that the choice
+// among names that differ only in case does not depend on the order the file system lists
+// them in. It stands for the folder while the folder is the same one (device and inode) and
+// its modification time is the same.
+struct FolderListing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime = {};
+  // The folder was last changed well before it was read. A change within the same tick of the
+  // file system's clock (or within its coarser time stamps) as the reading would leave the
+  // time as it was, so a listing read so soon after a change is read again the next time.
+  bool settled = false;
+  std::unordered_map<std::string, std::vector<std::string>> names;
+};
+
+// How long before the reading a folder's last change must lie for its listing to stand: more
+// than the coarsest time stamps of the file systems a PATH may lead to (two seconds).
+constexpr time_t kSettledSeconds = 2;
+
+// The folders looked in, by the path they were named by; a lookup stats each of them once.
+static std::unordered_map<std::string, FolderListing>& Listings() {
+  static std::unordered_map<std::string, FolderListing> listings;
+  return listings;
+}
+
+// A PATH that changes again and again must not keep every folder it ever named.
+constexpr size_t kMaxListings = 256;
+
+static bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The listing of the folder, read again unless the one kept still stands; null when the folder
+// cannot be read (though its files may still be reached by their names).
+static const FolderListing* Listing(const std::string& folder, const struct stat& st) {
+  auto& listings = Listings();
+  auto kept = listings.find(folder);
+  if (kept != listings.end() && kept->second.settled && kept->second.dev == st.st_dev &&
+      kept->second.ino == st.st_ino && SameTime(kept->second.mtime, st.st_mtim))
+    return &kept->second;
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (kept != listings.end()) listings.erase(kept);
+    return nullptr;
+  }
+  FolderListing listing;
+  listing.dev = st.st_dev;
+  listing.ino = st.st_ino;
+  listing.mtime = st.st_mtim;
+  listing.settled = st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec;
+  while (dirent* e = readdir(dir)) listing.names[UpperCase(e->d_name)].push_back(e->d_name);
+  closedir(dir);
+  for (auto& [folded, names] : listing.names) std::sort(names.begin(), names.end());
+  if (kept == listings.end() && listings.size() >= kMaxListings) listings.clear();
+  FolderListing& stored = listings[folder];
+  stored = std::move(listing);
+  return &stored;
+}
+
 // For each candidate name: the exact spelling, then the entries of the folder that equal it
-// without regard to case, sorted so the choice does not depend on the order the file system
-// lists them in.
+// without regard to case. A name of which the folder holds no spelling at all is not there.
 static bool FindInFolder(const std::string& folder, const std::string& name, FoundCommand& found,
                          const SkippedFiles& skip) {
   std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  std::vector<std::string> names = Candidates(name);
-  std::vector<std::vector<std::string>> matches(names.size());
-  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      std::string entry = e->d_name;
-      for (size_t k = 0; k < names.size(); ++k)
-        if (entry != names[k] && EqualsIgnoreCase(entry, names[k])) matches[k].push_back(entry);
+  std::string path = folder.empty() ? "." : folder;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const FolderListing* listing = Listing(path, st);
+  for (const std::string& candidate : Candidates(name)) {
+    const std::vector<std::string>* spellings = nullptr;
+    if (listing != nullptr) {
+      auto it = listing->names.find(UpperCase(candidate));
+      if (it == listing->names.end()) continue;
+      spellings = &it->second;
     }
-    closedir(dir);
-  }
-  for (size_t k = 0; k < names.size(); ++k) {
-    if (Accept(prefix + names[k], found, skip)) return true;
-    std::sort(matches[k].begin(), matches[k].end());
-    for (const auto& entry : matches[k])
-      if (Accept(prefix + entry, found, skip)) return true;
+    if (Accept(prefix + candidate, found, skip)) return true;
+    if (spellings == nullptr) continue;
+    for (const auto& entry : *spellings)
+      if (entry != candidate && Accept(prefix + entry, found, skip)) return true;
   }
   return false;
 }

@@ -54,6 +54,7 @@ TEST(BatchWords, OrdinaryNamesStayAsTheyAreAndOthersAreQuoted) {
       // zcmd's own commands of tmp.bat.
       {"typed", "\"typed\""},
       {"FailPause.sh", "\"FailPause.sh\""},
+      {"Choice", "\"Choice\""},
   };
   for (const Case& c : cases) EXPECT_EQ(CommandNameWord(c.name), c.word) << c.name;
 

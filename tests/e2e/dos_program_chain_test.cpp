@@ -98,6 +98,30 @@ TEST(DosChain, ABatchFileNamingADosProgramRunsItInDosbox) {
   EXPECT_EQ(c.Ran(), " from batch") << r.out << r.err;
 }
 
+// A batch button's file sees the exit code of its DOS program; a program button's DOS program
+// that ends with one comes back to the shell without waiting for a key, its messages having
+// been on DOSBox's screen.
+TEST(DosChain, ADosProgramsExitCodeReachesTheBatchFileAndNoKeyIsWaitedFor) {
+  if (!dosboxtest::HaveDosbox()) GTEST_SKIP() << "dosbox is not installed";
+  DosChain c;
+  const unsigned char exit5[] = {0xB8, 0x05, 0x4C, 0xCD, 0x21};  // INT 21h AH=4Ch AL=5
+  harness::WriteFile(c.games + "/EXIT5.COM", std::string(reinterpret_cast<const char*>(exit5), 5));
+  harness::WriteFile(c.data / "dos.bat", "@echo off\r\n" + c.dosGames +
+                                             "\\exit5\r\nif errorlevel 6 goto more\r\n"
+                                             "if errorlevel 5 echo five>five.txt\r\n:more\r\n"
+                                             "zplx\r\n");
+  c.Screen(Button("batch", 300, 400, 500, 500, "Dos", 2, 15, "dos.bat"));
+  auto r = c.Run(harness::ClickAt(350, 450));
+  c.ExpectBack(r);
+  EXPECT_EQ(harness::ReadFile(c.data / "five.txt"), "five\r\n") << r.out << r.err;
+
+  fs::remove(c.scratch / "back.png");
+  c.Screen(Button("program", 300, 400, 500, 500, "Exit5", 2, 15, c.dosGames + "\\EXIT5.COM"));
+  r = c.Run(harness::ClickAt(350, 450));
+  c.ExpectBack(r);
+  EXPECT_EQ((r.out + r.err).find("Press any key"), std::string::npos) << r.out << r.err;
+}
+
 TEST(DosChain, ACommandTypedAtThePromptRunsTheDosProgramInDosbox) {
   if (!dosboxtest::HaveDosbox()) GTEST_SKIP() << "dosbox is not installed";
   DosChain c;

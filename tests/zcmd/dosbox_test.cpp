@@ -98,6 +98,51 @@ TEST(DosPrograms, TheUsersDosboxSettingsAreUsedAndTheProgramStillGetsItsFolder) 
   EXPECT_TRUE(harness::Exists(dir / "games/MINE.TXT")) << r.out << r.err;
 }
 
+// A .COM program that ends with INT 21h AH=4Ch AL=level.
+std::string ExitWith(unsigned char level) {
+  const unsigned char code[] = {0xB8, level, 0x4C, 0xCD, 0x21};
+  return std::string(reinterpret_cast<const char*>(code), sizeof code);
+}
+
+// DOSBox ends with 0 whatever its program did; zcmd learns the program's own exit code, so that
+// IF ERRORLEVEL, a pipeline's status and zcmd /c's see it, while it does not count as a failure.
+// The folder it learns it in is gone afterwards.
+TEST(DosPrograms, TheProgramsExitCodeBecomesErrorlevel) {
+  if (!HaveDosbox()) GTEST_SKIP() << "dosbox is not installed";
+  const struct {
+    unsigned char code;
+    const char* level;  // the highest of 0, 1, 4, 5, 6, 254 and 255 that IF ERRORLEVEL holds for
+  } kCases[] = {{0, "0"}, {1, "1"}, {5, "5"}, {255, "255"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.level);
+    harness::TempDir dir;
+    harness::TempDir home;
+    harness::TempDir tmp;
+    fs::create_directories(dir / "prog");
+    harness::WriteFile(dir / "prog/ends.com", ExitWith(c.code));
+    // failpause, after a button's program in tmp.bat, keeps a failed program's messages on the
+    // terminal; a DOS program's own were on DOSBox's screen, whatever its exit code.
+    std::string batch = "@echo off\r\nprog\\ends\r\nfailpause\r\n";
+    for (const char* n : {"0", "1", "4", "5", "6", "254", "255"})
+      batch += std::string("if errorlevel ") + n + " set level=" + n + "\r\n";
+    harness::WriteFile(dir / "t.bat", batch + "echo %level%>level.txt\r\n");
+    auto env = HeadlessDosbox(home.path());
+    env.push_back("TMPDIR=" + tmp.path());
+    auto r = zcmdtest::RunLine(dir.path(), "t.bat", "", env);
+    EXPECT_EQ(harness::ReadFile(dir / "level.txt"), std::string(c.level) + "\r\n")
+        << r.out << r.err;
+    EXPECT_EQ(r.out.find("Press any key"), std::string::npos) << r.out;
+    r = zcmdtest::RunLine(dir.path(), "prog\\ends", "", env);
+    EXPECT_EQ(r.exitCode, c.code) << r.out << r.err;
+    r = zcmdtest::RunLine(dir.path(), "echo x | prog\\ends", "", env);
+    EXPECT_EQ(r.exitCode, c.code) << r.out << r.err;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "a folder of zcmd's is left in TMPDIR";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "prog")) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"ends.com"}) << "DOSBox wrote beside the program";
+  }
+}
+
 struct RefusalCase {
   const char* file;  // in prog/, the DOS program
   bool executable;   // and MZ, which is what makes a file of any name a DOS program
@@ -220,16 +265,20 @@ namespace {
 TEST(DosboxCommands, TheProgramRunsByItsFullDosNameWithPercentDoubled) {
   std::vector<std::string> commands;
   std::string why;
-  ASSERT_TRUE(zcmd::DosboxCommands("chess.exe", " -l 50% \"a|b\"", commands, why));
+  ASSERT_TRUE(
+      zcmd::DosboxCommands("chess.exe", " -l 50% \"a|b\"", "/tmp/zcmd-dos-ab12Cd", commands, why));
+  EXPECT_EQ(commands, (std::vector<std::string>{
+                          "mount -u c >nul", "mount c . >nul", "mount -u y >nul",
+                          "mount y /tmp/zcmd-dos-ab12Cd >nul",
+                          "c:", "C:\\chess.exe -l 50%% \"a|b\"", "call y:\\level.bat", "exit"}));
+  ASSERT_TRUE(zcmd::DosboxCommands("@dir%.com", "", "", commands, why));
   EXPECT_EQ(commands, (std::vector<std::string>{"mount -u c >nul", "mount c . >nul",
-                                                "c:", "C:\\chess.exe -l 50%% \"a|b\"", "exit"}));
-  ASSERT_TRUE(zcmd::DosboxCommands("@dir%.com", "", commands, why));
-  EXPECT_EQ(commands[3], "C:\\@dir%%.com");
+                                                "c:", "C:\\@dir%%.com", "exit"}));
   // DOSBox's shell would take these for a pipe, redirections or a line break.
   for (const char* tail : {" a|b", " \"x\" >y", " <in", " a\nexit", " a\rb"})
-    EXPECT_FALSE(zcmd::DosboxCommands("chess.exe", tail, commands, why)) << tail;
+    EXPECT_FALSE(zcmd::DosboxCommands("chess.exe", tail, "/tmp/x", commands, why)) << tail;
   for (const char* name : {"chess", "chess.bat", "chess.ex", ".com", "a.b.com", "a;b.com"})
-    EXPECT_FALSE(zcmd::DosboxCommands(name, "", commands, why)) << name;
+    EXPECT_FALSE(zcmd::DosboxCommands(name, "", "/tmp/x", commands, why)) << name;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(ZcmdNames, EveryByteInAProgramNameRunsThatProgram) {
   for (const auto& name : fixtures::HostileNames())
     if (name.find('\\') == std::string::npos) names.push_back(name);
   for (const char* internal : {"echo.sh", "cd.sh", "rem", "set", "dir", "ECHO", "type.txt", "exit",
-                               "goto", "call", "if", "cls", "pause", "shift"})
+                               "goto", "call", "if", "cls", "pause", "shift", "choice"})
     names.push_back(internal);
   std::string expected, script;
   for (size_t i = 0; i < names.size(); ++i) {
