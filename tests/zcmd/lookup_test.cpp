@@ -60,8 +60,10 @@ TEST(ZcmdLookup, EachFolderIsReadOnceWhileItStandsAndAgainWhenItChanges) {
                         {"PATH=" + a + ":" + b + ":" + c, "ASAN_OPTIONS=detect_leaks=0"});
   // Each lookup finds what is there at that moment: the program plant made a moment before,
   // and the Tool of the folder put in c's place.
-  EXPECT_EQ(r.out, "tool ran\ntool ran\nplanted\ntool ran\nnew c ran\n");
-  EXPECT_EQ(r.err, "Bad command or file name\nBad command or file name\n");
+  EXPECT_EQ(r.out,
+            "tool ran\ntool ran\nBad command or file name\nplanted\ntool ran\nnew c ran\n"
+            "Bad command or file name\n");
+  EXPECT_EQ(r.err, "");
   // Eight lookups: the current folder and a never changed, b was read again after plant added
   // to it, c after it was put in another's place.
   const std::string log = harness::ReadFile(dir / "log");
