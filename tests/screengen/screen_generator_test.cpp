@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -792,4 +793,47 @@ TEST(GeneratedScreen, PagesOfMixedEntriesStartWhereTheEntriesBeforeThemEnd) {
   auto r = p.Run(ClickSlot(48) + "key E\nwait 60\n");
   EXPECT_EQ(r.exitCode, 98) << r.err;
   expectPage(p, 0, "the letter E");
+}
+
+// A user who may read a folder's names but not search it (no x for them) can look at none of
+// its entries, and a search finds none there: the screen holds only the way up, although the
+// folder tells the type of every name. Run as an unprivileged user when the tests run as root.
+TEST(GeneratedScreen, AFolderThatCanBeReadButNotSearchedShowsNoEntries) {
+  const bool asRoot = geteuid() == 0;
+  const char setpriv[] = "/usr/bin/setpriv";
+  if (asRoot && access(setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+  harness::TempDir top;
+  const std::string data = top / "data", locked = top / "locked";
+  fs::create_directory(data);
+  fs::create_directory(locked);
+  fs::create_directory(locked + "/sub");
+  MakeFile(locked + "/file.txt");
+  fixtures::WriteLoopBatchFiles(data);
+  harness::WriteFile(
+      data + "/startup.dat",
+      fixtures::ScreenFile(WithStandard({FolderButton(harness::DosPathOf(locked))})));
+  const std::string script = data + "/input.script";
+  harness::WriteFile(script, kFolderButton);
+  const uid_t nobody = 65534;
+  if (asRoot) {
+    for (const auto& e : fs::recursive_directory_iterator(data))
+      ASSERT_EQ(lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
+    ASSERT_EQ(chown(data.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(top.path().c_str(), nobody, nobody), 0);
+  }
+  // Its names may be read by everyone, its entries reached by its owner alone.
+  ASSERT_EQ(chmod(locked.c_str(), asRoot ? 0744 : 0644), 0);
+  const std::vector<std::string> env = {"ZORPLEX_SCRIPT=" + script};
+  const harness::RunResult r =
+      asRoot ? harness::Run(setpriv,
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", ZORPLEX1_PATH},
+                            data, env)
+             : harness::Run(ZORPLEX1_PATH, {}, data, env);
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  const std::string screen = harness::ReadFile(data + "/tmp.dat");
+  ASSERT_EQ(screen.size(), kRecordBytes * kSlotCount);
+  EXPECT_EQ(fixtures::Slot(screen, 7).Text, "..");
+  for (int k = 8; k <= kSlotCount; ++k)
+    EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << "slot " << k;
 }
