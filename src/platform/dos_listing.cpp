@@ -42,7 +42,8 @@ uint64_t SortKey(const char* name) {
   size_t i = 0;
   for (; i < 8 && name[i] != 0; ++i)
     key = key << 8 | LowerByte(static_cast<unsigned char>(name[i]));
-  return key << 8 * (8 - i);
+  for (; i < 8; ++i) key <<= 8;
+  return key;
 }
 
 struct Sorted {
