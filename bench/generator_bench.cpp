@@ -49,6 +49,7 @@ struct BigFolder {
     slots.push_back(fixtures::Button("directorybutton", 300, 500, 500, 600, "Folder", 14, 0,
                                      harness::DosPathOf(folder)));
     harness::WriteFile(data + "/startup.dat", fixtures::ScreenFile(slots));
+    fixtures::WriteLoopBatchFiles(data);
   }
 };
 
@@ -103,7 +104,9 @@ void BM_GeneratedPages(benchmark::State& state) {
   long rss = 0;
   for (auto _ : state) {
     const double s = RunShell(f, "").ms;
+    std::filesystem::remove(f.data + "/tmp.dat");
     const Sample one = RunShell(f, kFolder);
+    if (!harness::Exists(f.data + "/tmp.dat")) state.SkipWithError("no screen was generated");
     const Sample more = RunShell(f, paging);
     started.push_back(s);
     first.push_back(one.ms);
@@ -124,6 +127,54 @@ void BM_GeneratedPages(benchmark::State& state) {
 BENCHMARK(BM_GeneratedPages)
     ->ArgNames({"files", "pages"})
     ->Args({200000, 20})
+    ->Args({1000000, 20})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Pages near the end of the folder: a saved page whose next-page button leads to entry
+// `from`, opened in a run of its own (any page, the first of its run), then paged on.
+void BM_LateGeneratedPages(benchmark::State& state) {
+  BigFolder& f = FolderOf(static_cast<int>(state.range(0)));
+  const int laterPages = static_cast<int>(state.range(1));
+  const size_t from = static_cast<size_t>(state.range(0)) - 41 * (laterPages + 2);
+  RunShell(f, kFolder);
+  std::vector<ButtonRecord> slots;
+  const std::string first = harness::ReadFile(f.data + "/tmp.dat");
+  for (int k = 1; k <= kSlotCount; ++k) slots.push_back(fixtures::Slot(first, k));
+  slots[47].Params = std::to_string(from);
+  const std::string saved = fixtures::ScreenFile(slots);
+  std::string paging = kMore;
+  for (int k = 0; k < laterPages; ++k) paging += kMore;
+  std::vector<double> started, any, later;
+  for (auto _ : state) {
+    auto run = [&](const std::string& script) {
+      harness::WriteFile(f.data + "/tmp.dat", saved);
+      const std::string path = f.dir / "input.script";
+      harness::WriteFile(path, script);
+      std::error_code ec;
+      std::filesystem::remove(path + ".run", ec);
+      harness::WriteFile(f.data + "/lastscrn.tmp", "tmp.dat\r\n");
+      long rss = 0;
+      const auto start = Clock::now();
+      bench::RunMeasured(f.data, {ShellPath()}, {"ZORPLEX_SCRIPT=" + path}, rss);
+      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const double s = run("");
+    const double one = run(kMore);
+    if (fixtures::Slot(harness::ReadFile(f.data + "/tmp.dat"), 48).Params !=
+        std::to_string(from + 40))
+      state.SkipWithError("the saved page did not lead on");
+    const double more = run(paging);
+    started.push_back(s);
+    any.push_back(one - s);
+    later.push_back((more - one) / laterPages);
+  }
+  state.counters["from_entry"] = static_cast<double>(from);
+  state.counters["page_ms"] = Median(any);
+  state.counters["later_page_ms"] = Median(later);
+}
+BENCHMARK(BM_LateGeneratedPages)
+    ->ArgNames({"files", "pages"})
     ->Args({1000000, 20})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

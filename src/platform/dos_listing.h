@@ -23,6 +23,9 @@ struct FolderListing {
   std::vector<char> names;
   // Where each entry's kind lies in names, in listing order.
   std::vector<uint32_t> entries;
+  // Where a walk through the entries may go on from, left by the caller for the next walk of
+  // the same listing: the entry, and what the caller counted before it.
+  size_t resumeAt = 0, resumeCount = 0;
   // The only subfolder a test lets the listing show (ZORPLEX_LISTED_PATH), when there is one.
   bool onlyOnTheWay = false;
   std::string onlyName;

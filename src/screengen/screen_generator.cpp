@@ -76,10 +76,17 @@ struct EntryWalk {
   size_t passed = 0;  // entries with buttons before it
 };
 
-EntryWalk StartWalk(const std::string& dir) {
+// A walk that needs no entry before the entry `from` that gets a button goes on from where the
+// last page of the same listing started, when that is not beyond it: paging on through a big
+// folder passes each entry once.
+EntryWalk StartWalk(const std::string& dir, size_t from = 0) {
   EntryWalk walk;
   walk.parent = !IsRoot(dir);
   walk.listing = ListFolder(AddBackslash(dir));
+  if (walk.listing != nullptr && walk.listing->resumeCount <= from) {
+    walk.at = walk.listing->resumeAt;
+    walk.passed = walk.listing->resumeCount;
+  }
   return walk;
 }
 
@@ -118,7 +125,7 @@ struct Page {
 // A folder without an entry firstEntry shows its first page.
 Page PageOf(const std::string& dir, size_t firstEntry) {
   for (;;) {
-    EntryWalk walk = StartWalk(dir);
+    EntryWalk walk = StartWalk(dir, firstEntry);
     Page page;
     page.parent = walk.parent;
     page.first = firstEntry;
@@ -127,10 +134,16 @@ Page PageOf(const std::string& dir, size_t firstEntry) {
     const size_t pagedFrom = OnOneScreen(walk) + 1;
     size_t at = 0;
     bool isDirectory = false;
-    while ((walk.passed < pagedFrom || walk.passed < firstEntry + kVisibleEntries + 1) &&
-           NextEntry(walk, at, isDirectory))
+    for (;;) {
+      if (walk.passed == firstEntry && walk.listing != nullptr) {
+        walk.listing->resumeAt = walk.at;
+        walk.listing->resumeCount = walk.passed;
+      }
+      if (walk.passed >= pagedFrom && walk.passed >= firstEntry + kVisibleEntries + 1) break;
+      if (!NextEntry(walk, at, isDirectory)) break;
       if (walk.passed > firstEntry && page.entries.size() <= kVisibleEntries)
         page.entries.push_back({ListedName(*walk.listing, at), isDirectory});
+    }
     page.paged = walk.passed >= pagedFrom;
     page.room = EntriesPerPage(walk, page.paged);
     if (firstEntry < walk.passed || firstEntry == 0) return page;
