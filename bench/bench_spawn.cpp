@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,18 @@ int RunQuietly(const std::string& dir, const std::vector<std::string>& args,
   if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunMeasured(const std::string& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, long& maxRssKib) {
+  maxRssKib = 0;
+  const pid_t pid = StartQuietly(dir, args, env);
+  if (pid < 0) return -1;
+  int status = 0;
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  maxRssKib = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

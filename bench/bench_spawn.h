@@ -15,5 +15,8 @@ pid_t StartQuietly(const std::string& dir, const std::vector<std::string>& args,
 // Starts it and waits for it: its exit code, or -1 when it could not start or was killed.
 int RunQuietly(const std::string& dir, const std::vector<std::string>& args,
                const std::vector<std::string>& env);
+// The same, also giving the program's peak resident memory in KiB (ru_maxrss).
+int RunMeasured(const std::string& dir, const std::vector<std::string>& args,
+                const std::vector<std::string>& env, long& maxRssKib);
 
 }  // namespace bench

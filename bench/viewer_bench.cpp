@@ -1,10 +1,13 @@
 // The text window on a file of 1,000,000 lines: one redraw of the text at the top and at
-// the end (which should cost about the same), opening the file, and keys in edit mode.
+// the end (which should cost about the same), opening the file, and keys in edit mode. Also
+// a text of 1 GB opened and shown at its end, beside `wc -l` counting the same file's lines.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
+#include "bench_spawn.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/input.h"
@@ -98,6 +101,54 @@ void BM_OpenMillionLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenMillionLines)->Unit(benchmark::kMillisecond);
+
+// 1 GiB of lines of many lengths (CR LF, as DOS texts end them), made once for the run.
+struct GigabyteText {
+  harness::TempDir dir;
+  std::string path = dir / "huge.txt";
+  GigabyteText() {
+    std::string block;
+    for (int i = 0; block.size() < (1u << 20) - 100; ++i)
+      block += "Line " + std::to_string(i) + " of a text far too long to read " +
+               std::string(static_cast<size_t>(i % 40), '.') + "\r\n";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return;
+    for (int k = 0; k < 1024; ++k) std::fwrite(block.data(), 1, block.size(), out);
+    std::fclose(out);
+  }
+};
+
+GigabyteText& Huge() {
+  static GigabyteText huge;
+  return huge;
+}
+
+// Opening counts the lines; the last page is then drawn as a click on the track's end does.
+void BM_OpenGigabyteAndShowEnd(benchmark::State& state) {
+  StartHeadless();
+  const std::string& path = Huge().path;
+  int32_t lines = 0;
+  for (auto _ : state) {
+    ViewerWindow w;
+    OpenViewerWindow(w, 200, 200, 800, 800, 0, 7, 15, path, false);
+    w.topLine = MaxTop(w);
+    DrawContents(w);
+    lines = w.lineCount;
+    state.counters["indexBytes"] = static_cast<double>(w.index.offsets.size() * sizeof(uint64_t));
+    CloseViewerFile(w);
+  }
+  state.counters["lines"] = lines;
+}
+BENCHMARK(BM_OpenGigabyteAndShowEnd)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The peer: `wc -l` on the same file, started as a program.
+void BM_WcLinesOfGigabyte(benchmark::State& state) {
+  const std::string& path = Huge().path;
+  for (auto _ : state)
+    if (bench::RunQuietly(".", {"/usr/bin/wc", "-l", path}, {}) != 0)
+      state.SkipWithError("wc failed");
+}
+BENCHMARK(BM_WcLinesOfGigabyte)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 struct EditSession {
   harness::TempDir dir;

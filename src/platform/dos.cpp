@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/dos_links.h"
+#include "platform/dos_listed_path.h"
 
 namespace {
 
@@ -236,27 +237,6 @@ bool MatchesDosWildcard(const std::string& pattern, const std::string& name) {
   SplitExtension(name, base, ext);
   return PartMatches(patternBase, base) && PartMatches(patternExt, ext);
 }
-
-namespace {
-
-// Tests walk the pickers from the root down to a folder of their own, while other programs
-// make and remove folders on the way. ZORPLEX_LISTED_PATH names that folder: a search in a
-// folder above it reports, of its subfolders, only the next one on the way to it. False, with
-// nothing to keep, for every other folder and when the variable is not set.
-bool OnlyOnTheWay(const std::string& hostDir, std::string& onlyName) {
-  const char* env = std::getenv("ZORPLEX_LISTED_PATH");
-  if (env == nullptr || *env == '\0') return false;
-  char resolved[PATH_MAX];
-  const std::string target = realpath(env, resolved) ? std::string(resolved) : std::string(env);
-  if (realpath(hostDir.c_str(), resolved) == nullptr) return false;
-  std::string dir = resolved;
-  if (dir.back() != '/') dir += '/';
-  if (target.size() <= dir.size() || target.compare(0, dir.size(), dir) != 0) return false;
-  onlyName = target.substr(dir.size(), target.find('/', dir.size()) - dir.size());
-  return true;
-}
-
-}  // namespace
 
 int FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
   rec.entries.clear();

@@ -182,6 +182,15 @@ bool TextEof(DosFile& f);
 // Reads one line: up to maxLen characters are kept, the rest of the line is skipped.
 // Stores the full length of the line in fullLength when given.
 std::string ReadLn(DosFile& f, size_t maxLen, size_t* fullLength = nullptr);
+// Where a line of DOS text starts in the file and how many characters it holds before its end.
+struct TextLine {
+  uint64_t start = 0;
+  uint64_t length = 0;
+};
+// Reads up to max lines from the file's position as ReadLn reads them, keeping only where each
+// starts and its full length, so a text of any size is gone through at the speed of reading
+// it. The count read; 0 at Ctrl+Z or the physical end, where the file then stands.
+size_t ScanLines(DosFile& f, TextLine* lines, size_t max);
 
 // Programs. A Linux program needs no extension: what makes a file one is the permission to
 // run it. True when the name is a regular file (a link counts as what it names) that the

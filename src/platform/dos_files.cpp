@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/dos_links.h"
@@ -444,6 +448,96 @@ std::string ReadLn(DosFile& f, size_t maxLen, size_t* fullLength) {
   }
   if (fullLength != nullptr) *fullLength = length;
   return line;
+}
+
+namespace {
+
+// Bit k set where p[k] is CR, LF or Ctrl+Z, for the n (up to 64) bytes at p.
+uint64_t LineEndMask(const uint8_t* p, size_t n) {
+#if defined(__SSE2__)
+  if (n == 64) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), sub = _mm_set1_epi8(26);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                       _mm_cmpeq_epi8(v, sub));
+      mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    return mask;
+  }
+#endif
+  uint64_t mask = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (p[k] == '\r' || p[k] == '\n' || p[k] == 26) mask |= uint64_t{1} << k;
+  return mask;
+}
+
+}  // namespace
+
+size_t ScanLines(DosFile& f, TextLine* lines, size_t max) {
+  if (f.fd < 0) RunError(kErrFileNotOpen);
+  size_t n = 0;
+  if (max == 0) return 0;
+  if (AtPhysicalEnd(f) || f.buf[f.bufPos] == 26) {
+    f.eofSeen = true;
+    return 0;
+  }
+  // A line starts here; its end may lie in a later buffer.
+  uint64_t lineStart = FilePos(f);
+  bool crLast = false;
+  for (;;) {
+    const uint8_t* data = f.buf.data();
+    const size_t len = f.bufLen;
+    size_t s = f.bufPos;  // where the open line goes on in this buffer
+    if (crLast && s < len && data[s] == '\n') lineStart = f.bufStart + ++s;
+    crLast = false;
+    bool stop = false;
+    for (size_t base = s; base < len && !stop; base += 64) {
+      uint64_t mask = LineEndMask(data + base, std::min<size_t>(64, len - base));
+      while (mask != 0) {
+        const size_t t = base + static_cast<size_t>(__builtin_ctzll(mask));
+        mask &= mask - 1;
+        if (t < s) continue;  // the LF of a CR LF
+        const uint8_t c = data[t];
+        const uint64_t at = f.bufStart + t;
+        if (c == 26) {
+          // Ctrl+Z ends the text and stays where it is, so the next call finds the end there.
+          if (at > lineStart) lines[n++] = {lineStart, at - lineStart};
+          f.bufPos = t;
+          f.eofSeen = true;
+          return n;
+        }
+        lines[n++] = {lineStart, at - lineStart};
+        s = t + 1;
+        if (c == '\r') {
+          if (s < len) {
+            if (data[s] == '\n') ++s;
+          } else {
+            crLast = true;
+          }
+        }
+        lineStart = f.bufStart + s;
+        if (n == max) {
+          stop = true;
+          break;
+        }
+      }
+    }
+    f.bufPos = std::min(s, len);
+    if (stop && !crLast) return n;
+    if (!stop) f.bufPos = len;
+    if (AtPhysicalEnd(f)) {
+      if (FilePos(f) > lineStart) lines[n++] = {lineStart, FilePos(f) - lineStart};
+      f.eofSeen = true;
+      return n;
+    }
+    if (stop) {
+      // The max-th line ended with the buffer's last byte, a CR: its LF goes with it.
+      if (f.buf[f.bufPos] == '\n') ++f.bufPos;
+      return n;
+    }
+  }
 }
 
 std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen) {

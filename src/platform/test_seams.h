@@ -18,3 +18,6 @@ bool GraphicsActive();
 
 // Forgets the loaded fonts, so that ZORPLEX_FONT_DIR can change.
 void ResetStrokeFontsForTests();
+
+// Makes folder listings take no entry's type from its folder, as file systems that give none do.
+void IgnoreEntryTypesForTests(bool ignore);

@@ -1,6 +1,7 @@
 #include "screengen/screen_generator.h"
 
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "core/button_kinds.h"
@@ -12,6 +13,7 @@
 #include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/dos_listing.h"
 #include "platform/input.h"
 
 void PlaceInGrid(ButtonRecord& r, int slot) {
@@ -38,12 +40,6 @@ struct Entry {
   bool isDirectory;
 };
 
-// The folder with ".." on every page of it, and the other entries in listing order.
-struct Listing {
-  bool parent = false;
-  std::vector<Entry> entries;
-};
-
 // The generator directory, read from its file the first time a run needs it.
 const std::string& Directory() { return GeneratedFolder(); }
 
@@ -58,34 +54,101 @@ bool IsFullPath(const std::string& name) {
          (name[2] == '\\' || name[2] == '/');
 }
 
-// Whether a button can stand for the entry. A hidden file gets none. A name holding "\"
-// would be read back as a path of several names, and one longer than the button's field
-// would have to be cut and name another file: neither gets a button. ".." is put on every
-// page by itself.
-bool WantsButton(const SearchRec& rec) {
-  const std::string& name = rec.name;
-  if (name.empty() || name[0] == '.') return false;
-  if (name.find('\\') != std::string::npos) return false;
-  return name.size() <= kFileNameMax;
+// Whether a button can stand for the entry. A hidden file gets none (nor does the listing give
+// it). A name holding "\" would be read back as a path of several names, and one longer than
+// the button's field would have to be cut and name another file: neither gets a button. ".."
+// is put on every page by itself.
+bool WantsButton(const char* name) {
+  const size_t length = std::strlen(name);
+  return length != 0 && name[0] != '.' && std::memchr(name, '\\', length) == nullptr &&
+         length <= kFileNameMax;
 }
 
 bool IsRoot(const std::string& dir) { return dir.size() <= 3; }
 
-// The entries of the folder that get buttons, in the order DOS lists them. A folder below
-// the root has its way up even when it cannot be listed.
-Listing ListEntries(const std::string& dir) {
-  Listing listing;
-  listing.parent = !IsRoot(dir);
-  SearchRec rec;
-  for (int rc = FindFirst(AddBackslash(dir) + "*.*", faDirectory, rec); rc == 0; rc = FindNext(rec))
-    if (WantsButton(rec)) listing.entries.push_back({rec.name, (rec.attr & faDirectory) != 0});
-  return listing;
+// The entries of a folder that get buttons, gone through in the order DOS lists them. Only
+// the entries passed on the way are looked at, so a page of a big folder costs about what it
+// shows. A folder below the root has its way up even when it cannot be listed.
+struct EntryWalk {
+  bool parent = false;
+  FolderListing* listing = nullptr;
+  size_t at = 0;      // the listing's next entry
+  size_t passed = 0;  // entries with buttons before it
+};
+
+// A walk that needs no entry before the entry `from` that gets a button goes on from where the
+// last page of the same listing started, when that is not beyond it: paging on through a big
+// folder passes each entry once.
+EntryWalk StartWalk(const std::string& dir, size_t from = 0) {
+  EntryWalk walk;
+  walk.parent = !IsRoot(dir);
+  walk.listing = ListFolder(AddBackslash(dir));
+  if (walk.listing != nullptr && walk.listing->resumeCount <= from) {
+    walk.at = walk.listing->resumeAt;
+    walk.passed = walk.listing->resumeCount;
+  }
+  return walk;
 }
 
-// How many entries besides ".." a page shows.
-size_t EntriesPerPage(const Listing& l) {
-  const size_t total = l.entries.size() + (l.parent ? 1 : 0);
-  return (total > kVisibleEntries ? kPagedEntries : kVisibleEntries) - (l.parent ? 1 : 0);
+// The next entry that gets a button; false at the end of the folder.
+bool NextEntry(EntryWalk& walk, size_t& at, bool& isDirectory) {
+  FolderListing* l = walk.listing;
+  for (; l != nullptr && walk.at < ListedCount(*l); ++walk.at) {
+    if (!WantsButton(ListedName(*l, walk.at))) continue;
+    const EntryKind kind = ListedKind(*l, walk.at);
+    if (kind == EntryKind::Missing) continue;
+    at = walk.at++;
+    isDirectory = kind == EntryKind::Directory;
+    ++walk.passed;
+    return true;
+  }
+  return false;
+}
+
+// A folder whose entries and ".." fill no more than one screen shows them all; a bigger one
+// is paged, one slot of each page kept for the next-page button.
+size_t OnOneScreen(const EntryWalk& w) { return kVisibleEntries - (w.parent ? 1 : 0); }
+size_t EntriesPerPage(const EntryWalk& w, bool paged) {
+  return (paged ? kPagedEntries : kVisibleEntries) - (w.parent ? 1 : 0);
+}
+
+// The page of the folder from its entry firstEntry on: the entries it shows (and the one after
+// them, when there is one), whether the folder is paged, and how many a page holds.
+struct Page {
+  bool parent = false;
+  bool paged = false;
+  size_t first = 0;
+  size_t room = 0;
+  std::vector<Entry> entries;
+};
+
+// A folder without an entry firstEntry shows its first page.
+Page PageOf(const std::string& dir, size_t firstEntry) {
+  for (;;) {
+    EntryWalk walk = StartWalk(dir, firstEntry);
+    Page page;
+    page.parent = walk.parent;
+    page.first = firstEntry;
+    // Whether the folder is paged shows once more entries than a screen holds have passed; the
+    // page needs its own entries and the next one.
+    const size_t pagedFrom = OnOneScreen(walk) + 1;
+    size_t at = 0;
+    bool isDirectory = false;
+    for (;;) {
+      if (walk.passed == firstEntry && walk.listing != nullptr) {
+        walk.listing->resumeAt = walk.at;
+        walk.listing->resumeCount = walk.passed;
+      }
+      if (walk.passed >= pagedFrom && walk.passed >= firstEntry + kVisibleEntries + 1) break;
+      if (!NextEntry(walk, at, isDirectory)) break;
+      if (walk.passed > firstEntry && page.entries.size() <= kVisibleEntries)
+        page.entries.push_back({ListedName(*walk.listing, at), isDirectory});
+    }
+    page.paged = walk.passed >= pagedFrom;
+    page.room = EntriesPerPage(walk, page.paged);
+    if (firstEntry < walk.passed || firstEntry == 0) return page;
+    firstEntry = 0;
+  }
 }
 
 bool HasProgramExtension(const std::string& name) {
@@ -149,19 +212,12 @@ void BuildScreen(size_t firstEntry) {
   PutStandardButtons();
   PutFirstScreenButton();
 
-  const Listing listing = ListEntries(Directory());
-  const size_t room = EntriesPerPage(listing);
-  const std::vector<Entry>& entries = listing.entries;
-  bool paged = entries.size() > room;
-  if (firstEntry >= entries.size()) firstEntry = 0;
+  const Page page = PageOf(Directory(), firstEntry);
   int slot = kFirstEntrySlot;
-  if (listing.parent) PutEntryButton(slot++, {"..", true});
-  for (size_t i = firstEntry; i < entries.size() && i < firstEntry + room; ++i)
-    PutEntryButton(slot++, entries[i]);
-  if (paged) {
-    size_t next = firstEntry + room;
-    PutNextPageButton(next < entries.size() ? next : 0);
-  }
+  if (page.parent) PutEntryButton(slot++, {"..", true});
+  for (size_t i = 0; i < page.entries.size() && i < page.room; ++i)
+    PutEntryButton(slot++, page.entries[i]);
+  if (page.paged) PutNextPageButton(page.entries.size() > page.room ? page.first + page.room : 0);
   // A program or batch button of this screen hands off with "tmp.dat" as the screen to come
   // back to; saved now, with the folder its bare names are in, the screen is there when the
   // chain starts the shell again.
@@ -248,11 +304,22 @@ bool ShowPageOfLetter(int key) {
   if (!letter) return false;
   const std::string dir = PagedFolder(more);
   if (dir.empty()) return false;
-  const Listing listing = ListEntries(dir);
-  const size_t room = EntriesPerPage(listing);
-  for (size_t i = 0; i < listing.entries.size(); ++i) {
-    const std::string shown = HostNameToCp850(listing.entries[i].name);
-    if (UpperAscii(shown[0]) != UpperAscii(static_cast<char>(key))) continue;
+  const int wanted = UpperAscii(static_cast<char>(key));
+  EntryWalk walk = StartWalk(dir);
+  size_t at = 0;
+  bool isDirectory = false;
+  while (NextEntry(walk, at, isDirectory)) {
+    const char* name = ListedName(*walk.listing, at);
+    // A name's first character on the screen is its own where it is ASCII; only the others
+    // need the code page to tell.
+    const auto first = static_cast<unsigned char>(name[0]);
+    if (first < 0x80 && UpperAscii(name[0]) != wanted) continue;
+    if (first >= 0x80 && UpperAscii(HostNameToCp850(name)[0]) != wanted) continue;
+    const size_t i = walk.passed - 1;
+    const size_t pagedFrom = OnOneScreen(walk) + 1;
+    while (walk.passed < pagedFrom && NextEntry(walk, at, isDirectory)) {
+    }
+    const size_t room = EntriesPerPage(walk, walk.passed >= pagedFrom);
     SetDirectory(dir);
     BuildScreen(i / room * room);
     return true;

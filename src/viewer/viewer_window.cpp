@@ -1,6 +1,7 @@
 #include "viewer/viewer_window.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "core/virtual_units.h"
@@ -175,27 +176,33 @@ void ScanFile(ViewerWindow& w, int32_t& lineCount, int32_t& longestLine) {
   ResetIndex(index);
   SeekFile(w.file, 0);
   int64_t count = 0;
-  size_t longest = 0;
-  while (!TextEof(w.file)) {
-    if (count % index.stride == 0) {
-      index.offsets.push_back(FilePos(w.file));
+  uint64_t longest = 0;
+  // Lines until the next one the index keeps.
+  int64_t untilKept = 0;
+  TextLine lines[1024];
+  while (size_t n = ScanLines(w.file, lines, std::size(lines))) {
+    for (size_t k = 0; k < n; ++k) {
+      longest = std::max(longest, lines[k].length);
+      if (untilKept-- != 0) continue;
+      index.offsets.push_back(lines[k].start);
       if (index.offsets.size() > kMaxIndexEntries) {
         // Keep the entries of every second stride: lines 0, 2s, 4s, ...
         size_t kept = 0;
-        for (size_t k = 0; k < index.offsets.size(); k += 2)
-          index.offsets[kept++] = index.offsets[k];
+        for (size_t j = 0; j < index.offsets.size(); j += 2)
+          index.offsets[kept++] = index.offsets[j];
         index.offsets.resize(kept);
         index.stride *= 2;
       }
+      // The next kept line is the next multiple of the stride after this one.
+      const int64_t line = count + static_cast<int64_t>(k);
+      untilKept = (line / index.stride + 1) * index.stride - line - 1;
     }
-    const std::string line = ReadLn(w.file, kViewLineLength);
-    longest = std::max(longest, line.size());
-    ++count;
+    count += static_cast<int64_t>(n);
   }
   index.lines = count;
   index.endOffset = FilePos(w.file);
   lineCount = static_cast<int32_t>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max()));
-  longestLine = static_cast<int32_t>(longest);
+  longestLine = static_cast<int32_t>(std::min<uint64_t>(longest, kViewLineLength));
 }
 
 void SeekLine(ViewerWindow& w, int64_t line) {

@@ -755,6 +755,63 @@ TEST_F(DosTest, LinesAcrossBufferEdgesAndSeeking) {
   CloseFile(f);
 }
 
+// Going through a text without keeping its lines finds each line where ReadLn starts it, with
+// the length ReadLn reports, and leaves the file where ReadLn would, however many lines one
+// call is asked for: line ends and Ctrl+Z on both sides of the 64 KiB buffer edge and of the
+// 64-byte blocks the search looks at, lines longer than the buffer, texts with no end at all.
+TEST_F(DosTest, ScanningFindsTheLinesReadLnReads) {
+  const size_t kBuf = 64 * 1024;
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const TextCase& c : TextCases()) texts.push_back({c.what, c.bytes});
+  for (const char* end : {"\r\n", "\r", "\n", "\x1a", "\r\x1a", "\r\r\n", "\n\r"})
+    for (size_t before : {kBuf - 2, kBuf - 1, kBuf, size_t{63}, size_t{64}})
+      texts.push_back({"end " + std::to_string(before) + " " + std::to_string(end[0] + 0),
+                       std::string(before, 'a') + end + "b\r\nc"});
+  texts.push_back({"line longer than three buffers", std::string(3 * kBuf + 5, 'z') + "\r\nq"});
+  texts.push_back({"long line at the end", "x\r\n" + std::string(2 * kBuf, 'w')});
+  std::string mixed;
+  const char* ends[] = {"\r\n", "\r", "\n", "\n\r", ""};
+  for (int i = 0; mixed.size() < 3 * kBuf; ++i)
+    mixed += std::string(static_cast<size_t>(i * 37 % 150), 'm') + ends[i % 5];
+  texts.push_back({"mixed", mixed + "\x1a" + "after"});
+
+  for (const auto& [what, text] : texts) {
+    WriteFile(Here("t.txt"), text);
+    DosFile f;
+    OpenRead(f, "t.txt");
+    std::vector<TextLine> want;
+    while (!TextEof(f)) {
+      TextLine line;
+      line.start = FilePos(f);
+      size_t full = 0;
+      ReadLn(f, 0, &full);
+      line.length = full;
+      want.push_back(line);
+    }
+    const uint64_t end = FilePos(f);
+    for (size_t batch : {size_t{1}, size_t{2}, size_t{3}, size_t{1000}}) {
+      SeekFile(f, 0);
+      std::vector<TextLine> got;
+      std::vector<TextLine> lines(batch);
+      while (size_t n = ScanLines(f, lines.data(), batch)) {
+        ASSERT_LE(n, batch) << what;
+        got.insert(got.end(), lines.begin(), lines.begin() + static_cast<ptrdiff_t>(n));
+        // Between calls the file stands where the next line starts.
+        const uint64_t next = got.size() < want.size() ? want[got.size()].start : end;
+        ASSERT_EQ(FilePos(f), next) << what << ", " << batch << " at a time";
+      }
+      ASSERT_EQ(got.size(), want.size()) << what << ", " << batch << " at a time";
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].start, want[i].start) << what << ", line " << i;
+        EXPECT_EQ(got[i].length, want[i].length) << what << ", line " << i;
+      }
+      EXPECT_EQ(FilePos(f), end) << what;
+      EXPECT_TRUE(TextEof(f)) << what;
+    }
+    CloseFile(f);
+  }
+}
+
 TEST_F(DosTest, ReadExactReadsBinaryRecords) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -675,4 +677,163 @@ TEST(GeneratedScreen, ALetterOnAScreenOfOnePageOpensThePrompt) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(p.File("tmp.bat").find("\r\ntyped \"kls\"\r\n"), std::string::npos)
       << p.File("tmp.bat");
+}
+
+namespace {
+
+// The order of a folder's entries on its screens: without regard to case, a name before the
+// longer ones it starts, names that differ only in case in byte order.
+bool ListedBefore(const std::string& a, const std::string& b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]);
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+}  // namespace
+
+// A folder of every kind of entry, some of which get no button, over three pages: each page,
+// whether reached from the last in the same run or in a run of its own, holds the entries that
+// get buttons in their order and of their kinds, and its first entry is the one the pages
+// before it lead to.
+TEST(GeneratedScreen, PagesOfMixedEntriesStartWhereTheEntriesBeforeThemEnd) {
+  harness::TempDir tree;
+  const std::string dos = harness::DosPathOf(tree.path());
+  ASSERT_LT(dos.size() + 21, kFileNameMax) << "the test folder's path is too long for this test";
+  struct Want {
+    std::string name, typeKey;
+    int colour;
+  };
+  std::vector<Want> want;
+  MakeFile(tree / ".program", "#!/bin/sh\n", true);
+  for (int i = 0; i < 150; ++i) {
+    const std::string n = (i % 3 ? "Entry-" : "entry-") + std::to_string(1000 + i * 37 % 150);
+    const std::string path = tree / n;
+    switch (i % 10) {
+      case 0:
+        fs::create_directory(path);
+        want.push_back({n, "directorybutton", 14});
+        break;
+      case 1:
+        MakeFile(path, "#!/bin/sh\n", true);
+        want.push_back({n, "program", 10});
+        break;
+      case 2:
+        fs::create_symlink(tree.path(), path);
+        want.push_back({n, "directorybutton", 14});
+        break;
+      case 3:
+        fs::create_symlink(tree / ".program", path);
+        want.push_back({n, "program", 10});
+        break;
+      case 4:
+        fs::create_symlink(tree / "nothing", path);  // leads nowhere: no button
+        break;
+      case 5:
+        MakeFile(path + ".BAT");
+        want.push_back({n + ".BAT", "program", 10});
+        break;
+      case 6:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        want.push_back({n, "editfile", 7});
+        break;
+      case 7:
+        MakeFile(tree / ("." + n));  // hidden: no button
+        break;
+      case 8:
+        MakeFile(path + std::string(kFileNameMax, 'x'));  // too long for a button
+        break;
+      default:
+        MakeFile(path);
+        want.push_back({n, "editfile", 7});
+        break;
+    }
+  }
+  std::sort(want.begin(), want.end(),
+            [](const Want& a, const Want& b) { return ListedBefore(a.name, b.name); });
+  ASSERT_EQ(want.size(), 105u);
+
+  // The page starting at entry `first` as the last run left it.
+  auto expectPage = [&](const Program& p, size_t first, const std::string& how) {
+    SCOPED_TRACE(how + ", the page from entry " + std::to_string(first));
+    const std::string screen = p.File("tmp.dat");
+    ExpectEntry(fixtures::Slot(screen, 7),
+                {7, "..", "directorybutton", 14, DirectoryBelow(dos, "..")});
+    for (int k = 8; k <= 47; ++k) {
+      const size_t i = first + static_cast<size_t>(k - 8);
+      if (i >= want.size()) {
+        EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << "slot " << k;
+        continue;
+      }
+      ExpectEntry(fixtures::Slot(screen, k),
+                  {k, want[i].name, want[i].typeKey, want[i].colour, dos + "\\" + want[i].name});
+    }
+    const ButtonRecord more = fixtures::Slot(screen, 48);
+    EXPECT_EQ(more.TypeKey, kNextPageKey);
+    EXPECT_EQ(more.Params, std::to_string(first + 40 < want.size() ? first + 40 : 0));
+  };
+
+  Program p(WithStandard({FolderButton(dos)}));
+  std::string script = kFolderButton;
+  for (size_t page = 0; page <= 3; ++page) {
+    fs::remove(p.dir / "lastscrn.tmp");
+    auto r = p.Run(script);
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    expectPage(p, page == 3 ? 0 : 40 * page, "in one run");
+    script += ClickSlot(48);
+  }
+  for (size_t page = 1; page <= 3; ++page) {
+    StartOnGeneratedScreen(p);
+    auto r = p.Run(ClickSlot(48));
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    expectPage(p, page == 3 ? 0 : 40 * page, "run by run");
+  }
+  // The first name starting with "E" in upper case is on the first page; a digit starts none.
+  StartOnGeneratedScreen(p);
+  auto r = p.Run(ClickSlot(48) + "key E\nwait 60\n");
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  expectPage(p, 0, "the letter E");
+}
+
+// A user who may read a folder's names but not search it (no x for them) can look at none of
+// its entries, and a search finds none there: the screen holds only the way up, although the
+// folder tells the type of every name. Run as an unprivileged user when the tests run as root.
+TEST(GeneratedScreen, AFolderThatCanBeReadButNotSearchedShowsNoEntries) {
+  const bool asRoot = geteuid() == 0;
+  const char setpriv[] = "/usr/bin/setpriv";
+  if (asRoot && access(setpriv, X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+  harness::TempDir top;
+  const std::string data = top / "data", locked = top / "locked";
+  fs::create_directory(data);
+  fs::create_directory(locked);
+  fs::create_directory(locked + "/sub");
+  MakeFile(locked + "/file.txt");
+  fixtures::WriteLoopBatchFiles(data);
+  harness::WriteFile(
+      data + "/startup.dat",
+      fixtures::ScreenFile(WithStandard({FolderButton(harness::DosPathOf(locked))})));
+  const std::string script = data + "/input.script";
+  harness::WriteFile(script, kFolderButton);
+  const uid_t nobody = 65534;
+  if (asRoot) {
+    for (const auto& e : fs::recursive_directory_iterator(data))
+      ASSERT_EQ(lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
+    ASSERT_EQ(chown(data.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown(top.path().c_str(), nobody, nobody), 0);
+  }
+  // Its names may be read by everyone, its entries reached by its owner alone.
+  ASSERT_EQ(chmod(locked.c_str(), asRoot ? 0744 : 0644), 0);
+  const std::vector<std::string> env = {"ZORPLEX_SCRIPT=" + script};
+  const harness::RunResult r =
+      asRoot ? harness::Run(setpriv,
+                            {"--reuid=65534", "--regid=65534", "--clear-groups", ZORPLEX1_PATH},
+                            data, env)
+             : harness::Run(ZORPLEX1_PATH, {}, data, env);
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(r.exitCode, 98) << r.err;
+  const std::string screen = harness::ReadFile(data + "/tmp.dat");
+  ASSERT_EQ(screen.size(), kRecordBytes * kSlotCount);
+  EXPECT_EQ(fixtures::Slot(screen, 7).Text, "..");
+  for (int k = 8; k <= kSlotCount; ++k)
+    EXPECT_EQ(fixtures::Slot(screen, k).TypeKey, "") << "slot " << k;
 }

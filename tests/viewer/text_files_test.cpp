@@ -137,6 +137,43 @@ TEST_F(TextFiles, AnyLineOfALongFileIsFoundWhereItStarts) {
   CloseViewerFile(w);
 }
 
+// The count and the last line, which the end of the scroll shows, whatever ends the text.
+TEST_F(TextFiles, TheLastLineIsFoundHoweverTheTextEnds) {
+  const size_t kBuf = 64 * 1024;
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "row " + std::to_string(i) + "\r\n";
+  const std::string wide(3 * kBuf, 'w');
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t lineCount, longestLine;
+    std::string last;
+  } cases[] = {
+      {"ends with CR LF", many, 100000, 9, "row 99999"},
+      {"ends without a line end", many + "tail", 100001, 9, "tail"},
+      {"Ctrl+Z after the last line", many + "\x1a" + "row 100000\r\n", 100000, 9, "row 99999"},
+      {"Ctrl+Z right after a line", many + "last\x1a\r\nmore", 100001, 9, "last"},
+      {"a line longer than the buffer ends it", many + wide, 100001, 255, wide.substr(0, 255)},
+      {"a CR LF split by the buffer edge", std::string(kBuf - 1, 'e') + "\r\nend\r\n", 2, 255,
+       "end"},
+      {"a lone CR at the buffer edge", std::string(kBuf - 1, 'e') + "\rend", 2, 255, "end"},
+      {"Ctrl+Z at the buffer edge", std::string(kBuf, 'e') + "\x1a" + "gone\r\n", 1, 255,
+       std::string(255, 'e')},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_ / "end.txt";
+    WriteFile(path, c.text);
+    ViewerWindow w;
+    ASSERT_TRUE(viewer_test::OpenSmall(w, path, false)) << c.what;
+    EXPECT_EQ(w.lineCount, c.lineCount) << c.what;
+    EXPECT_EQ(w.longestLine, c.longestLine) << c.what;
+    SeekLine(w, w.lineCount - 1);
+    EXPECT_EQ(ReadLn(w.file, kViewLineLength), c.last) << c.what;
+    EXPECT_TRUE(TextEof(w.file)) << c.what;
+    CloseViewerFile(w);
+  }
+}
+
 TEST_F(TextFiles, EditModeWritesDosLinesAndKeepsWhatItCannotHold) {
   const std::string long300 = std::string(200, 'x') + std::string(100, 'y');
   struct Case {
