@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,37 @@ TEST_F(WindowTest, ShowsTheStartUpScreenScaledAndQuitsWhenAskedToClose) {
   // A window manager's close box sends this message; the run ends as the Quit button ends it.
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();
+}
+
+// Task bars match the window to the desktop entry by the window's class: the shell's window
+// and the intro's have the class the entry names, also when the program's file is called
+// otherwise and the environment asks SDL for another class.
+TEST_F(WindowTest, TheWindowsClassIsTheOneTheDesktopEntryNames) {
+  std::string wanted;
+  std::istringstream entry(harness::ReadFile(ZORPLEX_SOURCE_DIR "/tools/zorplex.desktop.in"));
+  for (std::string line; std::getline(entry, line);)
+    if (line.rfind("StartupWMClass=", 0) == 0) wanted = line.substr(15);
+  ASSERT_FALSE(wanted.empty()) << "the desktop entry names no StartupWMClass";
+  const std::string renamed = tools_ / "menu-shell";
+  std::filesystem::copy_file(ZORPLEX1_PATH, renamed);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {{"the shell", {}}, {"the intro", {"start"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x11::Child program;
+    ASSERT_TRUE(program.Start(renamed, c.args, dir_.path(),
+                              {"DISPLAY=" + server_.display(), "LSAN_OPTIONS=detect_leaks=0",
+                               "SDL_VIDEO_X11_WMCLASS=elsewhere"},
+                              {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                              dir_ / "stdout.txt", dir_ / "stderr.txt"));
+    const unsigned long window = server_.FindWindow("ZORPLEX", 15000);
+    ASSERT_NE(window, 0ul) << Err();
+    EXPECT_EQ(server_.Property(window, "WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wanted + "\", \"" + wanted + "\"\n");
+    program.Stop();
+  }
 }
 
 TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
