@@ -34,6 +34,9 @@ void ShowFailure(const std::string& what, const std::string& reason) {
   std::string command = CommandNameWord(DosPath(words[0]));
   for (size_t i = 1; i < words.size(); ++i) command += " " + ArgumentWord(words[i]);
   lines.push_back(command);
+  // An application that fails keeps its messages on the screen until a key is pressed, as a
+  // program button's program does.
+  lines.push_back("failpause");
   if (!dir.empty()) {
     lines.push_back(DriveLine(here));
     lines.push_back(CdLine(here));
