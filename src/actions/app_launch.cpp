@@ -10,9 +10,7 @@
 #include "ui/draw.h"
 #include "ui/panels.h"
 
-namespace {
-
-void ShowFailure(const std::string& what, const std::string& reason) {
+void ShowStartFailure(const std::string& what, const std::string& reason) {
   SavedViewport vp = EnterWholeScreen();
   MessageLines[0] = Truncated(HostNameToCp850(what), 255);
   MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
@@ -23,6 +21,8 @@ void ShowFailure(const std::string& what, const std::string& reason) {
   WaitClickOrKey();
   RestoreViewport(vp);
 }
+
+namespace {
 
 [[noreturn]] void RunInTerminal(const std::vector<std::string>& words, const std::string& dir) {
   std::vector<std::string> lines = {"@echo off", "cls"};
@@ -51,25 +51,26 @@ void ShowFailure(const std::string& what, const std::string& reason) {
 void StartApplication(const ButtonRecord& r) {
   DesktopApp app;
   if (!FindDesktopApp(r.FileName, app)) {
-    ShowFailure("Cannot start " + r.Text,
-                "The application " + r.FileName + " is no longer on the desktop.");
+    ShowStartFailure("Cannot start " + r.Text,
+                     "The application " + r.FileName + " is no longer on the desktop.");
     return;
   }
   const std::string what = "Cannot start " + app.name;
   if (!app.terminal) {
-    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty()) ShowFailure(what, reason);
+    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty())
+      ShowStartFailure(what, reason);
     return;
   }
   std::vector<std::string> words;
   std::string dir, reason;
   if (!DesktopAppCommand(app.id, words, dir, reason)) {
-    ShowFailure(what, reason);
+    ShowStartFailure(what, reason);
     return;
   }
   // The interpreter reads "\" as a separator of names, so such a host name cannot reach it.
   for (const std::string& name : {words[0], dir})
     if (name.find('\\') != std::string::npos) {
-      ShowFailure(what, "The name " + name + " holds a backslash.");
+      ShowStartFailure(what, "The name " + name + " holds a backslash.");
       return;
     }
   RunInTerminal(words, dir);

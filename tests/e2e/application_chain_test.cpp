@@ -171,6 +171,8 @@ TEST(ApplicationChain, ATerminalProgramGetsItsOwnNameAndAFailureWaitsForAKey) {
     const size_t shown = r.out.find(c.shown + "\n");
     EXPECT_NE(shown, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(pause) != std::string::npos, c.waits) << r.out;
-    if (c.waits) EXPECT_GT(r.out.find(pause), shown) << r.out;
+    if (c.waits) {
+      EXPECT_GT(r.out.find(pause), shown) << r.out;
+    }
   }
 }
