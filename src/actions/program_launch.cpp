@@ -10,6 +10,7 @@
 #include "desktop/graphical_programs.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/elf_libraries.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ bool StartedBeside(const std::string& folder, const SplitPath& s, const std::str
   if (!IsExecutableFile(file) || !ResolveDosName(file, hostFile) ||
       !ResolveDosName(folder, hostFolder) || !ProgramArguments(parameters, args))
     return false;
+  // The interpreter takes a .COM or .EXE file that is no ELF program for a DOS program.
+  std::vector<std::string> libraries;
+  const std::string ext = UpperCase(s.ext);
+  if ((ext == ".COM" || ext == ".EXE") && !NeededLibraries(hostFile, libraries)) return false;
   const ProgramKind kind = ClassifyProgram(hostFile);
   if (!kind.graphical) return false;
   // It runs in its own folder, as it does through the chain.

@@ -33,7 +33,7 @@ ButtonRecord ProgramButton(const std::string& hostPath, const std::string& param
 // parameters split as the interpreter splits them, and a script that a desktop entry runs
 // without a terminal. Everything else runs in the chain's terminal as before: a program that
 // links no display library, a script without an entry, a graphical program whose entry needs
-// a terminal, and one whose parameters the interpreter reads (a variable).
+// a terminal, one whose parameters the interpreter reads (a variable), and a .COM file.
 TEST(ProgramBeside, AGraphicalProgramStartsBesideTheShellAndEveryOtherThroughTheChain) {
   harness::TempDir root, scratch;
   desktop_fixture::Desktop desk(root.path());
@@ -49,6 +49,10 @@ TEST(ProgramBeside, AGraphicalProgramStartsBesideTheShellAndEveryOtherThroughThe
              "Name=Console\nTerminal=true\nCategories=System;\nExec=" + bin + "/console\n");
   harness::WriteFile(bin + "/script", "#!/bin/sh\necho \"[script][$1]\"\n");
   fs::permissions(bin + "/script", fs::perms::owner_all);
+  // The interpreter looks at a .COM or .EXE file as a DOS program may be one: it stays its.
+  harness::WriteFile(bin + "/tool.com", "#!/bin/sh\necho \"[com][$1]\"\n");
+  fs::permissions(bin + "/tool.com", fs::perms::owner_all);
+  desk.Entry("tool.desktop", "Name=Tool\nCategories=Utility;\nExec=" + bin + "/tool.com\n");
   struct Case {
     const char* what;
     std::string program, params;
@@ -67,6 +71,7 @@ TEST(ProgramBeside, AGraphicalProgramStartsBesideTheShellAndEveryOtherThroughThe
        "[console][quick]\n"},
       {"a variable in the parameters", viewer, "quick %ZTW%", false, "",
        "[viewer][quick][expanded]\n"},
+      {"a .COM file that an entry runs", bin + "/tool.com", "z", false, "", "[com][z]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
