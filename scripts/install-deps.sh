@@ -7,12 +7,13 @@ set -euo pipefail
 
 # What building and running the shell takes: the compiler and build tools, SDL and the Xlib
 # headers (the shell's window and the launcher's look for it), PNG and zlib, xxHash, the fonts,
-# GIO and librsvg for pictures and icons, DOSBox for DOS programs.
+# GIO and librsvg for pictures and icons, libelf to tell graphical programs, DOSBox for DOS
+# programs.
 shell_packages=(
   g++ cmake make pkg-config
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev libxxhash-dev
   hershey-fonts-data console-data
-  libglib2.0-dev librsvg2-dev dosbox
+  libglib2.0-dev librsvg2-dev libelf-dev dosbox
 )
 # What the test command adds: clang and its sanitizer runtimes, GoogleTest and Google
 # Benchmark, a private X server with a window manager and the tools that drive it, the

@@ -10,9 +10,7 @@
 #include "ui/draw.h"
 #include "ui/panels.h"
 
-namespace {
-
-void ShowFailure(const std::string& what, const std::string& reason) {
+void ShowStartFailure(const std::string& what, const std::string& reason) {
   SavedViewport vp = EnterWholeScreen();
   MessageLines[0] = Truncated(HostNameToCp850(what), 255);
   MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
@@ -24,6 +22,8 @@ void ShowFailure(const std::string& what, const std::string& reason) {
   RestoreViewport(vp);
 }
 
+namespace {
+
 [[noreturn]] void RunInTerminal(const std::vector<std::string>& words, const std::string& dir) {
   std::vector<std::string> lines = {"@echo off", "cls"};
   const std::string here = GetCurDir();
@@ -34,6 +34,9 @@ void ShowFailure(const std::string& what, const std::string& reason) {
   std::string command = CommandNameWord(DosPath(words[0]));
   for (size_t i = 1; i < words.size(); ++i) command += " " + ArgumentWord(words[i]);
   lines.push_back(command);
+  // An application that fails keeps its messages on the screen until a key is pressed, as a
+  // program button's program does.
+  lines.push_back("failpause");
   if (!dir.empty()) {
     lines.push_back(DriveLine(here));
     lines.push_back(CdLine(here));
@@ -48,25 +51,26 @@ void ShowFailure(const std::string& what, const std::string& reason) {
 void StartApplication(const ButtonRecord& r) {
   DesktopApp app;
   if (!FindDesktopApp(r.FileName, app)) {
-    ShowFailure("Cannot start " + r.Text,
-                "The application " + r.FileName + " is no longer on the desktop.");
+    ShowStartFailure("Cannot start " + r.Text,
+                     "The application " + r.FileName + " is no longer on the desktop.");
     return;
   }
   const std::string what = "Cannot start " + app.name;
   if (!app.terminal) {
-    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty()) ShowFailure(what, reason);
+    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty())
+      ShowStartFailure(what, reason);
     return;
   }
   std::vector<std::string> words;
   std::string dir, reason;
   if (!DesktopAppCommand(app.id, words, dir, reason)) {
-    ShowFailure(what, reason);
+    ShowStartFailure(what, reason);
     return;
   }
   // The interpreter reads "\" as a separator of names, so such a host name cannot reach it.
   for (const std::string& name : {words[0], dir})
     if (name.find('\\') != std::string::npos) {
-      ShowFailure(what, "The name " + name + " holds a backslash.");
+      ShowStartFailure(what, "The name " + name + " holds a backslash.");
       return;
     }
   RunInTerminal(words, dir);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "actions/app_launch.h"
 #include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
+#include "desktop/desktop_apps.h"
+#include "desktop/graphical_programs.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
+#include "platform/elf_libraries.h"
 
 namespace {
 
@@ -62,6 +66,34 @@ bool OnlyOneSpelling(const std::string& folder, const std::string& name) {
   return matches <= 1;
 }
 
+// The program starts beside the shell when it is a graphical one that the interpreter would
+// run as this file: a Linux program (a name without an extension is taken only where no
+// .COM, .EXE or .BAT of that name stands before it), with parameters it would hand over
+// unchanged. True when it was started or its start was reported.
+bool StartedBeside(const std::string& folder, const SplitPath& s, const std::string& parameters) {
+  if (UpperCase(s.ext) == ".BAT") return false;
+  const std::string file = AddBackslash(folder) + s.name + s.ext;
+  if (s.ext.empty())
+    for (const char* ext : {".COM", ".EXE", ".BAT"})
+      if (FileExists(file + ext)) return false;
+  std::string hostFile, hostFolder;
+  std::vector<std::string> args;
+  if (!IsExecutableFile(file) || !ResolveDosName(file, hostFile) ||
+      !ResolveDosName(folder, hostFolder) || !ProgramArguments(parameters, args))
+    return false;
+  // The interpreter takes a .COM or .EXE file that is no ELF program for a DOS program.
+  std::vector<std::string> libraries;
+  const std::string ext = UpperCase(s.ext);
+  if ((ext == ".COM" || ext == ".EXE") && !NeededLibraries(hostFile, libraries)) return false;
+  const ProgramKind kind = ClassifyProgram(hostFile);
+  if (!kind.graphical) return false;
+  // It runs in its own folder, as it does through the chain.
+  if (std::string reason = LaunchProgram(hostFile, args, hostFolder, kind.startupNotify);
+      !reason.empty())
+    ShowStartFailure("Cannot start " + s.name + s.ext, reason);
+  return true;
+}
+
 }  // namespace
 
 void RunProgram(const ButtonRecord& r) {
@@ -69,8 +101,6 @@ void RunProgram(const ButtonRecord& r) {
   SplitPath s = Split(r.FileName);
   std::string here = GetCurDir();
   std::string dir = ProgramFolder(s.dir, here);
-  lines.push_back(DriveLine(dir));
-  lines.push_back(CdLine(StripBackslash(dir)));
 
   std::string ext = UpperCase(s.ext);
   std::string name = s.name + ext;
@@ -80,8 +110,13 @@ void RunProgram(const ButtonRecord& r) {
   std::string command = CommandNameWord(name);
   if (ext == ".BAT") command = CommandNameWord(GetEnv("COMSPEC")) + " /c " + command;
   // Only the parameters are cut to the line's 255 characters, never the program's name.
-  lines.push_back(
-      Truncated(command + CommandParameters(r, command), std::max<size_t>(255, command.size())));
+  const std::string line =
+      Truncated(command + CommandParameters(r, command), std::max<size_t>(255, command.size()));
+  if (StartedBeside(dir, s, line.substr(command.size()))) return;
+
+  lines.push_back(DriveLine(dir));
+  lines.push_back(CdLine(StripBackslash(dir)));
+  lines.push_back(line);
   // A program that fails keeps its messages on the screen until a key is pressed.
   lines.push_back("failpause");
   lines.push_back(DriveLine(here));

@@ -7,6 +7,7 @@
 // are written as "^" and two hexadecimal digits ("^22" for a quote). "%" is always doubled.
 
 #include <string>
+#include <vector>
 
 // A program or batch file name as the first word of a command line.
 std::string CommandNameWord(const std::string& name);
@@ -20,3 +21,9 @@ std::string TypedLine(const std::string& command);
 std::string CdLine(const std::string& dosFolder);
 // The line that changes to the drive of a DOS folder: its first character and ":".
 std::string DriveLine(const std::string& dosFolder);
+// The arguments zcmd gives a program for the parameters that follow its name on a line of a
+// batch file: blanks and tabs separate, double quotes group and are left out, and between
+// quotes "^" and two hexadecimal digits stand for that byte. False when the parameters hold
+// what zcmd reads otherwise, a "%" (a variable) or a redirection or pipe ("<", ">", "|"),
+// or a byte that ends a line: only zcmd can carry those out.
+bool ProgramArguments(const std::string& parameters, std::vector<std::string>& args);

@@ -111,6 +111,48 @@ std::vector<std::string> ExpandFieldCodes(char** argv, const DesktopApp& app) {
   return out;
 }
 
+// A word of a command line as GIO reads one: quoted for its shell-like parser, each "%" doubled
+// so that none is taken for a field code.
+std::string QuotedWord(const std::string& word) {
+  const std::string quoted = Owned(g_shell_quote(word.c_str()));
+  std::string out;
+  for (char c : quoted) {
+    out.push_back(c);
+    if (c == '%') out.push_back('%');
+  }
+  return out;
+}
+
+// Starts the program of info beside the shell, in folder (where empty, the entry's own), with
+// the user's environment and its output in the log under logName; "" when it started, else
+// the reason it did not.
+std::string Launch(GDesktopAppInfo* info, const std::string& folder, const std::string& logName) {
+  GPtr<GAppLaunchContext> context(NewStartupNotifyContext());
+  ChildSetup setup;
+  setup.folder = folder;
+  const std::string own = Owned(g_desktop_app_info_get_string(info, "Path"));
+  const EnvironmentChanges env = UserEnvironmentFor(folder.empty() ? own : folder);
+  for (const std::string& name : env.unset)
+    g_app_launch_context_unsetenv(context.get(), name.c_str());
+  for (const auto& [name, value] : env.set)
+    g_app_launch_context_setenv(context.get(), name.c_str(), value.c_str());
+  // Its output goes to the log, never to the chain's terminal; nothing of the terminal's
+  // input reaches it. GLib's spawn closes every other descriptor in the child.
+  const int log = OpenApplicationLog(logName);
+  GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
+  if (log < 0)
+    flags =
+        static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+  GError* error = nullptr;
+  // GIO starts the program in a process of its own that this one never waits for (GLib's
+  // spawn without a child watch leaves no process behind to be reaped).
+  const bool started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+      info, nullptr, context.get(), flags, SetUpChild, &setup, nullptr, nullptr, -1, log, log,
+      &error);
+  if (log >= 0) close(log);
+  return started ? "" : ErrorText(error);
+}
+
 }  // namespace
 
 std::vector<DesktopApp> ListDesktopApps() {
@@ -144,31 +186,28 @@ bool FindDesktopApp(const std::string& id, DesktopApp& app) {
 std::string LaunchDesktopApp(const std::string& id) {
   GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) return "The application " + id + " is no longer on the desktop.";
-  GPtr<GAppLaunchContext> context(NewStartupNotifyContext());
-  ChildSetup setup;
   const std::string own = Owned(g_desktop_app_info_get_string(info.get(), "Path"));
-  if (own.empty()) setup.folder = HomeFolder();
-  const EnvironmentChanges env = UserEnvironmentFor(own.empty() ? setup.folder : own);
-  for (const std::string& name : env.unset)
-    g_app_launch_context_unsetenv(context.get(), name.c_str());
-  for (const auto& [name, value] : env.set)
-    g_app_launch_context_setenv(context.get(), name.c_str(), value.c_str());
-  // Its output goes to the log, never to the chain's terminal; nothing of the terminal's
-  // input reaches it. GLib's spawn closes every other descriptor in the child.
-  const int log =
-      OpenApplicationLog(Str(g_app_info_get_name(G_APP_INFO(info.get()))) + " (" + id + ")");
-  GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
-  if (log < 0)
-    flags =
-        static_cast<GSpawnFlags>(flags | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+  return Launch(info.get(), own.empty() ? HomeFolder() : "",
+                Str(g_app_info_get_name(G_APP_INFO(info.get()))) + " (" + id + ")");
+}
+
+std::string LaunchProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& folder, bool startupNotify) {
+  // A command line that GIO takes apart into exactly these words again, its field codes
+  // (which start with "%") standing for nothing.
+  std::string commandLine = QuotedWord(program);
+  for (const std::string& a : args) commandLine += " " + QuotedWord(a);
+  const size_t slash = program.find_last_of('/');
+  const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
   GError* error = nullptr;
-  // GIO starts the program in a process of its own that this one never waits for (GLib's
-  // spawn without a child watch leaves no process behind to be reaped).
-  const bool started = g_desktop_app_info_launch_uris_as_manager_with_fds(
-      info.get(), nullptr, context.get(), flags, SetUpChild, &setup, nullptr, nullptr, -1, log, log,
+  GAppInfo* made = g_app_info_create_from_commandline(
+      commandLine.c_str(), name.c_str(),
+      startupNotify ? G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION : G_APP_INFO_CREATE_NONE,
       &error);
-  if (log >= 0) close(log);
-  return started ? "" : ErrorText(error);
+  if (made == nullptr) return ErrorText(error);
+  GPtr<GAppInfo> app(made);
+  if (!G_IS_DESKTOP_APP_INFO(app.get())) return "It cannot be started on this system.";
+  return Launch(G_DESKTOP_APP_INFO(app.get()), folder, name + " (" + program + ")");
 }
 
 bool DesktopAppCommand(const std::string& id, std::vector<std::string>& words, std::string& dir,

@@ -25,6 +25,12 @@ bool FindDesktopApp(const std::string& id, DesktopApp& app);
 // Starts the entry's program on its own, with no files, and returns at once: "" when it
 // started, else the reason it did not.
 std::string LaunchDesktopApp(const std::string& id);
+// Starts a program that is no desktop entry beside the shell, as an entry's is started: the
+// program (a host path) with exactly these arguments, in folder, with the user's environment
+// and its output in the log; startup notification is announced when startupNotify. "" when
+// it started, else the reason it did not.
+std::string LaunchProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& folder, bool startupNotify);
 // The entry's program and its arguments for a start without files, field codes expanded, the
 // program found on PATH (its host path); false with the reason when it cannot be started.
 // dir is the entry's working folder (host path), empty when it names none.

@@ -5,6 +5,7 @@
 #include "core/batch_words.h"
 #include "core/button_kinds.h"
 #include "core/last_screen.h"
+#include "core/screen_files.h"
 #include "core/strings.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
@@ -133,6 +134,10 @@ void MakeBatchButton(ButtonRecord& r) {
   // does not open, so nothing the user set on the button is lost.
   if (int err = WriteBatchTemplate(r.FileName); err != 0)
     ShowSaveFailure(err, MenuText(), MenuFace());
+  // Closing the window in the editor ends the run there, after its "Save ?": the screen
+  // file names the batch file before the editor opens, so the button stays the batch
+  // button of the file the editor saved.
+  SaveScreen(CurrentScreen);
   ViewFile(100, 100, 900, 900, 11, 8, 12, r.FileName, true);
   ChooseParameterMode(r);
 }

@@ -52,6 +52,9 @@ void UnmarkTransientForRoot(SDL_Window* window);
 // Marks the window with the data folder (the current folder) its chain runs on, so that a
 // second start on that folder finds the window (shell_window.h).
 void MarkWithDataFolder(SDL_Window* window);
+// Gives the window the class the desktop entry names (kWindowClass), whatever the program's
+// file is called or SDL is told by the environment, so that task bars match the two.
+void SetWindowClass(SDL_Window* window);
 
 // A parsed input script: its sections, each a list of commands.
 struct ScriptCommand {

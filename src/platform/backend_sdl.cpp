@@ -910,6 +910,7 @@ std::unique_ptr<InputBackend> OpenWindow(const std::string& placeFile) {
   }
   UnmarkTransientForRoot(window);
   MarkWithDataFolder(window);
+  SetWindowClass(window);
   SDL_SetWindowMinimumSize(window, kScreenWidthPx, kScreenHeightPx);
   SDL_ShowWindow(window);
   SDL_ShowCursor(SDL_DISABLE);

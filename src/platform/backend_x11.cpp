@@ -10,6 +10,7 @@
 // The X11 headers come after every other header.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 int X11ConnectionFd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -70,6 +71,26 @@ void MarkWithDataFolder(SDL_Window* window) {
                    XA_STRING, 8, PropModeReplace,
                    reinterpret_cast<const unsigned char*>(mark.data()),
                    static_cast<int>(mark.size()));
+  }
+  dlclose(xlib);
+#else
+  (void)window;
+#endif
+}
+
+void SetWindowClass(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  auto setClassHint =
+      reinterpret_cast<int (*)(Display*, Window, XClassHint*)>(dlsym(xlib, "XSetClassHint"));
+  if (setClassHint != nullptr) {
+    std::string name = kWindowClass;
+    XClassHint hint{name.data(), name.data()};
+    setClassHint(info.info.x11.display, info.info.x11.window, &hint);
   }
   dlclose(xlib);
 #else

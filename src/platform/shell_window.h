@@ -5,6 +5,9 @@
 
 #include <string>
 
+// The window's class (both parts of WM_CLASS), the StartupWMClass of the desktop entry.
+constexpr const char kWindowClass[] = "zorplex1";
+
 // The window property that holds the mark.
 constexpr const char kShellFolderProperty[] = "_ZORPLEX_DATA_FOLDER";
 

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The change box takes the last 20 units of a button's top edge; a label keeps clear of it.
-constexpr int kChangeBoxRoom = 20;
-
 struct Category {
   const char* key;
   const char* label;
@@ -79,6 +76,16 @@ std::string Lower(const std::string& s) {
   return out;
 }
 
+// A long name would run under the change box, which takes the last 20 units of the top edge:
+// it is drawn a size smaller, down to the smallest that still reads (and the drawing cuts
+// what is still too long).
+void FitLabel(ButtonRecord& r) {
+  while (r.TextSize > 3 && r.TextX + VirtualTextWidth(r.Text, r.Font, r.TextSize, 0, kLeftText,
+                                                      kTopText, 1, 1, 1, 1) >
+                               r.X2 - 20)
+    --r.TextSize;
+}
+
 ButtonRecord& GridButton(int slot, const std::string& text, int colour, const char* typeKey,
                          const std::string& fileName) {
   ButtonRecord& r = ScreenTable[slot];
@@ -92,6 +99,7 @@ ButtonRecord& GridButton(int slot, const std::string& text, int colour, const ch
   r.TextColor = 0;
   r.TypeKey = typeKey;
   r.FileName = Truncated(fileName, kFileNameMax);
+  FitLabel(r);
   return r;
 }
 
@@ -223,12 +231,7 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
   }
   // The label starts beside the picture, which is at most as wide as the interior is high.
   r.TextX = static_cast<int16_t>(r.X1 + (h + 2) * 1000 / kScreenWidthPx + 5);
-  // A long name beside the picture would run over the change box and off the face: it is
-  // drawn a size smaller, down to the smallest that still reads.
-  while (r.TextSize > 3 && r.TextX + VirtualTextWidth(r.Text, r.Font, r.TextSize, 0, kLeftText,
-                                                      kTopText, 1, 1, 1, 1) >
-                               r.X2 - kChangeBoxRoom)
-    --r.TextSize;
+  FitLabel(r);
 }
 
 // --- The screens ----------------------------------------------------------------------------

@@ -45,20 +45,34 @@ void DrawIconAt(const ButtonRecord& r, int slot, int x, int y) {
   if (!r.IconName.empty() && image) PutImage(ToScreenX(x) + 1, ToScreenY(y) + 1, *image, 0);
 }
 
+// The label as drawn: a line that starts left of the change box, at its height, ends before
+// it, the characters that would run under it left off.
+std::string ShownLabel(const ButtonRecord& r) {
+  std::string text = r.Text;
+  const int box = r.X2 - 20;
+  if (r.Orientation != 0 || r.TextX >= box || r.TextY >= r.Y1 + 20) return text;
+  while (!text.empty() &&
+         r.TextX + VirtualTextWidth(text, r.Font, r.TextSize, 0, kLeftText, kTopText, 1, 1, 1, 1) >
+             box)
+    text.pop_back();
+  return text;
+}
+
 void DrawButtonText(const ButtonRecord& r, int dx, int dy) {
   DrawText(r.TextX + dx, r.TextY + dy, r.TextColor, r.Font, r.TextSize, r.Orientation, kLeftText,
-           kTopText, 1, 1, 1, 1, r.Text);
+           kTopText, 1, 1, 1, 1, ShownLabel(r));
 }
 
 // On a window button the label stands over the picture of another screen, which may well
 // be of the label's own colour: the label gets a plate of the button's colour behind it, as
 // it has on the face of any other button.
 void DrawLabelPlate(const ButtonRecord& r) {
-  if (r.Text.empty()) return;
+  const std::string text = ShownLabel(r);
+  if (text.empty()) return;
   SetTextStyle(r.Font, r.Orientation, r.TextSize);
-  const int length = TextWidth(r.Text);
+  const int length = TextWidth(text);
   // Stroked letters reach below the base line by up to half their height above it.
-  const int height = TextHeight(r.Text) * (r.Font == 0 ? 2 : 3) / 2;
+  const int height = TextHeight(text) * (r.Font == 0 ? 2 : 3) / 2;
   const bool vertical = r.Orientation == 1;
   const int sx = ToScreenX(r.TextX), sy = ToScreenY(r.TextY);
   const int w = vertical ? height : length, h = vertical ? length : height;

@@ -83,6 +83,20 @@ static std::string ProgramPath(const std::string& hostPath) {
   return !hostPath.empty() && hostPath[0] != '/' ? "./" + hostPath : hostPath;
 }
 
+// The arguments a Linux program is started with: its own file's name first, as a shell that
+// finds it on PATH gives it, never the DOS path or spelling it was named by.
+static std::vector<std::string> HostArguments(const std::string& hostPath,
+                                              const std::vector<std::string>& argv) {
+  std::vector<std::string> args = argv;
+  const size_t slash = hostPath.find_last_of('/');
+  const std::string own = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  if (args.empty())
+    args.push_back(own);
+  else if (!own.empty())
+    args[0] = own;
+  return args;
+}
+
 static std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> p;
   for (auto& s : strings) p.push_back(s.data());
@@ -99,7 +113,7 @@ void ExecHostProgram(const std::string& hostPath, const std::vector<std::string>
                      const std::string& commandLine) {
   if (IsDosProgram(hostPath))
     ExecDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine));
-  std::vector<std::string> args = argv;
+  std::vector<std::string> args = HostArguments(hostPath, argv);
   std::vector<std::string> env = ProgramEnvironment(&commandLine);
   execve(ProgramPath(hostPath).c_str(), Pointers(args).data(), Pointers(env).data());
   ReportCannotRun(hostPath, argv, errno);
@@ -112,7 +126,7 @@ int RunHostProgram(const std::string& hostPath, const std::vector<std::string>& 
     return RunDosProgram(hostPath, NameOf(hostPath, argv), DosTail(commandLine), failed);
   failed = true;
   std::vector<std::string> env = ProgramEnvironment(&commandLine);
-  std::vector<std::string> args = argv;
+  std::vector<std::string> args = HostArguments(hostPath, argv);
   // Started without copying this process first, as a fork would. (The chain's own shell is
   // forked instead, by RunShell, whose child hands it the folder's lock before its exec.)
   // Signals this interpreter handles are the default again in the program, as after any exec.

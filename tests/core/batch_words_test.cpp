@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "platform/dos.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
@@ -96,6 +99,47 @@ TEST(BatchWords, EveryByteReadsBackAsItself) {
         EXPECT_EQ(zcmd::UnquotedName(zcmd::Trim(rest)), "C:\\" + names[i]) << line;
       }
     }
+  }
+}
+
+// A graphical program started beside the shell gets the arguments the interpreter would have
+// given it for the same parameters on its line of tmp.bat; parameters that only the
+// interpreter carries out (variables, redirections, pipes) are left to it.
+TEST(BatchWords, ProgramArgumentsAreTheOnesTheInterpreterGives) {
+  harness::TempDir dir;
+  std::filesystem::copy_file(ARGV_PROBE_PATH, dir / "argprobe");
+  const std::string tails[] = {
+      "one two",
+      "  lead  and\ttrail \t ",
+      "\"two  words\" x",
+      "\"\" empty",
+      "a\"b c\"d",
+      "\"open to the end",
+      "\"q^22uote^5E\"",
+      "out^22side",
+      "\"^4\" \"^zz\" \"^\"",
+      "",
+  };
+  std::vector<std::string> lines = {"@echo off"};
+  for (const std::string& tail : tails) lines.push_back("argprobe " + tail);
+  harness::WriteFile(dir / "t.bat", JoinDosLines(lines));
+  auto r = harness::Run(ZCMD_PATH, {"/c", "t.bat"}, dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> shown;
+  for (size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+    shown.push_back(r.out.substr(at, end - at));
+  ASSERT_EQ(shown.size(), std::size(tails)) << r.out;
+  for (size_t i = 0; i < std::size(tails); ++i) {
+    SCOPED_TRACE(tails[i]);
+    std::vector<std::string> args;
+    ASSERT_TRUE(ProgramArguments(tails[i], args));
+    std::string mine = "[argprobe]";
+    for (const std::string& a : args) mine += "[" + a + "]";
+    EXPECT_EQ(mine, shown[i]);
+  }
+  for (const char* interpreted : {"%PATH%", "a > b", "<in", "x | y", "100%", "\"a|b\""}) {
+    std::vector<std::string> args;
+    EXPECT_FALSE(ProgramArguments(interpreted, args)) << interpreted;
   }
 }
 

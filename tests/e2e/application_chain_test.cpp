@@ -124,3 +124,55 @@ TEST(ApplicationChain, AnApplicationBesideTheShellGetsTheUsersEnvironmentAndFold
   ASSERT_EQ(stat(log.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+// What runs in the chain's terminal from a button, a terminal application or a program, gets
+// its own name as argv[0], and when it fails its messages stay until a key is pressed.
+TEST(ApplicationChain, ATerminalProgramGetsItsOwnNameAndAFailureWaitsForAKey) {
+  harness::TempDir root, data, scratch;
+  desktop_fixture::Desktop desk(root.path());
+  const std::string probe = scratch / "argprobe";
+  std::filesystem::copy_file(ARGV_PROBE_PATH, probe);
+  const std::string pause = "Press any key to return to ZORPLEX . . .";
+  struct Case {
+    const char* what;
+    ButtonRecord button;
+    std::string shown;
+    bool waits;
+  };
+  auto app = [&](const std::string& id, const std::string& args) {
+    desk.Entry(id, "Name=Probe\nTerminal=true\nCategories=System;\nExec=" + probe + args + "\n");
+    return fixtures::Button(kAppKey, 300, 500, 500, 600, "Probe", 10, 0, id);
+  };
+  auto program = [&](const std::string& params) {
+    ButtonRecord b =
+        fixtures::Button("program", 300, 500, 500, 600, "Probe", 10, 0, harness::DosPathOf(probe));
+    b.ParamMode = 1;
+    b.Params = params;
+    return b;
+  };
+  Case cases[] = {
+      {"a terminal application that fails", app("fails.desktop", " x fail"), "[argprobe][x][fail]",
+       true},
+      {"a terminal application that succeeds", app("works.desktop", " \"y z\""), "[argprobe][y z]",
+       false},
+      {"a program that fails", program("fail"), "[argprobe][fail]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::WriteLoopBatchFiles(data.path());
+    harness::WriteFile(data / "startup.dat",
+                       fixtures::ScreenFile(editing_test::WithStandard({c.button})));
+    const std::string script = scratch / "chain.script";
+    harness::WriteFile(script, "---\n" + ClickV(400, 550) + "---\n" + ClickV(900, 175));
+    std::vector<std::string> env = desk.Env();
+    env.push_back("ZORPLEX_SCRIPT=" + script);
+    auto r = harness::Run(LAUNCHER_PATH, {data.path()}, data.path(), env, "k", 120);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const size_t shown = r.out.find(c.shown + "\n");
+    EXPECT_NE(shown, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(pause) != std::string::npos, c.waits) << r.out;
+    if (c.waits) {
+      EXPECT_GT(r.out.find(pause), shown) << r.out;
+    }
+  }
+}

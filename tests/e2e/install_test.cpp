@@ -242,6 +242,8 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
     EXPECT_EQ(access((installed + "/bin/ZORPLEX").c_str(), X_OK), 0);
     EXPECT_NE(entry.find("\nTerminal=true\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=zorplex\n"), std::string::npos) << entry;
+    // The class of the shell's window, by which a task bar matches the window to the entry.
+    EXPECT_NE(entry.find("\nStartupWMClass=zorplex1\n"), std::string::npos) << entry;
     harness::RunResult v = harness::Run("/usr/bin/desktop-file-validate", {entryPath}, root.path());
     EXPECT_EQ(v.exitCode, 0) << v.out << v.err;
     EXPECT_EQ(v.out + v.err, "");

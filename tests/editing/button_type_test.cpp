@@ -216,6 +216,42 @@ TEST(ButtonType, AnExistingBatchFileIsOpenedAsItIsAndNeverOverwritten) {
   }
 }
 
+// Closing the window while the editor is open on the new batch file ends the run there (after
+// "Save ?" when the text was changed); the screen file keeps the button as the batch button of
+// that file.
+TEST(ButtonType, ClosingTheWindowInTheBatchEditorLeavesABatchButton) {
+  // "Save ?" is the editor's menu at (175, 175): Yes is its band 255..295, No 295..335.
+  const std::string yes = ClickV(190, 275), no = ClickV(190, 315);
+  // A click in the text starts editing; the mark is found wherever the cursor put it.
+  const std::string kTyped = ClickV(500, 500) + Key("~");
+  struct Case {
+    const char* what;
+    std::string script;
+    bool edited;
+  } cases[] = {
+      {"a change saved", kTyped + "close\nwait 20\n" + yes, true},
+      {"a change not saved", kTyped + "close\nwait 20\n" + no, false},
+      {"nothing changed: the close quits at once", "close\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dialog d;
+    auto r = d.Run(Kind(ButtonTypeItem::DosBatch) + Key("games") + kEnter + c.script);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(d.p.File("go.bat"), "") << "the close quit";
+    ButtonRecord b = d.Button();
+    EXPECT_EQ(b.TypeKey, "batch");
+    EXPECT_EQ(b.FileName, "games.bat");
+    EXPECT_EQ(b.Text, "Target");
+    const std::string made = Template(harness::DosPathOf(d.p.dir.path()));
+    std::string saved = d.p.File("games.bat");
+    const size_t mark = saved.find('~');
+    EXPECT_EQ(mark != std::string::npos, c.edited) << saved;
+    if (mark != std::string::npos) saved.erase(mark, 1);
+    EXPECT_EQ(saved, made);
+  }
+}
+
 TEST(ButtonType, EscInTheBatchPromptNamesTheFileDotBatAndTheEditorOpensOnIt) {
   Dialog d;
   // ".bat" is hidden from listings on Linux, but it is a file like any other: the editor

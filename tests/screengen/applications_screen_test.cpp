@@ -18,6 +18,7 @@
 #include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/shots.h"
 
 namespace fs = std::filesystem;
 using desktop_fixture::Desktop;
@@ -574,5 +575,45 @@ TEST(ApplicationsScreen, WithNoThemeChosenAdwaitaIsUsedAndLongNamesFitBesideThei
     EXPECT_EQ(b.Text, c.text);
     EXPECT_FALSE(b.IconName.empty()) << "the icon of the Adwaita theme";
     EXPECT_EQ(b.TextSize < 4, c.smaller) << b.TextSize;
+  }
+}
+
+// The labels of generated buttons stay left of the change box: on the face below the box no
+// letter shows, whatever the category or the application is called.
+TEST(ApplicationsScreen, LabelsStayClearOfTheChangeBox) {
+  harness::TempDir root;
+  Desktop desk(root.path());
+  for (const char* category : {"System", "AudioVideo", "Development", "Utility", "Game"})
+    desk.Entry(std::string(category) + ".desktop",
+               std::string("Name=Quite a long application name\nIcon=tool\nCategories=") +
+                   category + ";\nExec=/bin/true\n");
+  desk.Entry("short.desktop", "Name=Short\nCategories=System;\nExec=/bin/true\n");
+  for (const char* icon :
+       {"tool", "applications-system", "applications-multimedia", "applications-development",
+        "applications-utilities", "applications-games"})
+    desktop_fixture::WriteSolidPng(desk.Icon("22x22/apps", icon, ".png"), 22, 22, kBlue);
+  struct Case {
+    std::string category, what;
+  } cases[] = {{"", "categories"}, {"System", "applications"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell s(c.category);
+    const std::string snap = s.p.Snap("screen.png");
+    auto r = s.Run(desk, kOpen + SnapAside(snap));
+    ASSERT_EQ(r.exitCode, 98) << r.out << r.err;
+    const harness::Image img = harness::LoadPng(snap);
+    harness::KeepShot("labels-" + c.what + ".png", img);
+    const std::string screen = s.p.File("tmp.dat");
+    for (int k = 6; k <= 50; ++k) {
+      const ButtonRecord b = fixtures::Slot(screen, k);
+      if (b.TypeKey.empty() || b.Text.empty()) continue;
+      SCOPED_TRACE(b.Text);
+      int ink = 0;
+      // Within the outlines of the box and of the face, which are three pixels wide.
+      for (int y = harness::Sy(b.Y1 + 20) + 2; y < harness::Sy(b.Y2) - 1; ++y)
+        for (int x = harness::Sx(b.X2 - 20); x < harness::Sx(b.X2) - 1; ++x)
+          ink += harness::ColourIndex(img.at(x, y)) == b.TextColor;
+      EXPECT_EQ(ink, 0) << "letters below the change box";
+    }
   }
 }

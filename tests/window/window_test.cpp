@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,37 @@ TEST_F(WindowTest, ShowsTheStartUpScreenScaledAndQuitsWhenAskedToClose) {
   // A window manager's close box sends this message; the run ends as the Quit button ends it.
   ASSERT_TRUE(server_.RequestClose(window_));
   ExpectQuitEnding();
+}
+
+// Task bars match the window to the desktop entry by the window's class: the shell's window
+// and the intro's have the class the entry names, also when the program's file is called
+// otherwise and the environment asks SDL for another class.
+TEST_F(WindowTest, TheWindowsClassIsTheOneTheDesktopEntryNames) {
+  std::string wanted;
+  std::istringstream entry(harness::ReadFile(ZORPLEX_SOURCE_DIR "/tools/zorplex.desktop.in"));
+  for (std::string line; std::getline(entry, line);)
+    if (line.rfind("StartupWMClass=", 0) == 0) wanted = line.substr(15);
+  ASSERT_FALSE(wanted.empty()) << "the desktop entry names no StartupWMClass";
+  const std::string renamed = tools_ / "menu-shell";
+  std::filesystem::copy_file(ZORPLEX1_PATH, renamed);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {{"the shell", {}}, {"the intro", {"start"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x11::Child program;
+    ASSERT_TRUE(program.Start(renamed, c.args, dir_.path(),
+                              {"DISPLAY=" + server_.display(), "LSAN_OPTIONS=detect_leaks=0",
+                               "SDL_VIDEO_X11_WMCLASS=elsewhere"},
+                              {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                              dir_ / "stdout.txt", dir_ / "stderr.txt"));
+    const unsigned long window = server_.FindWindow("ZORPLEX", 15000);
+    ASSERT_NE(window, 0ul) << Err();
+    EXPECT_EQ(server_.Property(window, "WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wanted + "\", \"" + wanted + "\"\n");
+    program.Stop();
+  }
 }
 
 TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
@@ -885,6 +917,79 @@ std::string StartupValue(const std::string& message, const std::string& key) {
     if (name == key) return value;
   }
   return "<no " + key + ">";
+}
+
+// A graphical program started from its program button in the window: where its desktop entry
+// asks for startup notification it gets an id in DESKTOP_STARTUP_ID and the display hears "new:"
+// with that id; where its entry does not ask, it gets neither. The shell stays in its window.
+TEST_F(WindowTest, AGraphicalProgramWhoseEntryAsksForStartupNotificationIsAnnounced) {
+  harness::TempDir root;
+  desktop_fixture::Desktop desk(root.path());
+  const std::string ran = root / "ran.txt";
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  for (const std::string name : {"notify", "plain"}) {
+    const std::string program = root / (name + "prog");
+    harness::WriteFile(program,
+                       "#!/bin/sh\necho \"$1 ${DESKTOP_STARTUP_ID-none}\" >> " + ran + "\n");
+    harness::Run("/bin/chmod", {"+x", program}, root.path());
+    desk.Entry(name + ".desktop", "Name=" + name + "\nCategories=Utility;\n" +
+                                      (name == "notify" ? "StartupNotify=true\n" : "") +
+                                      "Exec=" + program + "\n");
+    const int x = name == "notify" ? 300 : 600;
+    ButtonRecord b =
+        fixtures::Button("program", x, 400, x + 200, 500, name, 10, 0, harness::DosPathOf(program));
+    b.ParamMode = 1;
+    b.Params = name;
+    slots.push_back(b);
+  }
+  AddFile("startup.dat", fixtures::ScreenFile(slots));
+  // No stars, which are drawn anew at every redraw: the screen after a click is the first one.
+  AddFile("startup.da2", fixtures::Settings(13, 10, false));
+  harness::Image want = HeadlessStartUp();
+
+  StartupListener listener;
+  ASSERT_TRUE(listener.Open(server_.display()));
+  StartProgram(desk.Env());
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto click = [&](int vx, int vy) {
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale),
+                  std::to_string(p.y + Sy(vy) * p.scale)});
+    server_.Tool({x11::kXdotool, "click", "1"});
+  };
+  auto waitForLines = [&](size_t n) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string text;
+    while (std::chrono::steady_clock::now() < deadline) {
+      text = harness::ReadFile(ran);
+      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= n) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return text;
+  };
+  click(400, 450);
+  const std::string first = waitForLines(1);
+  // Back on its screen, the shell takes the second click.
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  click(700, 450);
+  const std::string both = waitForLines(2);
+  ASSERT_EQ(both.substr(0, first.size()), first);
+  ASSERT_EQ(first.rfind("notify ", 0), 0u) << first;
+  const std::string id = first.substr(7, first.size() - 8);
+  EXPECT_NE(id, "none");
+  EXPECT_NE(id.find("_TIME"), std::string::npos) << id;
+  EXPECT_EQ(both.substr(first.size()), "plain none\n") << "no id for an entry that does not ask";
+
+  EXPECT_TRUE(program_.Running());
+  std::vector<std::string> heard;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((heard = listener.Messages()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(heard.size(), 1u) << "one message, for the entry that asks";
+  EXPECT_EQ(heard[0].rfind("new: ID=" + id + " ", 0), 0u) << heard[0];
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
 }
 
 // An application started from a screen of the desktop's applications in the window: one whose

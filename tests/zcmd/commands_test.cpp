@@ -126,6 +126,28 @@ TEST(ZcmdLookup, ProgramsGetTheirCommandLineAndOneThatCannotStartIsReported) {
   EXPECT_EQ(r.err, "Cannot run broken: Exec format error\n");
 }
 
+// A Linux program gets its own file's name as argv[0], however the line named it: a DOS path,
+// another spelling, a folder before it, or a name found on PATH.
+TEST(ZcmdLookup, AProgramIsGivenItsOwnNameFirst) {
+  harness::TempDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  std::filesystem::copy_file(ARGV_PROBE_PATH, dir / "bin/argprobe");
+  struct Case {
+    std::string line;
+  } cases[] = {
+      {Expand("{D}\\bin\\argprobe a \"b c\"", dir.path())},
+      {Expand("{D}\\BIN\\ARGPROBE a \"b c\"", dir.path())},
+      {"bin\\argprobe a \"b c\""},
+      {"ARGPROBE a \"b c\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = RunLine(dir.path(), c.line, "", {"PATH=" + (dir / "bin") + ":/usr/bin:/bin"});
+    EXPECT_EQ(r.out, "[argprobe][a][b c]\n") << r.err;
+    EXPECT_EQ(r.exitCode, 0);
+  }
+}
+
 TEST(ZcmdSafety, ArgumentsReachTheProgramLiterally) {
   harness::TempDir dir;
   auto r =
