@@ -52,6 +52,9 @@ void UnmarkTransientForRoot(SDL_Window* window);
 // Marks the window with the data folder (the current folder) its chain runs on, so that a
 // second start on that folder finds the window (shell_window.h).
 void MarkWithDataFolder(SDL_Window* window);
+// Where the window is on X: a lost connection to the server (it ended or was killed) ends the
+// program at once with the graphics error and exit code 1, touching the window no more.
+void EndWhenDisplayIsLost(SDL_Window* window);
 
 // A parsed input script: its sections, each a list of commands.
 struct ScriptCommand {

@@ -131,6 +131,7 @@ class WindowBackend final : public InputBackend {
         placeHeld_(std::move(held)),
         windowed_(place) {
     StartupNotifyOnWindow(window_);
+    EndWhenDisplayIsLost(window_);
   }
 
   ~WindowBackend() override {

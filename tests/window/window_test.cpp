@@ -619,6 +619,50 @@ TEST_F(WindowManagerTest, AltEnterTwiceGivesBackTheSamePictureInTheSamePlace) {
   EXPECT_EQ(differ, 0) << "pixels that differ from the picture before";
 }
 
+// CPU time a process has used so far (user and system, in clock ticks), or -1 once it is gone.
+long CpuTicks(pid_t pid) {
+  std::string stat = harness::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // After the name: the state (field 3), fields 4 to 13, then utime and stime.
+  std::vector<long> fields;
+  size_t pos = close + 2;
+  for (int i = 0; i < 13 && pos < stat.size(); ++i) {
+    size_t end = stat.find(' ', pos);
+    if (end == std::string::npos) end = stat.size();
+    fields.push_back(i == 0 ? 0 : std::atol(stat.c_str() + pos));
+    pos = end + 1;
+  }
+  return fields.size() == 13 ? fields[11] + fields[12] : -1;
+}
+
+// The X server going away under a waiting shell (it crashed, or the session ended): the shell
+// ends with the graphics error, as a start without a display does, instead of waiting without
+// end on a connection that only reports its end. A window manager is there, as on a desktop:
+// closing a window it manages waits for the server's answer.
+TEST_F(WindowManagerTest, WhenTheServerGoesAwayTheShellEndsWithTheGraphicsErrorAtOnce) {
+  harness::Image want = HeadlessStartUp();
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  const pid_t pid = program_.pid;
+  const long before = CpuTicks(pid);
+  ASSERT_GE(before, 0);
+  server_.Crash();
+  long used = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (program_.Running() && std::chrono::steady_clock::now() < deadline) {
+    used = std::max(used, CpuTicks(pid) - before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Ending takes a few milliseconds of work; a loop that never sleeps takes all of the wait.
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK)) << "CPU ticks used while it had no display";
+  ASSERT_FALSE(program_.Running()) << "the shell is still running without its display";
+  EXPECT_EQ(program_.exitCode, 1) << Err();
+  EXPECT_EQ(harness::ReadFile(dir_ / "stdout.txt"), "Graphics hardware not detected\n");
+}
+
 // Each run of the chain is a new zorplex1 in the data folder, with a new window: it opens in
 // the size, the place and the full-screen state that the last one was left in.
 TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
