@@ -130,11 +130,20 @@ int Random(int n) {
 }
 
 void DrawStars() {
+  // Each star is a line of one point (DrawLine); inside a window most of them lie beyond its
+  // edges, and only those within are given to the rasterizer.
+  ViewPortType vp;
+  GetViewSettings(vp);
+  SetLineStyle(0, 0, 1);
   for (int i = 0; i < 500; ++i) {
     int x = Random(1000);
     int y = Random(1000);
     int c = std::min(Random(50), 15);
-    DrawLine(x, y, x, y, c, 0, 1);
+    SetColor(c);
+    const int sx = ToScreenX(x), sy = ToScreenY(y);
+    const int ax = vp.x1 + sx, ay = vp.y1 + sy;
+    if (ax >= vp.clipX1 && ax <= vp.clipX2 && ay >= vp.clipY1 && ay <= vp.clipY2)
+      Line(sx, sy, sx, sy);
   }
 }
 
