@@ -21,8 +21,18 @@ namespace {
 // The screens whose tables are set aside while a window onto another screen is drawn or
 // handled, innermost last.
 std::vector<std::string> windowStack;
-// True while RedrawScreen draws, so that its windows count as one drawing.
-bool redrawing = false;
+// How deep the drawing of the whole screen or of a button is: the outermost begins a drawing,
+// within which nothing writes the files of the screens windows show.
+int drawingDepth = 0;
+
+struct Drawing {
+  Drawing() {
+    if (drawingDepth++ == 0) BeginWindowDrawing();
+  }
+  ~Drawing() { --drawingDepth; }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+};
 
 bool SameScreenName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -94,7 +104,6 @@ void DrawWindowContent(const ButtonRecord& window) {
   // The record may be a slot of the table, which a window's screen may be loaded into.
   const ButtonRecord r = window;
   if (ScreenIsOpenInWindow(r.FileName)) return;
-  if (!redrawing && windowStack.empty()) BeginWindowDrawing();
   ViewPortType saved, inner;
   GetViewSettings(saved);
   const bool shows = WindowViewport(r, inner);
@@ -153,6 +162,7 @@ void DrawBackground() {
 }
 
 void DrawButton(const ButtonRecord& r, int slot) {
+  Drawing drawing;
   DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
   if (IsKind(r, ButtonKind::Window)) {
     DrawWindowContent(r);
@@ -187,12 +197,10 @@ void DrawButtonPressed(const ButtonRecord& r, int slot) {
 
 void RedrawScreen() {
   ScreenTableType copy = ScreenTable;
-  BeginWindowDrawing();
-  redrawing = true;
+  Drawing drawing;
   DrawBackground();
   for (int k = 1; k <= kSlotCount; ++k)
     if (!copy[k].TypeKey.empty()) DrawButton(copy[k], k);
-  redrawing = false;
 }
 
 void WindowInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {
