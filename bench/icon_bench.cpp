@@ -1,6 +1,6 @@
 // An SVG icon far larger than any real one (50 MB of shapes) drawn as a 20-pixel icon, against
-// a small real-sized one: the time each takes and the peak memory of this process and of the
-// processes it waited for.
+// one just within the bound and a small real-sized one: the time each takes and the peak memory of
+// this process and of the processes it waited for.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -52,6 +52,10 @@ void DrawIcon(benchmark::State& state, size_t bytes) {
 
 void BM_SvgIconOf50Megabytes(benchmark::State& state) { DrawIcon(state, 50u << 20); }
 BENCHMARK(BM_SvgIconOf50Megabytes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The largest drawn: just within the bound.
+void BM_SvgIconOfAMegabyte(benchmark::State& state) { DrawIcon(state, (1u << 20) - 256); }
+BENCHMARK(BM_SvgIconOfAMegabyte)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SvgIconOf20Kilobytes(benchmark::State& state) { DrawIcon(state, 20u << 10); }
 BENCHMARK(BM_SvgIconOf20Kilobytes)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

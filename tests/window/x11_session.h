@@ -286,9 +286,11 @@ class Server {
   }
 
   // The server goes away at once, under whatever is connected to it. Our own connection is
-  // left as it is: closing it would have Xlib end this process.
+  // left as it is (closing it would have Xlib end this process), where leak checkers see it.
   void Crash() {
     xvfb_.Kill();
+    static auto* abandoned = new std::vector<Display*>;
+    abandoned->push_back(dpy_);
     dpy_ = nullptr;
   }
 
