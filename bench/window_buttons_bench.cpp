@@ -2,7 +2,7 @@
 // screen of 50 plain buttons, against a screen of 50 plain buttons, taking turns in one run.
 // Redrawn in the process (RedrawScreen, as after every action), and started as a whole run of
 // the shell to its first frame. Every screen has the settings a new screen has, stars and all,
-// or none at all (Arg 0), so that the drawing itself weighs as little as it can.
+// or no stars (Arg 0), so that the drawing itself weighs as little as it can.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -49,9 +49,11 @@ std::string Grid(const std::string& typeKey, Name fileName) {
 
 std::string MiddleName(int k) { return "w" + std::to_string(k) + ".dat"; }
 
+// Every screen has its settings file, as every screen the shell saves has: those of a new
+// screen (stars and all), or a plain fill without stars.
 void WriteSettings(const std::string& dir, const std::string& screen, bool stars) {
-  if (!stars)
-    harness::WriteFile(dir + "/" + SettingsFileName(screen), fixtures::Settings(13, 1, false));
+  harness::WriteFile(dir + "/" + SettingsFileName(screen),
+                     stars ? fixtures::Settings(13, 10, true) : fixtures::Settings(13, 1, false));
 }
 
 struct Folders {
