@@ -48,24 +48,27 @@ bool GivesTooMuch(void*, std::string& out) {
 }  // namespace
 
 TEST(BoundedRun, WhatTheWorkGivesComesBackAndWorkBeyondItsLimitsIsStopped) {
+  // Work that ends by itself gets time enough for any machine, however busy.
+  constexpr int kAmple = 30000, kShort = 300;
   struct Case {
     const char* what;
     bool (*work)(void*, std::string&);
+    int timeLimitMs;
     bool ok;
     std::string out, reason;
   } cases[] = {
-      {"it gives its result", Gives, true, std::string("done\0with a zero", 16), ""},
-      {"it fails with a reason", Fails, false, "", "the file is no picture"},
-      {"it waits for ever", NeverEnds, false, "", "it took too long"},
-      {"it computes for ever", SpinsForEver, false, "", "it took too long"},
-      {"it asks for memory without end", GrowsWithoutEnd, false, "",
+      {"it gives its result", Gives, kAmple, true, std::string("done\0with a zero", 16), ""},
+      {"it fails with a reason", Fails, kAmple, false, "", "the file is no picture"},
+      {"it waits for ever", NeverEnds, kShort, false, "", "it took too long"},
+      {"it computes for ever", SpinsForEver, kShort, false, "", "it took too long"},
+      {"it asks for memory without end", GrowsWithoutEnd, kAmple, false, "",
        "it ended before it was done (it may have needed more memory than it may have)"},
-      {"it gives more than it may", GivesTooMuch, false, "", "it gave more than it may"},
+      {"it gives more than it may", GivesTooMuch, kAmple, false, "", "it gave more than it may"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BoundedRun limits;
-    limits.timeLimitMs = 300;
+    limits.timeLimitMs = c.timeLimitMs;
     limits.memoryBytes = 128u << 20;
     limits.outputBytesMax = 1024;
     std::string out, reason;
