@@ -71,9 +71,10 @@ TEST(WindowRedrawReads, DrawingAgainReadsNoFileOfAWindowsScreenThatStaysAsItWas)
     for (int i = 1; i < c.drawings; ++i) script += again;
     script += "snap last.png\n";
     harness::WriteFile(dir / "input.script", script);
-    harness::RunResult r =
-        harness::Run(kStrace, {"-f", "-e", "trace=openat", "-o", dir / "trace", ZORPLEX1_PATH},
-                     dir.path(), {"ZORPLEX_SCRIPT=" + (dir / "input.script")});
+    harness::RunResult r = harness::Run(
+        kStrace, {"-f", "-e", "trace=openat", "-o", dir / "trace", ZORPLEX1_PATH}, dir.path(),
+        // The leak checker cannot work under a tracer.
+        {"ZORPLEX_SCRIPT=" + (dir / "input.script"), "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(r.exitCode, 98) << r.err;
     const std::map<std::string, int> opens = Opens(harness::ReadFile(dir / "trace"), windowFiles);
     if (c.drawings == 1) {
