@@ -95,13 +95,21 @@ int DecodeIconFile(const uint8_t* bytes, size_t size, ImageBlock& block) {
 }
 
 void LoadIcon(ButtonRecord& r) {
+  FileStamp stamp;
+  LoadIcon(r, stamp);
+}
+
+void LoadIcon(ButtonRecord& r, FileStamp& stamp) {
+  stamp = FileStamp();
+  stamp.settled = true;
   if (!IconFileExists(r.IconName)) return;
   ImageBlock block = CaptureInterior(r);
   // The whole file, or enough of it to tell that it is longer than both the block and the
   // block its own header names: a byte more than each.
-  std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size() + 1);
+  std::vector<uint8_t> bytes = ReadFileHead(r.IconName, block.size() + 1, stamp);
   const size_t own = IconBlockSize(bytes.data(), bytes.size());
-  if (bytes.size() > block.size() && own >= bytes.size()) bytes = ReadFileHead(r.IconName, own + 1);
+  if (bytes.size() > block.size() && own >= bytes.size())
+    bytes = ReadFileHead(r.IconName, own + 1, stamp);
   if (int err = DecodeIconFile(bytes.data(), bytes.size(), block); err != 0) RunError(err);
   SetIcon(r, std::move(block));
 }

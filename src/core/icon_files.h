@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/button_record.h"
+#include "platform/dos.h"
 
 // What the screen shows inside the button now.
 ImageBlock CaptureInterior(const ButtonRecord& r);
@@ -19,6 +20,8 @@ void SaveIcon(const ButtonRecord& r);
 int TrySaveIcon(const ButtonRecord& r);
 // Reads the icon file into a block of the button's interior; nothing when there is no file.
 void LoadIcon(ButtonRecord& r);
+// The same, with the stamp of the icon file read (a missing one's when there is none).
+void LoadIcon(ButtonRecord& r, FileStamp& stamp);
 // Whether the icon file of that name exists for LoadIcon to read.
 bool IconFileExists(const std::string& name);
 // Fills an icon's block, already sized to its interior, from an icon file's bytes: 0, or

@@ -144,19 +144,30 @@ int DecodeProgramSettings(const std::vector<uint8_t>& bytes, ProgramSettingsType
 }
 
 void LoadScreen(const std::string& name) {
+  ScreenStamps stamps;
+  LoadScreen(name, stamps);
+}
+
+void LoadScreen(const std::string& name, ScreenStamps& stamps) {
+  stamps = ScreenStamps();
+  stamps.screen.settled = stamps.settings.settled = true;
   ConvertOldScreen(name);
   if (FileExists(name)) {
     // Only the records are read: whatever follows them in a longer file is never looked at.
-    const std::vector<uint8_t> bytes = ReadFileHead(name, kScreenFileBytes);
+    const std::vector<uint8_t> bytes = ReadFileHead(name, kScreenFileBytes, stamps.screen);
     ScreenSlots slots;
     if (int err = DecodeScreenFile(bytes.data(), bytes.size(), slots); err != 0) RunError(err);
     for (int k = 1; k <= kSlotCount; ++k)
       ScreenTable[k] = std::move(slots[static_cast<size_t>(k - 1)]);
-    LoadIcons();
+    for (int k = 1; k <= kSlotCount; ++k) {
+      ButtonRecord& r = ScreenTable[k];
+      if (!r.TypeKey.empty() && !r.IconName.empty()) LoadIcon(r, stamps.icons[k]);
+    }
   }
   std::string settings = SettingsFileName(name);
   if (FileExists(settings)) {
-    if (int err = DecodeScreenSettings(ReadFirstLines(settings, 3, kLineLength), ScreenSettings);
+    if (int err = DecodeScreenSettings(ReadFirstLines(settings, 3, kLineLength, stamps.settings),
+                                       ScreenSettings);
         err != 0)
       RunError(err);
   } else {

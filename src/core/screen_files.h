@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/button_record.h"
+#include "platform/dos.h"
 
 void ClearRecord(ButtonRecord& r);
 void ClearTable();
@@ -15,6 +16,13 @@ void PutStandardButtons();
 // Lowest free slot, or 0 when all 50 are occupied.
 int FirstFreeSlot();
 void LoadScreen(const std::string& name);
+// The files a load of a screen read, each stamped as it was read; a file the load found
+// missing has a missing one's stamp, and a slot whose button names no icon a cleared one.
+struct ScreenStamps {
+  FileStamp screen, settings;
+  std::array<FileStamp, kSlotCount + 1> icons;  // by slot; 0 unused
+};
+void LoadScreen(const std::string& name, ScreenStamps& stamps);
 void SaveScreen(const std::string& name);
 void ConvertOldScreen(const std::string& name);
 // The name with its last character replaced by "2"; a name ending in "2" gets one more "2".

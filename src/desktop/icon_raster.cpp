@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 
+#include "platform/bounded_run.h"
 #include "platform/graph.h"
 
 namespace {
@@ -135,10 +137,6 @@ const Svg& SvgLibrary() {
 
 bool ReadSvg(const std::string& path, int maxWidth, int maxHeight, Rgba& out, std::string& reason) {
   const Svg& svg = SvgLibrary();
-  if (!svg.loaded) {
-    reason = "SVG pictures need librsvg, which cannot be loaded";
-    return false;
-  }
   GError* error = nullptr;
   RsvgHandle* handle = svg.newFromFile(path.c_str(), &error);
   if (!handle) {
@@ -187,6 +185,83 @@ bool ReadSvg(const std::string& path, int maxWidth, int maxHeight, Rgba& out, st
       q[3] = static_cast<uint8_t>(a);
     }
   svg.surfaceDestroy(surface);
+  return true;
+}
+
+// Real icons are a few kilobytes, the largest of a desktop's themes well under a megabyte. What
+// a file beyond this would cost librsvg grows with it (50 MB took 11 s and 2 GB of memory for
+// a 20-pixel icon); it is refused as a picture of more than 1024 pixels a side is.
+constexpr off_t kSvgBytesMax = 1 << 20;
+// Even a file within the bound can ask for much drawing (filters, patterns, references to
+// references), and librsvg cannot be stopped half-way: it draws in a process of its own, which
+// is killed when it takes longer than this or asks for more memory.
+constexpr int kSvgTimeLimitMs = 2000;
+constexpr size_t kSvgMemoryBytes = 256u << 20;
+
+struct SvgJob {
+  std::string path;
+  int maxWidth = 0, maxHeight = 0;
+};
+
+void PutInt(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+}
+
+uint32_t GetInt(const std::string& in, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at + i])) << (8 * i);
+  return v;
+}
+
+// In the drawing process: the picture as its width, its height and its RGBA bytes.
+bool DrawSvgJob(void* context, std::string& out) {
+  const SvgJob& job = *static_cast<const SvgJob*>(context);
+  Rgba img;
+  if (!ReadSvg(job.path, job.maxWidth, job.maxHeight, img, out)) return false;
+  out.clear();
+  PutInt(out, static_cast<uint32_t>(img.width));
+  PutInt(out, static_cast<uint32_t>(img.height));
+  out.append(reinterpret_cast<const char*>(img.bytes.data()), img.bytes.size());
+  return true;
+}
+
+bool ReadSvgBounded(const std::string& path, int maxWidth, int maxHeight, Rgba& out,
+                    std::string& reason) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = "the picture cannot be read";
+    return false;
+  }
+  if (st.st_size > kSvgBytesMax) {
+    reason = "the picture is too large";
+    return false;
+  }
+  // Loaded here, once for the run, rather than in every drawing process.
+  if (!SvgLibrary().loaded) {
+    reason = "SVG pictures need librsvg, which cannot be loaded";
+    return false;
+  }
+  SvgJob job{path, maxWidth, maxHeight};
+  BoundedRun limits;
+  limits.timeLimitMs = kSvgTimeLimitMs;
+  limits.memoryBytes = kSvgMemoryBytes;
+  limits.outputBytesMax = 8 + static_cast<size_t>(maxWidth) * static_cast<size_t>(maxHeight) * 4;
+  std::string got;
+  if (!RunBounded(limits, DrawSvgJob, &job, got, reason)) return false;
+  if (got.size() < 8) {
+    reason = "the SVG cannot be drawn";
+    return false;
+  }
+  const uint32_t w = GetInt(got, 0), h = GetInt(got, 4);
+  if (w < 1 || h < 1 || w > static_cast<uint32_t>(maxWidth) ||
+      h > static_cast<uint32_t>(maxHeight) || got.size() != 8 + static_cast<size_t>(w) * h * 4) {
+    reason = "the SVG cannot be drawn";
+    return false;
+  }
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.bytes.assign(got.begin() + 8, got.end());
   return true;
 }
 
@@ -258,7 +333,7 @@ bool RasterIcon(const std::string& hostPath, int maxWidth, int maxHeight, int fa
   }
   Rgba img;
   if (EndsWith(hostPath, ".svg") || EndsWith(hostPath, ".svgz")) {
-    if (!ReadSvg(hostPath, maxWidth, maxHeight, img, reason)) return false;
+    if (!ReadSvgBounded(hostPath, maxWidth, maxHeight, img, reason)) return false;
   } else {
     if (!ReadPng(hostPath, img, reason)) return false;
     int fw, fh;

@@ -55,6 +55,9 @@ void MarkWithDataFolder(SDL_Window* window);
 // Gives the window the class the desktop entry names (kWindowClass), whatever the program's
 // file is called or SDL is told by the environment, so that task bars match the two.
 void SetWindowClass(SDL_Window* window);
+// Where the window is on X: a lost connection to the server (it ended or was killed) ends the
+// program at once with the graphics error and exit code 1, touching the window no more.
+void EndWhenDisplayIsLost(SDL_Window* window);
 
 // A parsed input script: its sections, each a list of commands.
 struct ScriptCommand {

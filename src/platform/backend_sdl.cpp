@@ -145,6 +145,7 @@ class WindowBackend final : public InputBackend {
         placeHeld_(std::move(held)),
         windowed_(place) {
     StartupNotifyOnWindow(window_);
+    EndWhenDisplayIsLost(window_);
     // Pads plugged in now and later arrive as device events; without the subsystem the
     // keyboard and mouse work as ever.
     padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

@@ -2,7 +2,9 @@
 // define names (None, Status, Bool) that clash with ordinary code.
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
@@ -22,6 +24,39 @@ int X11ConnectionFd(SDL_Window* window) {
   (void)window;
 #endif
   return -1;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// Xlib calls this once it finds the server gone, and ends the program with exit() after it.
+// The handlers exit() runs would close the window, and closing a window that a window manager
+// manages waits for the server's answer: on a dead connection that wait never ends and never
+// sleeps. Nothing of the window can be kept any more, so the program ends here, as a start
+// without graphics does.
+int DisplayLost(Display*) {
+  std::fputs("Graphics hardware not detected\n", stdout);
+  std::fflush(stdout);
+  _exit(1);
+}
+
+}  // namespace
+#endif
+
+void EndWhenDisplayIsLost(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(Display*);
+  auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  if (setHandler != nullptr) setHandler(DisplayLost);
+  dlclose(xlib);
+#else
+  (void)window;
+#endif
 }
 
 void UnmarkTransientForRoot(SDL_Window* window) {

@@ -109,6 +109,28 @@ bool IsOwnFile(const std::string& name);
 // Up to count lines of a text file, as ReadLn reads them; the last one is not read past its
 // maxLen characters, so nothing after what is asked for is read.
 std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen);
+
+// One version of a file, as its name leads to it: which file it is, its size and its times.
+// A name that leads to no regular file has the stamp of a missing one.
+struct FileStamp {
+  bool exists = false;
+  uint64_t device = 0, inode = 0;
+  int64_t sizeBytes = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  // Taken from a read that began a step of the system's clock or more after the file's last
+  // change: any later change of it gets a later time. The stamp of a file changed while it was
+  // read, or just before, may stay the same through a further change, and tells nothing.
+  bool settled = false;
+};
+// Two stamps of the same version (settled or not).
+bool SameFileVersion(const FileStamp& a, const FileStamp& b);
+// The stamp of the file a read of name would open now, found as FileExists finds it; nothing
+// is read. One look-up of the file and of each folder on its way.
+FileStamp StampFile(const std::string& name);
+// ReadFileHead and ReadFirstLines, also giving the stamp of the very file they read.
+std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes, FileStamp& stamp);
+std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen,
+                                        FileStamp& stamp);
 // Whether a save waits until its file is on the disk. Whatever the user made is flushed. The
 // chain's own passing files (go.bat, tmp.bat, lastscrn.tmp) are transient: written whole and
 // renamed into place all the same, but not flushed, since losing them in a power cut only

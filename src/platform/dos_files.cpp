@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #if defined(__SSE2__)
@@ -330,7 +331,52 @@ bool IsOwnFile(const std::string& name) {
   return fd >= 0;
 }
 
-std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {
+namespace {
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The clock the kernel stamps files with: the real time, advanced in steps.
+int64_t StampClockNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &t);
+  return Nanoseconds(t);
+}
+
+int64_t StampClockStepNs() {
+  static const int64_t step = [] {
+    timespec r{};
+    clock_getres(CLOCK_REALTIME_COARSE, &r);
+    return std::max<int64_t>(Nanoseconds(r), 1000000);
+  }();
+  return step;
+}
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  if (!S_ISREG(st.st_mode)) return s;
+  s.exists = true;
+  s.device = static_cast<uint64_t>(st.st_dev);
+  s.inode = static_cast<uint64_t>(st.st_ino);
+  s.sizeBytes = static_cast<int64_t>(st.st_size);
+  s.modifiedNs = Nanoseconds(st.st_mtim);
+  s.changedNs = Nanoseconds(st.st_ctim);
+  return s;
+}
+
+// The stamp of the open file, once its bytes are read; readStartNs is the stamp clock before
+// it was opened.
+FileStamp StampOfRead(int fd, int64_t readStartNs) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return FileStamp();
+  FileStamp s = StampOf(st);
+  s.settled = s.exists && s.changedNs + StampClockStepNs() <= readStartNs;
+  return s;
+}
+
+std::vector<uint8_t> ReadHead(const std::string& name, size_t maxBytes, FileStamp* stamp) {
+  const int64_t readStart = stamp != nullptr ? StampClockNs() : 0;
   std::string host = HostOrFail(name);
   int fd = OpenForReading(host);
   std::vector<uint8_t> bytes;
@@ -352,9 +398,34 @@ std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
+  if (stamp != nullptr) *stamp = StampOfRead(fd, readStart);
   close(fd);
   bytes.resize(used);
   return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes) {
+  return ReadHead(name, maxBytes, nullptr);
+}
+
+std::vector<uint8_t> ReadFileHead(const std::string& name, size_t maxBytes, FileStamp& stamp) {
+  return ReadHead(name, maxBytes, &stamp);
+}
+
+bool SameFileVersion(const FileStamp& a, const FileStamp& b) {
+  if (a.exists != b.exists) return false;
+  return !a.exists || (a.device == b.device && a.inode == b.inode && a.sizeBytes == b.sizeBytes &&
+                       a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs);
+}
+
+FileStamp StampFile(const std::string& name) {
+  std::string host;
+  if (!ResolveDosName(name, host)) return FileStamp();
+  FilePlace place;
+  if (FindPlace(host, LastLink::Trusted, place) != 0 || !place.exists) return FileStamp();
+  return StampOf(place.st);
 }
 
 void OpenRead(DosFile& f, const std::string& name) {
@@ -540,7 +611,11 @@ size_t ScanLines(DosFile& f, TextLine* lines, size_t max) {
   }
 }
 
-std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen) {
+namespace {
+
+std::vector<std::string> FirstLines(const std::string& name, size_t count, size_t maxLen,
+                                    FileStamp* stamp) {
+  const int64_t readStart = stamp != nullptr ? StampClockNs() : 0;
   DosFile f;
   OpenRead(f, name);
   std::vector<std::string> lines;
@@ -556,6 +631,18 @@ std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, s
     }
     lines.push_back(std::move(line));
   }
+  if (stamp != nullptr) *stamp = StampOfRead(f.fd, readStart);
   CloseFile(f);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen) {
+  return FirstLines(name, count, maxLen, nullptr);
+}
+
+std::vector<std::string> ReadFirstLines(const std::string& name, size_t count, size_t maxLen,
+                                        FileStamp& stamp) {
+  return FirstLines(name, count, maxLen, &stamp);
 }

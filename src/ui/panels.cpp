@@ -12,6 +12,21 @@
 std::array<std::string, kMessageLineCount> MessageLines;
 const unsigned char kCheckerboard[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
+namespace {
+
+// The fill of the bevel's shaded sides: the darker form of the face.
+void SetShadedFill(int faceColour) {
+  if (faceColour == 7) {
+    SetFillStyle(1, 8);
+  } else if (faceColour >= 8 && faceColour <= 15) {
+    SetFillStyle(1, faceColour - 8);
+  } else {
+    SetFillPattern(kCheckerboard, faceColour);
+  }
+}
+
+}  // namespace
+
 void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour, int depth,
                bool shadow, bool sunken) {
   const int d = depth;
@@ -30,6 +45,14 @@ void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour
     within.clipY1 = std::max(outer.clipY1, cut(outer.y1 + std::min(ay, by)));
     within.clipX2 = std::min(outer.clipX2, cut(outer.x1 + std::max(ax, bx)));
     within.clipY2 = std::min(outer.clipY2, cut(outer.y1 + std::max(ay, by)));
+    if (within.clipX1 > within.clipX2 || within.clipY1 > within.clipY2) {
+      // Nothing of it can show (the buttons of a window's screen mostly lie beyond the window):
+      // only the drawing state that drawing it leaves is set.
+      SetColor(outlineColour);
+      SetLineStyle(0, 0, 2);
+      SetShadedFill(faceColour);
+      return;
+    }
     SetViewSettings(within);
   }
   if (shadow) {
@@ -63,13 +86,7 @@ void DrawPanel(int x1, int y1, int x2, int y2, int outlineColour, int faceColour
   FillPoly(5, lit1);
   FillPoly(5, lit2);
 
-  if (faceColour == 7) {
-    SetFillStyle(1, 8);
-  } else if (faceColour >= 8 && faceColour <= 15) {
-    SetFillStyle(1, faceColour - 8);
-  } else {
-    SetFillPattern(kCheckerboard, faceColour);
-  }
+  SetShadedFill(faceColour);
   FillPoly(5, shaded1);
   FillPoly(5, shaded2);
 

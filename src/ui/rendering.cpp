@@ -9,6 +9,7 @@
 #include "core/icon_files.h"
 #include "core/screen_files.h"
 #include "core/virtual_units.h"
+#include "core/window_screens.h"
 #include "platform/graph.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
@@ -20,6 +21,18 @@ namespace {
 // The screens whose tables are set aside while a window onto another screen is drawn or
 // handled, innermost last.
 std::vector<std::string> windowStack;
+// How deep the drawing of the whole screen or of a button is: the outermost begins a drawing,
+// within which nothing writes the files of the screens windows show.
+int drawingDepth = 0;
+
+struct Drawing {
+  Drawing() {
+    if (drawingDepth++ == 0) BeginWindowDrawing();
+  }
+  ~Drawing() { --drawingDepth; }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+};
 
 bool SameScreenName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -81,29 +94,54 @@ void DrawLabelPlate(const ButtonRecord& r) {
   Bar(sx - kPlateMarginPx, sy - kPlateMarginPx, sx + w + kPlateMarginPx, sy + h + kPlateMarginPx);
 }
 
+void DrawWindowContent(const ButtonRecord& window);
+
+// A button of a window's screen, with the icon its slot holds while that screen is in the
+// table: its own.
+void DrawWindowScreenButton(const ButtonRecord& r) {
+  DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
+  if (IsKind(r, ButtonKind::Window)) {
+    DrawWindowContent(r);
+    DrawLabelPlate(r);
+  }
+  if (!r.IconName.empty() && r.IconImage)
+    PutImage(ToScreenX(r.X1) + 1, ToScreenY(r.Y1) + 1, *r.IconImage, 0);
+  DrawButtonText(r, 0, 0);
+  DrawPanel(r.X2 - 15, r.Y1 + 5, r.X2 - 5, r.Y1 + 15, OutlineColour(r), r.ButtonColor, 5, false,
+            false);
+}
+
+// The window's screen takes the place of the current one while its content is drawn: its
+// records, settings and name. Only the settings and the name are read while it is drawn (the
+// records come with their icons), so the table itself stays as it is.
 void DrawWindowContent(const ButtonRecord& window) {
-  // The record may be a slot of the table, which is about to hold the window's screen.
+  // The record may be a slot of the table, which a window's screen may be loaded into.
   const ButtonRecord r = window;
   if (ScreenIsOpenInWindow(r.FileName)) return;
-  SetAsideScreen aside = SetScreenAside();
-  PushWindowScreen(aside.name);
-  PutStandardButtons();
-  for (int k = 2; k <= 5; ++k) ClearRecord(ScreenTable[k]);
-  CurrentScreen = r.FileName;
-  LoadScreen(CurrentScreen);
-
-  ViewPortType saved;
+  ViewPortType saved, inner;
   GetViewSettings(saved);
-  if (SetWindowViewport(r)) {
-    DrawBackground();
-    ScreenTableType copy = ScreenTable;
-    for (int k = 1; k <= kSlotCount; ++k)
-      if (!copy[k].TypeKey.empty()) DrawButton(copy[k], k);
-  }
-  SetViewSettings(saved);
+  const bool shows = WindowViewport(r, inner);
+  // A window wholly outside the one it lies in draws nothing; its screen is loaded all the
+  // same (which converts an older screen file, and stops at a bad one), unless it is kept as
+  // its files still are.
+  if (!shows && WindowScreenUnchanged(r.FileName)) return;
+  const WindowScreen screen = KeptWindowScreen(r.FileName);
+  if (!shows) return;
 
+  const std::string outerName = CurrentScreen;
+  const ScreenSettingsType outerSettings = ScreenSettings;
+  PushWindowScreen(outerName);
+  CurrentScreen = r.FileName;
+  ScreenSettings = screen.settings;
+  SetViewSettings(inner);
+  DrawBackground();
+  const ScreenTableType& records = *screen.records;
+  for (int k = 1; k <= kSlotCount; ++k)
+    if (!records[k].TypeKey.empty()) DrawWindowScreenButton(records[k]);
+  SetViewSettings(saved);
   PopWindowScreen();
-  BringScreenBack(aside);
+  CurrentScreen = outerName;
+  ScreenSettings = outerSettings;
 }
 
 }  // namespace
@@ -115,11 +153,20 @@ int Random(int n) {
 }
 
 void DrawStars() {
+  // Each star is a line of one point (DrawLine); inside a window most of them lie beyond its
+  // edges, and only those within are given to the rasterizer.
+  ViewPortType vp;
+  GetViewSettings(vp);
+  SetLineStyle(0, 0, 1);
   for (int i = 0; i < 500; ++i) {
     int x = Random(1000);
     int y = Random(1000);
     int c = std::min(Random(50), 15);
-    DrawLine(x, y, x, y, c, 0, 1);
+    SetColor(c);
+    const int sx = ToScreenX(x), sy = ToScreenY(y);
+    const int ax = vp.x1 + sx, ay = vp.y1 + sy;
+    if (ax >= vp.clipX1 && ax <= vp.clipX2 && ay >= vp.clipY1 && ay <= vp.clipY2)
+      Line(sx, sy, sx, sy);
   }
 }
 
@@ -129,6 +176,7 @@ void DrawBackground() {
 }
 
 void DrawButton(const ButtonRecord& r, int slot) {
+  Drawing drawing;
   DrawPanel(r.X1, r.Y1, r.X2, r.Y2, OutlineColour(r), r.ButtonColor, 10, true, false);
   if (IsKind(r, ButtonKind::Window)) {
     DrawWindowContent(r);
@@ -163,6 +211,7 @@ void DrawButtonPressed(const ButtonRecord& r, int slot) {
 
 void RedrawScreen() {
   ScreenTableType copy = ScreenTable;
+  Drawing drawing;
   DrawBackground();
   for (int k = 1; k <= kSlotCount; ++k)
     if (!copy[k].TypeKey.empty()) DrawButton(copy[k], k);
@@ -176,6 +225,13 @@ void WindowInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2) {
 }
 
 bool SetWindowViewport(const ButtonRecord& r) {
+  ViewPortType inner;
+  if (!WindowViewport(r, inner)) return false;
+  SetViewSettings(inner);
+  return true;
+}
+
+bool WindowViewport(const ButtonRecord& r, ViewPortType& inner) {
   ViewPortType outer;
   GetViewSettings(outer);
   int vx1, vy1, vx2, vy2;
@@ -183,7 +239,7 @@ bool SetWindowViewport(const ButtonRecord& r) {
   // The content counts from the interior's upper left corner even where that lies off the
   // screen or outside the enclosing window; those only clip it.
   auto pixel = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
-  ViewPortType inner;
+  inner = ViewPortType();
   inner.x1 = pixel(outer.x1 + ToScreenX(vx1));
   inner.y1 = pixel(outer.y1 + ToScreenY(vy1));
   inner.x2 = pixel(outer.x1 + ToScreenX(vx2));
@@ -193,9 +249,7 @@ bool SetWindowViewport(const ButtonRecord& r) {
   inner.clipY1 = std::max(inner.y1, outer.clipY1);
   inner.clipX2 = std::min(inner.x2, outer.clipX2);
   inner.clipY2 = std::min(inner.y2, outer.clipY2);
-  if (inner.clipX1 > inner.clipX2 || inner.clipY1 > inner.clipY2) return false;
-  SetViewSettings(inner);
-  return true;
+  return inner.clipX1 <= inner.clipX2 && inner.clipY1 <= inner.clipY2;
 }
 
 bool ScreenIsOpenInWindow(const std::string& name) {

@@ -23,6 +23,9 @@ void WindowInterior(const ButtonRecord& r, int& x1, int& y1, int& x2, int& y2);
 // Sets the viewport to a window button's interior, inside the viewport now in force;
 // false (and the viewport unchanged) when nothing of the interior is visible.
 bool SetWindowViewport(const ButtonRecord& r);
+// The viewport SetWindowViewport sets, without setting it; false when nothing of the interior
+// is visible.
+bool WindowViewport(const ButtonRecord& r, ViewPortType& inner);
 // True while the named screen is being drawn or handled inside a window, so that a
 // window onto it is not entered again.
 bool ScreenIsOpenInWindow(const std::string& name);

@@ -102,3 +102,40 @@ TEST(IconRaster, AFileThatIsNoPictureGivesTheReason) {
   std::string reason;
   EXPECT_FALSE(RasterIcon(dir / "missing.png", 20, 20, 7, p, reason));
 }
+
+// An SVG file beyond a megabyte is refused before librsvg reads it, as a picture of more than
+// 1024 pixels a side is, however little it would cost to draw: here a red square and a
+// comment. One of exactly a megabyte is drawn.
+TEST(IconRaster, AnSvgFileOverAMegabyteIsRefusedUnread) {
+  auto squareOf = [](size_t bytes) {
+    std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+        "<rect width='48' height='48' fill='#aa0000'/><!--";
+    const std::string end = "--></svg>";
+    svg.append(bytes - svg.size() - end.size(), 'x');
+    return svg + end;
+  };
+  harness::TempDir dir;
+  struct Case {
+    const char* name;
+    size_t bytes;
+    bool drawn;
+  } cases[] = {
+      {"at-the-bound.svg", 1 << 20, true},
+      {"a-byte-over.svg", (1 << 20) + 1, false},
+      {"far-over.svgz", 8 << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::WriteFile(dir / c.name, squareOf(c.bytes));
+    IconPicture p;
+    std::string reason;
+    EXPECT_EQ(RasterIcon(dir / c.name, 20, 20, 7, p, reason), c.drawn) << reason;
+    if (c.drawn) {
+      EXPECT_EQ(Count(p), (std::map<int, int>{{4, 400}}));
+    } else {
+      EXPECT_EQ(reason, "the picture is too large");
+      EXPECT_TRUE(p.pixels.empty());
+    }
+  }
+}

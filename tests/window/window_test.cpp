@@ -2,6 +2,7 @@
 // headless run draws, scaled by whole factors, and the window must answer the mouse, the
 // keyboard and a close request as a person's desktop sends them.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -649,6 +651,172 @@ TEST_F(WindowManagerTest, AltEnterTwiceGivesBackTheSamePictureInTheSamePlace) {
   for (size_t i = 0; i < shotBefore.rgb.size(); ++i)
     differ += shotBefore.rgb[i] != shotAfter.rgb[i];
   EXPECT_EQ(differ, 0) << "pixels that differ from the picture before";
+}
+
+// A window button shows its screen as the files hold it at every drawing, whatever way they
+// were changed while the shell showed it: the shell waits on the real display, each step changes
+// the files from outside, and the Help menu opened and closed again redraws the screen, which
+// must then be what a start on those files draws. Every screen has its stars off, so that the
+// picture does not depend on how many drawings came before.
+TEST_F(WindowTest, AWindowButtonShowsItsScreenAsItsFilesAreWhateverChangedThem) {
+  auto inner = [](int colour) {
+    ButtonRecord pictured = fixtures::Button("noaction", 20, 20, 200, 150, "Icon", 7, 0);
+    pictured.IconName = "inner.icn";
+    return fixtures::ScreenFile(
+        {pictured, fixtures::Button("noaction", 220, 20, 380, 150, "Two", colour, 15)});
+  };
+  auto icon = [](int first) {
+    std::string block = {19, 0, 9, 0};  // 20 x 10 pixels, fitted into the button's interior
+    for (int i = 0; i < 200; ++i) block += static_cast<char>((first + i / 20) % 16);
+    return block;
+  };
+  std::vector<ButtonRecord> main = fixtures::StandardButtons();
+  main.push_back(fixtures::Button("window", 100, 300, 500, 700, "", 7, 0, "inner.dat"));
+  std::map<std::string, std::string> files = {
+      {"startup.dat", fixtures::ScreenFile(main)},
+      {"startup.da2", fixtures::Settings(3, 1, false)},
+      {"inner.dat", inner(7)},
+      {"inner.da2", fixtures::Settings(1, 1, false)},
+      {"inner.icn", icon(1)},
+  };
+  auto expected = [&] {
+    harness::TempDir ref;
+    fixtures::WriteLoopBatchFiles(ref.path());
+    for (const auto& [name, bytes] : files) harness::WriteFile(ref / name, bytes);
+    harness::RunResult r = harness::RunZorplex(ref.path(), "snap start.png\n");
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    return harness::LoadPng(ref / "start.png");
+  };
+  auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
+  auto stamp = [&](const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(stat((dir_ / name).c_str(), &st), 0);
+    return st;
+  };
+  // Writes the file over its old bytes, on the same inode, and gives it its old times back.
+  auto rewriteKeepingTimes = [&](const std::string& name, const std::string& bytes) {
+    const struct stat before = stamp(name);
+    harness::WriteFile(dir_ / name, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0);
+    const struct stat after = stamp(name);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(nanoseconds(after.st_mtim), nanoseconds(before.st_mtim));
+  };
+  // Puts another file of the same size and modification time in its place.
+  auto replaceKeepingTimes = [&](const std::string& name, const std::string& bytes) {
+    const struct stat before = stamp(name);
+    harness::WriteFile(dir_ / "replacement", bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "replacement").c_str(), times, 0), 0);
+    ASSERT_EQ(rename((dir_ / "replacement").c_str(), (dir_ / name).c_str()), 0);
+    const struct stat after = stamp(name);
+    ASSERT_NE(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(nanoseconds(after.st_mtim), nanoseconds(before.st_mtim));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"the screen file written anew",
+       [&] {
+         files["inner.dat"] = inner(12);
+         harness::WriteFile(dir_ / "inner.dat", files["inner.dat"]);
+       }},
+      {"another screen file of the same size and time put in its place",
+       [&] {
+         files["inner.dat"] = inner(9);
+         replaceKeepingTimes("inner.dat", files["inner.dat"]);
+       }},
+      {"the screen file rewritten where it is, its times put back",
+       [&] {
+         files["inner.dat"] = inner(10);
+         rewriteKeepingTimes("inner.dat", files["inner.dat"]);
+       }},
+      {"its settings changed, their times put back",
+       [&] {
+         files["inner.da2"] = fixtures::Settings(2, 1, false);
+         rewriteKeepingTimes("inner.da2", files["inner.da2"]);
+       }},
+      {"its button's icon file changed, its times put back",
+       [&] {
+         files["inner.icn"] = icon(5);
+         rewriteKeepingTimes("inner.icn", files["inner.icn"]);
+       }},
+      {"the screen file removed",
+       [&] {
+         files.erase("inner.dat");
+         ASSERT_EQ(unlink((dir_ / "inner.dat").c_str()), 0);
+       }},
+  };
+  for (const auto& [name, bytes] : files) AddFile(name, bytes);
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(expected(), p, why)) << why;
+  auto click = [&](int vx, int vy) {
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale + 1),
+                  std::to_string(p.y + Sy(vy) * p.scale + 1), "click", "1"});
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const harness::Image want = expected();
+    click(550, 175);  // Help
+    ASSERT_TRUE(WaitForColours({{585, 650}, {585, 300}}, 14, 10000)) << "no Help menu";
+    click(450, 806);  // its last item, Done, after which the whole screen is drawn again
+    EXPECT_TRUE(WaitForFrame(want, p, why, 10000)) << why;
+    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    harness::KeepShot("window-button-step-" + std::to_string(&step - steps) + ".png",
+                      {shot.width, shot.height, shot.rgb});
+  }
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ExpectQuitEnding();
+}
+
+// CPU time a process has used so far (user and system, in clock ticks), or -1 once it is gone.
+long CpuTicks(pid_t pid) {
+  std::string stat = harness::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // After the name: the state (field 3), fields 4 to 13, then utime and stime.
+  std::vector<long> fields;
+  size_t pos = close + 2;
+  for (int i = 0; i < 13 && pos < stat.size(); ++i) {
+    size_t end = stat.find(' ', pos);
+    if (end == std::string::npos) end = stat.size();
+    fields.push_back(i == 0 ? 0 : std::atol(stat.c_str() + pos));
+    pos = end + 1;
+  }
+  return fields.size() == 13 ? fields[11] + fields[12] : -1;
+}
+
+// The X server going away under a waiting shell (it crashed, or the session ended): the shell
+// ends with the graphics error, as a start without a display does, instead of waiting without
+// end on a connection that only reports its end. A window manager is there, as on a desktop:
+// closing a window it manages waits for the server's answer.
+TEST_F(WindowManagerTest, WhenTheServerGoesAwayTheShellEndsWithTheGraphicsErrorAtOnce) {
+  harness::Image want = HeadlessStartUp();
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  const pid_t pid = program_.pid;
+  const long before = CpuTicks(pid);
+  ASSERT_GE(before, 0);
+  server_.Crash();
+  long used = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (program_.Running() && std::chrono::steady_clock::now() < deadline) {
+    used = std::max(used, CpuTicks(pid) - before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Ending takes a few milliseconds of work; a loop that never sleeps takes all of the wait.
+  EXPECT_LT(used, sysconf(_SC_CLK_TCK)) << "CPU ticks used while it had no display";
+  ASSERT_FALSE(program_.Running()) << "the shell is still running without its display";
+  EXPECT_EQ(program_.exitCode, 1) << Err();
+  EXPECT_EQ(harness::ReadFile(dir_ / "stdout.txt"), "Graphics hardware not detected\n");
 }
 
 // Each run of the chain is a new zorplex1 in the data folder, with a new window: it opens in

@@ -92,6 +92,13 @@ struct Child {
     }
   }
 
+  // Ends it at once with SIGKILL, as a crash or the OOM killer would.
+  void Kill() {
+    if (!Running()) return;
+    spawn::Kill(*process_);
+    Wait(10000);
+  }
+
   ~Child() { Stop(); }
 
  private:
@@ -276,6 +283,15 @@ class Server {
   // quietly instead of ending the process, as Xlib's own handler does.
   void IgnoreErrors() {
     Lib().SetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+
+  // The server goes away at once, under whatever is connected to it. Our own connection is
+  // left as it is (closing it would have Xlib end this process), where leak checkers see it.
+  void Crash() {
+    xvfb_.Kill();
+    static auto* abandoned = new std::vector<Display*>;
+    abandoned->push_back(dpy_);
+    dpy_ = nullptr;
   }
 
   // Asks the window to close as a window manager does when its close box is clicked: a
