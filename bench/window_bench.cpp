@@ -45,6 +45,13 @@ std::string ShellPath() {
   return ZORPLEX1_PATH;
 }
 
+// The command interpreter of the chain, whose shell lies beside it: ZCMD_PATH in the
+// environment names another build.
+std::string ZcmdPath() {
+  if (const char* p = std::getenv("ZCMD_PATH")) return p;
+  return ZCMD_PATH;
+}
+
 // The minimal SDL program is built beside the shell.
 std::string MinimalSdlPath() {
   if (const char* p = std::getenv("MINIMAL_SDL_PATH")) return p;
@@ -398,6 +405,60 @@ void BM_KeyToFrame(benchmark::State& state) {
   state.counters["p90_ms"] = delays.empty() ? 0 : 1000 * delays[delays.size() * 9 / 10];
 }
 BENCHMARK(BM_KeyToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The chain as zorplex.bat starts it: from the first frame of the intro's title to the first
+// frame of the first screen, with a key pressed as soon as the title shows, or with none (the
+// whole intro).
+void BM_IntroToFirstScreen(benchmark::State& state, bool pressKey) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  // The face of the title's largest panel, yellow in the default menu colours.
+  const int titleX = DisplayX(130), titleY = DisplayY(400);
+  std::vector<double> times;
+  for (auto _ : state) {
+    harness::TempDir dir;
+    fixtures::WriteLoopBatchFiles(dir.path());
+    x11::Child chain;
+    if (!chain.Start(
+            ZcmdPath(), {"/c", "zorplex.bat"}, dir.path(), {"DISPLAY=" + display->display()},
+            {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, "/dev/null", "/dev/null"))
+      return state.SkipWithError("the chain did not start");
+    auto until = [&](int x, int y, uint32_t rgb, int seconds) {
+      auto end = Clock::now() + std::chrono::seconds(seconds);
+      while (Clock::now() < end) {
+        x11::Shot s = display->Screenshot(x, y, 1, 1);
+        if (!s.rgb.empty() && s.rgb[0] == rgb) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      return false;
+    };
+    if (!until(titleX, titleY, 0xFFFF55, 10)) return state.SkipWithError("no title");
+    auto t0 = Clock::now();
+    if (pressKey) {
+      input.MoveTo(DisplayX(500), DisplayY(500));
+      input.Type(XK_x);
+    }
+    if (!until(kProbeX, kProbeY, kProbeColour, 20)) return state.SkipWithError("no first screen");
+    double d = std::chrono::duration<double>(Clock::now() - t0).count();
+    times.push_back(d);
+    state.SetIterationTime(d);
+    display->RequestClose(display->FindWindow("ZORPLEX", 5000));
+    if (!chain.Wait(10000)) return state.SkipWithError("the chain did not end");
+    while (display->Screenshot(kProbeX, kProbeY, 1, 1).rgb.at(0) == kProbeColour)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  state.counters["median_ms"] = 1000 * Median(times);
+}
+BENCHMARK_CAPTURE(BM_IntroToFirstScreen, AfterAKey, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IntroToFirstScreen, WholeIntro, false)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Presenting frames that change everywhere, on SDL's dummy display, at scale 2.
 struct DummyWindow {

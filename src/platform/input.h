@@ -33,6 +33,9 @@ int NextKey();
 
 void Beep(int frequencyHz, int durationMs);
 void Delay(int durationMs);
+// Waits as Delay does, but only until the first key or mouse press, which stays waiting:
+// true when one came. An input script that has ended lets the time pass.
+bool DelayUntilInput(int durationMs);
 // Milliseconds since midnight, for seeding the random generator.
 long TimeOfDayMs();
 

@@ -702,6 +702,47 @@ TEST_F(WindowTest, ALinkOfAnotherUserInThePlaceOfTheWindowFileIsNotWrittenThroug
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the window's place is not a file of its own";
 }
 
+// The intro in a real window: a key or a click while the title shows ends the run at once,
+// as the whole intro ends it (code 0, lastscrn.tmp gone), and the wipe never starts.
+TEST_F(WindowTest, AKeyOrAClickEndsTheIntroBeforeItsWipe) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> input;
+  } cases[] = {
+      {"a key", {"key", "x"}},
+      {"a click", {"click", "1"}},
+  };
+  // Faces of the title's largest panel that the wipe blackens in its first steps.
+  const std::vector<std::pair<int, int>> face = {{130, 400}, {870, 400}, {500, 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddFile("lastscrn.tmp", "other.dat\r\n");
+    StartProgram({}, {"start"});
+    ASSERT_TRUE(WaitForColours(face, 14, 15000)) << "no title; stderr: " << Err();
+    int wx, wy, w, h;
+    ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(wx + w / 2), std::to_string(wy + 10)});
+    std::vector<std::string> input = {x11::kXdotool};
+    input.insert(input.end(), c.input.begin(), c.input.end());
+    server_.Tool(input);
+    // Until the run ends, every picture the window shows still has the title whole.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (program_.Running() && std::chrono::steady_clock::now() < deadline) {
+      x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+      // Taken while the window was still there, the shot shows the window.
+      if (!server_.Geometry(window_, wx, wy, w, h)) continue;
+      Placement p = PlaceIn(wx, wy, w, h);
+      for (auto [vx, vy] : face)
+        ASSERT_NE(shot.at(p.x + Sx(vx) * p.scale, p.y + Sy(vy) * p.scale), harness::Colour(0))
+            << "the wipe went on after the input at " << vx << "," << vy;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(program_.Wait(1000)) << "the intro did not end; stderr: " << Err();
+    EXPECT_EQ(program_.exitCode, 0) << Err();
+    EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
+  }
+}
+
 // A shell left waiting sleeps until the window system has something for it; every press,
 // motion and key that then comes must still reach the loop that waits for it, whichever of
 // its queries the input woke. Slow clicks (the pointer moves, rests, the button goes down,
