@@ -465,11 +465,11 @@ struct DummyWindow {
   std::unique_ptr<InputBackend> backend;
   SDL_Window* window = nullptr;
   InputState state;
-  DummyWindow() {
+  explicit DummyWindow(int width = 1280, int height = 960) {
     InitGraphWithoutInput();
     backend = OpenWindowBackendOnDriver("dummy");
     for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
-    if (window != nullptr) SDL_SetWindowSize(window, 1280, 960);
+    if (window != nullptr) SDL_SetWindowSize(window, width, height);
     if (backend) backend->Poll(state);
   }
 };
@@ -489,6 +489,36 @@ void BM_PresentFullFrame_OwnScaling(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PresentFullFrame_OwnScaling)->Unit(benchmark::kMicrosecond);
+
+// The same at sizes of no whole multiple, which are scaled sharply and smoothed: a window of
+// 1000 x 700 and a full screen of 1920 x 1080.
+void BM_PresentFullFrame_Smoothed(benchmark::State& state) {
+  DummyWindow w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!w.backend || w.window == nullptr) return state.SkipWithError("no dummy window");
+  int i = 0;
+  for (auto _ : state) {
+    ChangeWholeFrame(i++);
+    w.backend->Poll(w.state);
+  }
+}
+BENCHMARK(BM_PresentFullFrame_Smoothed)
+    ->Args({1000, 700})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// A small change at 1920 x 1080.
+void BM_PresentSmallChange_Smoothed(benchmark::State& state) {
+  DummyWindow w(1920, 1080);
+  if (!w.backend || w.window == nullptr) return state.SkipWithError("no dummy window");
+  int i = 0;
+  for (auto _ : state) {
+    SetFillStyle(1, i % 15 + 1);
+    Bar(100 + i % 200, 100, 160 + i % 200, 140);
+    ++i;
+    w.backend->Poll(w.state);
+  }
+}
+BENCHMARK(BM_PresentSmallChange_Smoothed)->Unit(benchmark::kMicrosecond);
 
 // SDL cannot scale while it converts from 8-bit colours, so its way takes two blits: to a
 // 32-bit copy of the frame, then scaled into the window.

@@ -29,17 +29,39 @@ namespace {
 using harness::Sx;
 using harness::Sy;
 
-// Where the framebuffer lies in a window of this size.
+// Where the framebuffer lies in a window of this size: as large as 4:3 allows, centred.
 struct Placement {
-  int x = 0, y = 0, scale = 1;
+  int x = 0, y = 0, w = 640, h = 480;
+  int scale = 1;  // the whole multiple, or 0 at any other size
+  // The screen pixel at the centre of framebuffer pixel (fx, fy).
+  int X(int fx) const { return x + (2 * fx + 1) * w / 1280; }
+  int Y(int fy) const { return y + (2 * fy + 1) * h / 960; }
 };
 
 Placement PlaceIn(int wx, int wy, int w, int h) {
   Placement p;
-  p.scale = std::max(1, std::min(w / 640, h / 480));
-  p.x = wx + (w - 640 * p.scale) / 2;
-  p.y = wy + (h - 480 * p.scale) / 2;
+  if (w * 3 <= h * 4) {
+    p.w = w;
+    p.h = w * 3 / 4;
+  } else {
+    p.h = h;
+    p.w = h * 4 / 3;
+  }
+  p.scale = p.w % 640 == 0 && p.h == p.w / 640 * 480 ? p.w / 640 : 0;
+  p.x = wx + (w - p.w) / 2;
+  p.y = wy + (h - p.h) / 2;
   return p;
+}
+
+// Whether the framebuffer pixel and its eight neighbours have one colour: at a size that is no
+// whole multiple, only there does the window show the colour itself.
+bool Flat(const harness::Image& img, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      int nx = std::clamp(x + dx, 0, 639), ny = std::clamp(y + dy, 0, 479);
+      if (img.at(nx, ny) != img.at(x, y)) return false;
+    }
+  return true;
 }
 
 class WindowTest : public ::testing::Test {
@@ -104,7 +126,8 @@ class WindowTest : public ::testing::Test {
     int bad = 0;
     for (int y = 0; y < 480; y += 3)
       for (int x = 0; x < 640; x += 3) {
-        int sx = p.x + x * p.scale + p.scale / 2, sy = p.y + y * p.scale + p.scale / 2;
+        if (p.scale == 0 && !Flat(want, x, y)) continue;
+        int sx = p.X(x), sy = p.Y(y);
         if (sx >= 1280 || sy >= 1024) continue;
         if (shot.at(sx, sy) != want.at(x, y) && bad++ == 0)
           first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -146,7 +169,7 @@ class WindowTest : public ::testing::Test {
         x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
         bool all = true;
         for (auto [vx, vy] : points) {
-          int sx = p.x + Sx(vx) * p.scale, sy = p.y + Sy(vy) * p.scale;
+          int sx = p.X(Sx(vx)), sy = p.Y(Sy(vy));
           all = all && sx < 1280 && sy < 1024 && shot.at(sx, sy) == harness::Colour(colour);
         }
         if (all) return true;
@@ -188,6 +211,7 @@ TEST_F(WindowTest, ShowsTheStartUpScreenScaledAndQuitsWhenAskedToClose) {
   ExpectQuitEnding();
 }
 
+// A window of no whole multiple: the picture fills its height at 4:3, black bars beside it.
 TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
   harness::Image want = HeadlessStartUp();
   ASSERT_EQ(want.width, 640);
@@ -200,21 +224,91 @@ TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
   int wx, wy, w, h;
   ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
   ASSERT_EQ(w, 1400);
-  EXPECT_EQ(p.scale, 2);
-  EXPECT_EQ(p.x - wx, 60);
-  EXPECT_EQ(p.y - wy, 20);
+  EXPECT_EQ(p.w, 1333);
+  EXPECT_EQ(p.h, 1000);
+  EXPECT_EQ(p.x - wx, 33);
+  EXPECT_EQ(p.y - wy, 0);
   x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
   for (int y = wy; y < std::min(wy + h, 1024); y += 7) {
-    EXPECT_EQ(shot.at(wx + 59, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(wx + 32, y), 0u) << "left bar at " << y;
     EXPECT_EQ(shot.at(wx, y), 0u) << "left bar at " << y;
   }
-  for (int x = wx; x < 1280; x += 7) EXPECT_EQ(shot.at(x, wy + 19), 0u) << "top bar at " << x;
+  harness::Image img;
+  img.width = shot.width;
+  img.height = shot.height;
+  img.rgb = shot.rgb;
+  harness::KeepShot("window-resized-1400x1000.png", img);
 
   // xdotool's click goes down and up at once; the program must still see a press.
-  int qx = p.x + Sx(900) * p.scale + 1, qy = p.y + Sy(175) * p.scale + 1;
+  int qx = p.X(Sx(900)), qy = p.Y(Sy(175));
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});
   ExpectQuitEnding();
+}
+
+// The real window at any size: the picture fills it as far as 4:3 allows, centred between
+// black bars, pixel-exact at a whole multiple and smoothed only at the edges of the pixels
+// elsewhere; a click on the first pixel of a button presses it.
+TEST_F(WindowTest, AnyWindowSizeIsFilledAt4To3AndAClickLandsOnThePixelUnderIt) {
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  struct Case {
+    int w, h, pw, ph;
+  } cases[] = {{1000, 700, 933, 700}, {1200, 1000, 1200, 900}, {1280, 960, 1280, 960}};
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    SCOPED_TRACE(size);
+    StartProgram();
+    server_.Tool({x11::kXdotool, "windowsize", std::to_string(window_), std::to_string(c.w),
+                  std::to_string(c.h)});
+    int wx, wy, w, h;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!server_.Geometry(window_, wx, wy, w, h) || w != c.w || h != c.h) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Placement p;
+    std::string why;
+    ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+    ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(h, c.h);
+    EXPECT_EQ(p.w, c.pw);
+    EXPECT_EQ(p.h, c.ph);
+    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    harness::Image img;
+    img.width = shot.width;
+    img.height = shot.height;
+    img.rgb = shot.rgb;
+    harness::KeepShot("window-size-" + size + ".png", img);
+    // The bars are black, and the picture reaches them.
+    for (int y = p.y; y < p.y + p.h; y += 7) {
+      if (p.x > wx) {
+        EXPECT_EQ(shot.at(p.x - 1, y), 0u) << "left bar at " << y;
+      }
+    }
+    for (int x = p.x; x < p.x + p.w; x += 7) {
+      if (p.y > wy) {
+        EXPECT_EQ(shot.at(x, p.y - 1), 0u) << "top bar at " << x;
+      }
+    }
+    if (p.scale > 0) {
+      int wrong = 0;
+      std::string first;
+      for (int y = 0; y < p.h && p.y + y < 1024; ++y)
+        for (int x = 0; x < p.w && p.x + x < 1280; ++x)
+          if (shot.at(p.x + x, p.y + y) != want.at(x / p.scale, y / p.scale) && wrong++ == 0)
+            first = std::to_string(x) + "," + std::to_string(y);
+      EXPECT_EQ(wrong, 0) << "pixels of a whole multiple that are not their block's, first at "
+                          << first << " of the picture at " << p.x << "," << p.y;
+    }
+    // The first pixel inside the Help button opens its menu.
+    const int fx = Sx(500) + 1, fy = Sy(150) + 1;
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.X(fx)), std::to_string(p.Y(fy))});
+    server_.Tool({x11::kXdotool, "click", "1"});
+    ASSERT_TRUE(WaitForColours({{585, 650}, {585, 300}}, 14, 10000)) << "no Help menu";
+    ASSERT_TRUE(server_.RequestClose(window_));
+    ExpectQuitEnding();
+  }
 }
 
 // The close box of the window manager while the editor holds a change: the program asks
@@ -234,8 +328,8 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto clickAt = [&](int vx, int vy) {
-    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale + 1),
-                  std::to_string(p.y + Sy(vy) * p.scale + 1)});
+    server_.Tool(
+        {x11::kXdotool, "mousemove", std::to_string(p.X(Sx(vx))), std::to_string(p.Y(Sy(vy)))});
     server_.Tool({x11::kXdotool, "click", "1"});
   };
   clickAt(880, 920);
@@ -377,7 +471,7 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   int wx, wy, w, h;
   ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
   ASSERT_EQ(w, 1200);
-  int qx = p.x + Sx(400) * p.scale, qy = p.y + Sy(450) * p.scale;
+  int qx = p.X(Sx(400)), qy = p.Y(Sy(450));
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});
 
@@ -642,7 +736,8 @@ TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
   ASSERT_EQ(left.w, 1000) << left;
   ASSERT_EQ(left.h, 800) << left;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
-  EXPECT_EQ(p.scale, 1);
+  EXPECT_EQ(p.w, 1000);
+  EXPECT_EQ(p.h, 750);
   HandOver();
 
   // The chain brings the shell back: the same window, in the same place.
@@ -733,7 +828,7 @@ TEST_F(WindowTest, AKeyOrAClickEndsTheIntroBeforeItsWipe) {
       if (!server_.Geometry(window_, wx, wy, w, h)) continue;
       Placement p = PlaceIn(wx, wy, w, h);
       for (auto [vx, vy] : face)
-        ASSERT_NE(shot.at(p.x + Sx(vx) * p.scale, p.y + Sy(vy) * p.scale), harness::Colour(0))
+        ASSERT_NE(shot.at(p.X(Sx(vx)), p.Y(Sy(vy))), harness::Colour(0))
             << "the wipe went on after the input at " << vx << "," << vy;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -755,7 +850,7 @@ TEST_F(WindowTest, AWaitingShellAnswersEveryPressAndKeyAfterARest) {
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto slowClick = [&](int vx, int vy, int restMs) {
-    int x = p.x + Sx(vx) * p.scale + 1, y = p.y + Sy(vy) * p.scale + 1;
+    int x = p.X(Sx(vx)), y = p.Y(Sy(vy));
     server_.Tool({x11::kXdotool, "mousemove", std::to_string(x), std::to_string(y)});
     std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
     server_.Tool({x11::kXdotool, "mousedown", "1"});
@@ -796,8 +891,7 @@ TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto at = [&](int vx, int vy) {
-    return std::vector<std::string>{std::to_string(p.x + Sx(vx) * p.scale + 1),
-                                    std::to_string(p.y + Sy(vy) * p.scale + 1)};
+    return std::vector<std::string>{std::to_string(p.X(Sx(vx))), std::to_string(p.Y(Sy(vy)))};
   };
   // The window's picture as a framebuffer snapshot.
   auto picture = [&] {
@@ -963,8 +1057,8 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto click = [&](int vx, int vy) {
-    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale),
-                  std::to_string(p.y + Sy(vy) * p.scale)});
+    server_.Tool(
+        {x11::kXdotool, "mousemove", std::to_string(p.X(Sx(vx))), std::to_string(p.Y(Sy(vy)))});
     server_.Tool({x11::kXdotool, "click", "1"});
   };
   click(400, 450);
