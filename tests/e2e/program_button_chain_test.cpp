@@ -45,13 +45,14 @@ TEST(DialogChain, AProgramButtonChosenWithThePickersRunsItsProgramAndTheShellCom
   harness::Run("/bin/chmod", {"+x", tree / "bin/greet"}, tree.path());
   harness::TempDir data;
   MakeDataFolder(data);
-  const std::string make = ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
-                           editing_test::TypeMenuItem(ButtonTypeItem::Program) +
-                           picker_test::ChooseDirectory(tree.Dos("bin")) +
-                           picker_test::ChooseFile(tree.Dos("bin"), "greet") +
-                           editing_test::ParameterMenuItem(ParameterItem::EnterNow) +
-                           "key one two\nwait 20\ncode 13\nwait 60\n" +
-                           ChangeMenuItem(ChangeItem::Done);
+  const std::string make =
+      ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
+      editing_test::TypeMenuItem(ButtonTypeItem::Program) +
+      // The button shows target.txt of the data folder.
+      picker_test::ChooseDirectory(tree.Dos("bin"), harness::DosPathOf(data.path())) +
+      picker_test::ChooseFile(tree.Dos("bin"), "greet") +
+      editing_test::ParameterMenuItem(ParameterItem::EnterNow) +
+      "key one two\nwait 20\ncode 13\nwait 60\n" + ChangeMenuItem(ChangeItem::Done);
   auto r = RunChain(data, make + ClickV(450, 650) + "---\n" + kQuit);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("greet ran in " + tree.path() + "/bin with [one] [two]"), std::string::npos)
