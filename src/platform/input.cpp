@@ -162,6 +162,8 @@ bool KeyWaiting() {
   return !state.keys.empty();
 }
 
+bool KeyQueued() { return !state.keys.empty(); }
+
 int PeekKey() {
   PollInput();
   return state.keys.empty() ? -1 : state.keys.front();

@@ -25,6 +25,8 @@ void SetMousePos(int x, int y);
 bool MousePresent();
 
 bool KeyWaiting();
+// Whether a key taken in already waits to be read, without taking in new input.
+bool KeyQueued();
 // The key that NextKey would give now, left waiting; -1 when none is waiting.
 int PeekKey();
 // Waits for a key. Typed characters come in code page 850; an extended key gives 0 and

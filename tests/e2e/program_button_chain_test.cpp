@@ -68,12 +68,13 @@ TEST(DialogChain, AProgramButtonChosenWithThePickersRunsItsProgramAndTheShellCom
 TEST(DialogChain, ADosBatchButtonRunsTheCommandTypedIntoItsNewBatchFile) {
   harness::TempDir data;
   MakeDataFolder(data);
-  // In the editor: a press on the text starts editing at line 1; three lines down is the
-  // empty line between the two remarks. Esc asks "Save ?", whose "Yes" lies at (190, 275).
+  // In the editor: a press on the first character of line 1 starts editing there; three lines
+  // down is the empty line between the two remarks. Esc asks "Save ?", whose "Yes" lies at (190,
+  // 275).
   const std::string make =
       ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
       editing_test::TypeMenuItem(ButtonTypeItem::DosBatch) +
-      "key games\nwait 20\ncode 13\nwait 60\n" + ClickV(400, 400) + "ext 80\next 80\next 80\n" +
+      "key games\nwait 20\ncode 13\nwait 60\n" + ClickV(105, 175) + "ext 80\next 80\next 80\n" +
       "key echo Made by the dialog\nwait 20\ncode 27\nwait 60\n" + ClickV(190, 275) +
       ClickV(120, 120) + editing_test::ParameterMenuItem(ParameterItem::None) +
       ChangeMenuItem(ChangeItem::Done);

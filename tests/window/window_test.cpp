@@ -322,7 +322,7 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   // What the screen shows once the editor is open and the cursor placed, once X is typed and
   // once the close is asked.
   const std::vector<harness::Image> steps = HeadlessSteps(
-      {harness::ClickAt(880, 920) + harness::ClickAt(400, 300), "key X\n", "close\n"});
+      {harness::ClickAt(880, 920) + harness::ClickAt(205, 275), "key X\n", "close\n"});
   StartProgram();
   Placement p;
   std::string why;
@@ -335,7 +335,7 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   clickAt(880, 920);
   // The window's face in the menu background colour: the editor's window is open.
   ASSERT_TRUE(WaitForColours({{500, 700}}, 14, 15000)) << Err();
-  clickAt(400, 300);
+  clickAt(205, 275);
   ASSERT_TRUE(WaitForFrame(steps[0], p, why)) << "the cursor did not move: " << why;
   server_.Tool({x11::kXdotool, "type", "--delay", "20", "X"});
   ASSERT_TRUE(WaitForFrame(steps[1], p, why)) << "no X: " << why;
