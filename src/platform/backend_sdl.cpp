@@ -650,9 +650,7 @@ class WindowBackend final : public InputBackend {
   void SmoothRows(SDL_Surface* surface, const uint8_t* fb, int first, int last, int& top,
                   int& bottom) {
     int y0 = 0, y1 = pictureH_;
-    while (y0 < pictureH_ && rowTaps_[static_cast<size_t>(y0)].b < first &&
-           rowTaps_[static_cast<size_t>(y0)].a < first)
-      ++y0;
+    while (y0 < pictureH_ && rowTaps_[static_cast<size_t>(y0)].b < first) ++y0;
     while (y1 > y0 && rowTaps_[static_cast<size_t>(y1 - 1)].a > last) --y1;
     top = offsetY_ + y0;
     bottom = offsetY_ + y1;
