@@ -450,9 +450,9 @@ int ColumnAt(const TextEditor& e, const std::string& s, int32_t pan, int x) {
 void PlaceCursorAt(TextEditor& e, int32_t top, int32_t pan, int x, int y) {
   ViewerWindow& w = *e.window;
   const int row = std::clamp((y - w.y1) / 50, 1, std::max(VisibleRows(e), 1));
-  const int64_t wanted = int64_t{top} + row;
-  const int line =
-      static_cast<int>(std::clamp<int64_t>(wanted, 1, std::min<int64_t>(w.lineCount, kEditSlots)));
+  // Deleting lines can leave no text at all; the cursor then goes to line 1.
+  const int64_t last = std::clamp<int64_t>(w.lineCount, 1, kEditSlots);
+  const int line = static_cast<int>(std::clamp<int64_t>(int64_t{top} + row, 1, last));
   const EditSlot& slot = e.lines[static_cast<size_t>(line)];
   const int column = ColumnAt(e, slot.text, pan, x);
   DrawCursor(e, true);

@@ -272,6 +272,7 @@ TEST_F(ViewerRun, APressOnTheTextPutsTheCursorOnTheCharacterUnderIt) {
   struct Case {
     const char* what;
     std::string file, clicks, result;
+    int32_t top = 0, pan = 0;  // the view once saved
   } cases[] = {
       {"the first character", "ABCDEF\r\nGHIJ\r\n", at("", 1), "#ABCDEF\r\nGHIJ\r\n"},
       {"inside a line", "ABCDEF\r\nGHIJ\r\n", at("ABC", 1), "ABC#DEF\r\nGHIJ\r\n"},
@@ -281,17 +282,31 @@ TEST_F(ViewerRun, APressOnTheTextPutsTheCursorOnTheCharacterUnderIt) {
       {"below the text: the last line", "ABCDEF\r\nGHIJ\r\n", at("G", 6), "ABCDEF\r\nG#HIJ\r\n"},
       {"after a tab", tall, at("\t", 2), "ABCDEF\r\n\t#TABBED\r\n" + tall.substr(17)},
       {"a view scrolled down two lines", tall, ClickAt(kDownX, kDownY) + at("L", 2),
-       "ABCDEF\r\n\tTABBED\r\nWW\r\nL#INE 4\r\n" + tall.substr(29)},
+       "ABCDEF\r\n\tTABBED\r\nWW\r\nL#INE 4\r\n" + tall.substr(29), 2},
       {"a view panned four columns", wide, ClickAt(kRightX, kRightY) + at("MM", 1),
-       std::string(6, 'M') + "#" + std::string(54, 'M') + "\r\nSECOND\r\n"},
+       std::string(6, 'M') + "#" + std::string(54, 'M') + "\r\nSECOND\r\n", 0, 4},
       {"a press while editing", "ABCDEF\r\nGHIJ\r\n", at("A", 1) + "key 1\n" + at("GHI", 2),
        "A1BCDEF\r\nGHI#J\r\n"},
+      // As with the keys alone: the cursor is on line 1, below the text, which is not saved.
+      {"a press once every line is deleted", "ABC\r\nDEF\r\n",
+       at("", 1) + "ext 32\next 32\n" + at("", 3), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(dir_ / "edit.txt", c.file);
-    RunScript(kEditButton + c.clicks + "key #\nsnap typed.png\ncode 27\n" + kYes + kClose);
+    RunScript(kEditButton + c.clicks + "key #\nsnap typed.png\ncode 27\n" + kYes +
+              "snap saved.png\n" + kClose);
     EXPECT_EQ(ReadFile(dir_ / "edit.txt"), c.result);
+    // Saved, the text is drawn from the file in the view that editing left. (The bar along
+    // the bottom stays as it was drawn for the line before the # made it longer.)
+    WindowView v = View("edit.txt");
+    v.topLine = c.top;
+    v.panColumn = c.pan;
+    v.skipX1 = 245;
+    v.skipY1 = 765;
+    v.skipX2 = 715;
+    v.skipY2 = 795;
+    EXPECT_TRUE(SnapshotShows(Snap("saved.png"), v));
   }
 }
 
