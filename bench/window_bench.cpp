@@ -223,21 +223,23 @@ struct FakeInput {
 int DisplayX(int v) { return 2 * harness::Sx(v) + 1; }
 int DisplayY(int v) { return 32 + 2 * harness::Sy(v) + 1; }
 
-// A screen with a file to show, and a red button to drag.
+// A screen with a file to show and to edit, and a red button to drag.
 void WriteIdleScreen(const std::string& dir) {
   fixtures::WriteLoopBatchFiles(dir);
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
   slots.push_back(fixtures::Button("showfile", 100, 400, 250, 500, "Show", 2, 15, "notes.txt"));
   slots.push_back(fixtures::Button("noaction", 400, 600, 500, 650, "", 4, 4));
+  slots.push_back(fixtures::Button("editfile", 750, 850, 900, 950, "Edit", 2, 15, "notes.txt"));
   harness::WriteFile(dir + "/startup.dat", fixtures::ScreenFile(slots));
   std::string text;
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the notes\r\n";
   harness::WriteFile(dir + "/notes.txt", text);
 }
 
-enum class IdleIn { Screen, Menu, Prompt, Viewer };
+enum class IdleIn { Screen, Menu, Prompt, Viewer, Editor };
 
-// The shell showing its screen, a menu, the prompt or the viewer, with nobody at the machine,
+// The shell showing its screen, a menu, the prompt, the viewer or the editor waiting for a key
+// or a click on the text, with nobody at the machine,
 // for 5 seconds: the share of one core it uses and how often it wakes.
 void BM_Idle(benchmark::State& state, IdleIn where) {
   x11::Server* display = Display();
@@ -264,6 +266,11 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
         break;
       case IdleIn::Viewer:
         input.Click(DisplayX(175), DisplayY(450));
+        break;
+      case IdleIn::Editor:
+        input.Click(DisplayX(825), DisplayY(900));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        input.Click(DisplayX(300), DisplayY(300));
         break;
     }
     // The pointer rests away from what it opened, as a hand leaves the mouse.
@@ -304,6 +311,10 @@ BENCHMARK_CAPTURE(BM_Idle, Prompt, IdleIn::Prompt)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Idle, Viewer, IdleIn::Viewer)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Editor, IdleIn::Editor)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
