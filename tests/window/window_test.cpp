@@ -69,7 +69,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (!x11::Installed(x11::kXvfb)) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x11::Installed(x11::kXdotool)) << "the window tests need xdotool";
-    ASSERT_TRUE(server_.Start()) << server_.error();
+    ASSERT_TRUE(server_.Start(screenW_, screenH_)) << server_.error();
     fixtures::WriteLoopBatchFiles(dir_.path());
   }
 
@@ -128,7 +128,7 @@ class WindowTest : public ::testing::Test {
       for (int x = 0; x < 640; x += 3) {
         if (p.scale == 0 && !Flat(want, x, y)) continue;
         int sx = p.X(x), sy = p.Y(y);
-        if (sx >= 1280 || sy >= 1024) continue;
+        if (sx >= screenW_ || sy >= screenH_) continue;
         if (shot.at(sx, sy) != want.at(x, y) && bad++ == 0)
           first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
       }
@@ -146,7 +146,7 @@ class WindowTest : public ::testing::Test {
       if (!server_.Geometry(window_, wx, wy, w, h)) window_ = server_.FindWindow("ZORPLEX", 0);
       if (server_.Geometry(window_, wx, wy, w, h)) {
         p = PlaceIn(wx, wy, w, h);
-        x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+        x11::Shot shot = server_.Screenshot(0, 0, screenW_, screenH_);
         std::string first;
         int bad = Mismatches(want, shot, p, first);
         if (bad == 0) return true;
@@ -166,11 +166,11 @@ class WindowTest : public ::testing::Test {
       int wx, wy, w, h;
       if (server_.Geometry(window_, wx, wy, w, h)) {
         Placement p = PlaceIn(wx, wy, w, h);
-        x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+        x11::Shot shot = server_.Screenshot(0, 0, screenW_, screenH_);
         bool all = true;
         for (auto [vx, vy] : points) {
           int sx = p.X(Sx(vx)), sy = p.Y(Sy(vy));
-          all = all && sx < 1280 && sy < 1024 && shot.at(sx, sy) == harness::Colour(colour);
+          all = all && sx < screenW_ && sy < screenH_ && shot.at(sx, sy) == harness::Colour(colour);
         }
         if (all) return true;
       }
@@ -187,6 +187,7 @@ class WindowTest : public ::testing::Test {
     EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
   }
 
+  int screenW_ = 1280, screenH_ = 1024;  // the display's size
   x11::Server server_;
   x11::Child program_;
   harness::TempDir dir_;
@@ -551,7 +552,7 @@ class WindowManagerTest : public WindowTest {
 
   // The whole screen as a picture, to look at.
   void Snap(const std::string& name) {
-    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    x11::Shot shot = server_.Screenshot(0, 0, screenW_, screenH_);
     harness::Image img;
     img.width = shot.width;
     img.height = shot.height;
@@ -711,6 +712,45 @@ TEST_F(WindowManagerTest, AltEnterTwiceGivesBackTheSamePictureInTheSamePlace) {
   for (size_t i = 0; i < shotBefore.rgb.size(); ++i)
     differ += shotBefore.rgb[i] != shotAfter.rgb[i];
   EXPECT_EQ(differ, 0) << "pixels that differ from the picture before";
+}
+
+// Full screen on a display of no whole multiple (1920 x 1080): the picture fills its height at
+// 4:3, 1440 x 1080 between black bars of 240 pixels, and a click on Quit lands on it.
+class WideScreenTest : public WindowManagerTest {
+ protected:
+  WideScreenTest() {
+    screenW_ = 1920;
+    screenH_ = 1080;
+  }
+};
+
+TEST_F(WideScreenTest, FullScreenFillsTheHeightAt4To3AndAClickLandsWhereItShows) {
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  AltEnter();
+  ASSERT_TRUE(WaitForPlace({0, 0, 1920, 1080})) << Where();
+  EXPECT_TRUE(Fullscreen());
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_EQ(p.x, 240);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_EQ(p.w, 1440);
+  EXPECT_EQ(p.h, 1080);
+  Snap("fullscreen-1920x1080");
+  x11::Shot shot = server_.Screenshot(0, 0, 1920, 1080);
+  for (int y = 0; y < 1080; y += 7) {
+    EXPECT_EQ(shot.at(0, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(239, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(1680, y), 0u) << "right bar at " << y;
+    EXPECT_EQ(shot.at(1919, y), 0u) << "right bar at " << y;
+  }
+  server_.Tool(
+      {x11::kXdotool, "mousemove", std::to_string(p.X(Sx(900))), std::to_string(p.Y(Sy(175)))});
+  server_.Tool({x11::kXdotool, "click", "1"});
+  ExpectQuitEnding();
 }
 
 // Each run of the chain is a new zorplex1 in the data folder, with a new window: it opens in
