@@ -1,6 +1,7 @@
 // The real program in a real window on a private X display: what it shows must be what the
-// headless run draws, scaled by whole factors, and the window must answer the mouse, the
-// keyboard and a close request as a person's desktop sends them.
+// headless run draws, scaled to fill the window at 4:3 (pixel for pixel at whole multiples),
+// and the window must answer the mouse, the keyboard and a close request as a person's
+// desktop sends them.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
