@@ -45,6 +45,13 @@ std::string ShellPath() {
   return ZORPLEX1_PATH;
 }
 
+// The command interpreter of the chain, whose shell lies beside it: ZCMD_PATH in the
+// environment names another build.
+std::string ZcmdPath() {
+  if (const char* p = std::getenv("ZCMD_PATH")) return p;
+  return ZCMD_PATH;
+}
+
 // The minimal SDL program is built beside the shell.
 std::string MinimalSdlPath() {
   if (const char* p = std::getenv("MINIMAL_SDL_PATH")) return p;
@@ -216,21 +223,23 @@ struct FakeInput {
 int DisplayX(int v) { return 2 * harness::Sx(v) + 1; }
 int DisplayY(int v) { return 32 + 2 * harness::Sy(v) + 1; }
 
-// A screen with a file to show, and a red button to drag.
+// A screen with a file to show and to edit, and a red button to drag.
 void WriteIdleScreen(const std::string& dir) {
   fixtures::WriteLoopBatchFiles(dir);
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
   slots.push_back(fixtures::Button("showfile", 100, 400, 250, 500, "Show", 2, 15, "notes.txt"));
   slots.push_back(fixtures::Button("noaction", 400, 600, 500, 650, "", 4, 4));
+  slots.push_back(fixtures::Button("editfile", 750, 850, 900, 950, "Edit", 2, 15, "notes.txt"));
   harness::WriteFile(dir + "/startup.dat", fixtures::ScreenFile(slots));
   std::string text;
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the notes\r\n";
   harness::WriteFile(dir + "/notes.txt", text);
 }
 
-enum class IdleIn { Screen, Menu, Prompt, Viewer };
+enum class IdleIn { Screen, Menu, Prompt, Viewer, Editor };
 
-// The shell showing its screen, a menu, the prompt or the viewer, with nobody at the machine,
+// The shell showing its screen, a menu, the prompt, the viewer or the editor waiting for a key
+// or a click on the text, with nobody at the machine,
 // for 5 seconds: the share of one core it uses and how often it wakes.
 void BM_Idle(benchmark::State& state, IdleIn where) {
   x11::Server* display = Display();
@@ -257,6 +266,11 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
         break;
       case IdleIn::Viewer:
         input.Click(DisplayX(175), DisplayY(450));
+        break;
+      case IdleIn::Editor:
+        input.Click(DisplayX(825), DisplayY(900));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        input.Click(DisplayX(300), DisplayY(300));
         break;
     }
     // The pointer rests away from what it opened, as a hand leaves the mouse.
@@ -297,6 +311,10 @@ BENCHMARK_CAPTURE(BM_Idle, Prompt, IdleIn::Prompt)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Idle, Viewer, IdleIn::Viewer)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Editor, IdleIn::Editor)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -399,16 +417,70 @@ void BM_KeyToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// The chain as zorplex.bat starts it: from the first frame of the intro's title to the first
+// frame of the first screen, with a key pressed as soon as the title shows, or with none (the
+// whole intro).
+void BM_IntroToFirstScreen(benchmark::State& state, bool pressKey) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  // The face of the title's largest panel, yellow in the default menu colours.
+  const int titleX = DisplayX(130), titleY = DisplayY(400);
+  std::vector<double> times;
+  for (auto _ : state) {
+    harness::TempDir dir;
+    fixtures::WriteLoopBatchFiles(dir.path());
+    x11::Child chain;
+    if (!chain.Start(
+            ZcmdPath(), {"/c", "zorplex.bat"}, dir.path(), {"DISPLAY=" + display->display()},
+            {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, "/dev/null", "/dev/null"))
+      return state.SkipWithError("the chain did not start");
+    auto until = [&](int x, int y, uint32_t rgb, int seconds) {
+      auto end = Clock::now() + std::chrono::seconds(seconds);
+      while (Clock::now() < end) {
+        x11::Shot s = display->Screenshot(x, y, 1, 1);
+        if (!s.rgb.empty() && s.rgb[0] == rgb) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      return false;
+    };
+    if (!until(titleX, titleY, 0xFFFF55, 10)) return state.SkipWithError("no title");
+    auto t0 = Clock::now();
+    if (pressKey) {
+      input.MoveTo(DisplayX(500), DisplayY(500));
+      input.Type(XK_x);
+    }
+    if (!until(kProbeX, kProbeY, kProbeColour, 20)) return state.SkipWithError("no first screen");
+    double d = std::chrono::duration<double>(Clock::now() - t0).count();
+    times.push_back(d);
+    state.SetIterationTime(d);
+    display->RequestClose(display->FindWindow("ZORPLEX", 5000));
+    if (!chain.Wait(10000)) return state.SkipWithError("the chain did not end");
+    while (display->Screenshot(kProbeX, kProbeY, 1, 1).rgb.at(0) == kProbeColour)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  state.counters["median_ms"] = 1000 * Median(times);
+}
+BENCHMARK_CAPTURE(BM_IntroToFirstScreen, AfterAKey, true)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IntroToFirstScreen, WholeIntro, false)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
 // Presenting frames that change everywhere, on SDL's dummy display, at scale 2.
 struct DummyWindow {
   std::unique_ptr<InputBackend> backend;
   SDL_Window* window = nullptr;
   InputState state;
-  DummyWindow() {
+  explicit DummyWindow(int width = 1280, int height = 960) {
     InitGraphWithoutInput();
     backend = OpenWindowBackendOnDriver("dummy");
     for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
-    if (window != nullptr) SDL_SetWindowSize(window, 1280, 960);
+    if (window != nullptr) SDL_SetWindowSize(window, width, height);
     if (backend) backend->Poll(state);
   }
 };
@@ -428,6 +500,36 @@ void BM_PresentFullFrame_OwnScaling(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PresentFullFrame_OwnScaling)->Unit(benchmark::kMicrosecond);
+
+// The same at sizes of no whole multiple, which are scaled sharply and smoothed: a window of
+// 1000 x 700 and a full screen of 1920 x 1080.
+void BM_PresentFullFrame_Smoothed(benchmark::State& state) {
+  DummyWindow w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!w.backend || w.window == nullptr) return state.SkipWithError("no dummy window");
+  int i = 0;
+  for (auto _ : state) {
+    ChangeWholeFrame(i++);
+    w.backend->Poll(w.state);
+  }
+}
+BENCHMARK(BM_PresentFullFrame_Smoothed)
+    ->Args({1000, 700})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// A small change at 1920 x 1080.
+void BM_PresentSmallChange_Smoothed(benchmark::State& state) {
+  DummyWindow w(1920, 1080);
+  if (!w.backend || w.window == nullptr) return state.SkipWithError("no dummy window");
+  int i = 0;
+  for (auto _ : state) {
+    SetFillStyle(1, i % 15 + 1);
+    Bar(100 + i % 200, 100, 160 + i % 200, 140);
+    ++i;
+    w.backend->Poll(w.state);
+  }
+}
+BENCHMARK(BM_PresentSmallChange_Smoothed)->Unit(benchmark::kMicrosecond);
 
 // SDL cannot scale while it converts from 8-bit colours, so its way takes two blits: to a
 // 32-bit copy of the frame, then scaled into the window.

@@ -142,12 +142,50 @@ void MakeBatchButton(ButtonRecord& r) {
   ChooseParameterMode(r);
 }
 
-// False when the user gave up in one of the pickers.
-bool MakeProgramButton(ButtonRecord& r) {
+// The folder a DOS name lies in, from the root of its drive (C:\DOS for C:\DOS\EDIT.COM,
+// the current folder for a bare name).
+std::string FolderOf(const std::string& name) {
+  const size_t cut = name.find_last_of('\\');
+  std::string folder = cut == std::string::npos ? std::string() : name.substr(0, cut);
+  if (cut == 0 || (cut == 2 && name[1] == ':')) folder += '\\';
+  if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) return GetCurDir();
+  if (folder[0] == '\\') return "C:" + folder;
+  if (folder.size() < 2 || folder[1] != ':') return AddBackslash(GetCurDir()) + folder;
+  return folder;
+}
+
+// Where the directory picker starts on the drive chosen: the folder of the button's file
+// when its kind names one and that folder is there, else the user's home folder, else the
+// root of the drive. Parent walks up from either to the root.
+std::string PickerStart(char drive, const std::string& typeKey, const std::string& fileName) {
+  auto onDrive = [drive](const std::string& path) {
+    return path.size() >= 3 && UpperAscii(path[0]) == UpperAscii(drive) && path[1] == ':' &&
+           path[2] == '\\' && DirectoryExists(path);
+  };
+  const auto kind = KindOf(typeKey);
+  const bool namesFile = kind == ButtonKind::Program || kind == ButtonKind::Batch ||
+                         kind == ButtonKind::ShowFile || kind == ButtonKind::EditFile;
+  if (namesFile && !fileName.empty()) {
+    const std::string folder = FolderOf(fileName);
+    if (onDrive(folder)) return folder;
+  }
+  std::string home = GetEnv("HOME");
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  if (!home.empty() && home[0] == '/') {
+    const std::string dos = DosPath(home);
+    if (onDrive(dos)) return dos;
+  }
+  return std::string(1, drive) + ":";
+}
+
+// False when the user gave up in one of the pickers. typeKey and fileName are what the
+// button was before.
+bool MakeProgramButton(ButtonRecord& r, const std::string& typeKey, const std::string& fileName) {
   const char drive = PickDrive("Run a program on drive...", MenuText(), MenuFace());
   if (drive == ' ') return false;
-  const std::string dir = PickDirectory("Run a program in which directory ?",
-                                        std::string(1, drive) + ":", MenuText(), MenuFace());
+  const std::string dir =
+      PickDirectory("Run a program in which directory ?", PickerStart(drive, typeKey, fileName),
+                    MenuText(), MenuFace());
   if (dir.empty()) return false;
   const std::string name =
       PickFile("Run what program ?", AddBackslash(dir) + "*.*", MenuText(), MenuFace());
@@ -172,8 +210,10 @@ void MakeDriveButton(ButtonRecord& r) {
   r.FileName = UpperCase(std::string(1, static_cast<char>(key)));
 }
 
-// Carries out the kind; false when nothing was chosen after all.
-bool CarryOut(ButtonRecord& r, ButtonTypeItem item) {
+// Carries out the kind; false when nothing was chosen after all. oldTypeKey and
+// oldFileName are what the button was before.
+bool CarryOut(ButtonRecord& r, ButtonTypeItem item, const std::string& oldTypeKey,
+              const std::string& oldFileName) {
   switch (item) {
     case ButtonTypeItem::DosBatch:
       MakeBatchButton(r);
@@ -200,7 +240,7 @@ bool CarryOut(ButtonRecord& r, ButtonTypeItem item) {
       r.TypeKey = TypeKeyOf(ButtonKind::NewButton);
       return true;
     case ButtonTypeItem::Program:
-      return MakeProgramButton(r);
+      return MakeProgramButton(r, oldTypeKey, oldFileName);
     case ButtonTypeItem::DeleteButton:
       r.TypeKey = TypeKeyOf(ButtonKind::DeleteButton);
       return true;
@@ -257,7 +297,7 @@ void ChooseButtonType(ButtonRecord& r) {
       ButtonTypeHelp();
       continue;
     }
-    if (!CarryOut(r, static_cast<ButtonTypeItem>(item))) {
+    if (!CarryOut(r, static_cast<ButtonTypeItem>(item), oldTypeKey, oldFileName)) {
       r.TypeKey = oldTypeKey;
       r.FileName = oldFileName;
     }

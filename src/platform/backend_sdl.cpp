@@ -131,6 +131,12 @@ const uint8_t* BlankFramebuffer() {
   return blank.data();
 }
 
+// Which two framebuffer pixels of a column (or row) a window pixel mixes, and how.
+struct Tap {
+  uint16_t a = 0, b = 0;
+  uint16_t weight = 0;  // of b, in 1/256ths
+};
+
 class WindowBackend final : public InputBackend {
  public:
   // placeFile names the file that keeps the window's place for the next run, or is empty,
@@ -208,8 +214,8 @@ class WindowBackend final : public InputBackend {
     SDL_FlushEvent(SDL_MOUSEMOTION);
     // The pointer is only taken while it is over the window; elsewhere it belongs to others.
     if (SDL_GetMouseFocus() == window_)
-      SDL_WarpMouseInWindow(window_, offsetX_ + x * scale_ + scale_ / 2,
-                            offsetY_ + y * scale_ + scale_ / 2);
+      SDL_WarpMouseInWindow(window_, offsetX_ + (2 * x + 1) * pictureW_ / (2 * kScreenWidthPx),
+                            offsetY_ + (2 * y + 1) * pictureH_ / (2 * kScreenHeightPx));
   }
 
   void SetPointerVisible(bool visible) override {
@@ -499,9 +505,11 @@ class WindowBackend final : public InputBackend {
     nextRepeat_ = std::max(nextRepeat_ + kPadRepeatIntervalMs, now);
   }
 
+  // The framebuffer pixel under a window position: the one that holds the centre of the
+  // window pixel, whose colour that pixel shows.
   void Point(int wx, int wy, InputState& state) {
-    int x = wx < offsetX_ ? 0 : (wx - offsetX_) / scale_;
-    int y = wy < offsetY_ ? 0 : (wy - offsetY_) / scale_;
+    int x = wx < offsetX_ ? 0 : (2 * (wx - offsetX_) + 1) * kScreenWidthPx / (2 * pictureW_);
+    int y = wy < offsetY_ ? 0 : (2 * (wy - offsetY_) + 1) * kScreenHeightPx / (2 * pictureH_);
     state.x = std::min(x, kScreenWidthPx - 1);
     state.y = std::min(y, kScreenHeightPx - 1);
   }
@@ -623,14 +631,31 @@ class WindowBackend final : public InputBackend {
     presentedGeneration_ = generation;
   }
 
-  // The largest whole scale that fits, centred between black bars.
+  // The picture fills the window as far as 4:3 allows, centred between black bars. At a whole
+  // multiple of the framebuffer every pixel is a square block; at any other size it is
+  // scaled sharply (FitTaps).
   void Layout(const SDL_Surface* surface) {
     surfaceW_ = surface->w;
     surfaceH_ = surface->h;
     surfaceFormat_ = surface->format->format;
-    scale_ = std::max(1, std::min(surface->w / kScreenWidthPx, surface->h / kScreenHeightPx));
-    offsetX_ = (surface->w - kScreenWidthPx * scale_) / 2;
-    offsetY_ = (surface->h - kScreenHeightPx * scale_) / 2;
+    if (surface->w * kScreenHeightPx <= surface->h * kScreenWidthPx) {
+      pictureW_ = surface->w;
+      pictureH_ = surface->w * kScreenHeightPx / kScreenWidthPx;
+    } else {
+      pictureH_ = surface->h;
+      pictureW_ = surface->h * kScreenWidthPx / kScreenHeightPx;
+    }
+    pictureW_ = std::max(pictureW_, 1);
+    pictureH_ = std::max(pictureH_, 1);
+    const bool whole = pictureW_ % kScreenWidthPx == 0 &&
+                       pictureH_ == pictureW_ / kScreenWidthPx * kScreenHeightPx;
+    scale_ = whole ? pictureW_ / kScreenWidthPx : 0;
+    offsetX_ = (surface->w - pictureW_) / 2;
+    offsetY_ = (surface->h - pictureH_) / 2;
+    if (!whole) {
+      FitTaps(pictureW_, kScreenWidthPx, columnTaps_);
+      FitTaps(pictureH_, kScreenHeightPx, rowTaps_);
+    }
     wholeFrame_ = true;
   }
 
@@ -664,16 +689,23 @@ class WindowBackend final : public InputBackend {
                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
     }
     if (wholeFrame_) FillBars(surface);
-    for (int row = first; row <= last; ++row)
-      ScaleRow(surface, fb + row * kScreenWidthPx, row, colours);
+    // The window rows that show the framebuffer rows first..last.
+    int top = 0, bottom = 0;
+    if (scale_ > 0) {
+      for (int row = first; row <= last; ++row)
+        ScaleRow(surface, fb + row * kScreenWidthPx, row, colours);
+      top = offsetY_ + first * scale_;
+      bottom = offsetY_ + (last + 1) * scale_;
+    } else {
+      SmoothRows(surface, fb, first, last, top, bottom);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
     if (wholeFrame_) {
       SDL_UpdateWindowSurface(window_);
     } else {
-      SDL_Rect rect{0, offsetY_ + first * scale_, surface->w, (last - first + 1) * scale_};
-      rect.y = std::max(rect.y, 0);
-      rect.h = std::min(rect.h, surface->h - rect.y);
+      SDL_Rect rect{0, std::max(top, 0), surface->w, 0};
+      rect.h = std::min(bottom, surface->h) - rect.y;
       if (rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
     std::memcpy(&shown_[first * kScreenWidthPx], fb + first * kScreenWidthPx,
@@ -685,7 +717,7 @@ class WindowBackend final : public InputBackend {
   // Blacks out the window around the picture.
   void FillBars(SDL_Surface* surface) {
     Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    int right = offsetX_ + kScreenWidthPx * scale_, bottom = offsetY_ + kScreenHeightPx * scale_;
+    int right = offsetX_ + pictureW_, bottom = offsetY_ + pictureH_;
     SDL_Rect bars[4] = {{0, 0, surface->w, offsetY_},
                         {0, bottom, surface->w, surface->h - bottom},
                         {0, offsetY_, offsetX_, bottom - offsetY_},
@@ -750,6 +782,101 @@ class WindowBackend final : public InputBackend {
                   first, bytes);
   }
 
+  // Sharp scaling of in pixels to out: each pixel is first made a block of the largest whole
+  // multiple that fits (at least 1), and that picture is scaled linearly to out. Within a
+  // block the colour stays; only the output pixels that straddle two blocks mix them.
+  static void FitTaps(int out, int in, std::vector<Tap>& taps) {
+    const int k = std::max(1, out / in);
+    const int span = in * k;  // the whole multiple
+    taps.resize(static_cast<size_t>(out));
+    for (int i = 0; i < out; ++i) {
+      // The centre of output pixel i in pixels of the whole multiple, in 1/256ths.
+      int64_t t = ((2 * static_cast<int64_t>(i) + 1) * span * 256) / (2 * out) - 128;
+      t = std::clamp<int64_t>(t, 0, (static_cast<int64_t>(span) - 1) * 256);
+      const int j = static_cast<int>(t >> 8);
+      const int a = j / k, b = std::min(j + 1, span - 1) / k;
+      Tap& tap = taps[static_cast<size_t>(i)];
+      tap.a = static_cast<uint16_t>(a);
+      tap.b = static_cast<uint16_t>(b);
+      tap.weight = a == b ? 0 : static_cast<uint16_t>(t & 255);
+    }
+  }
+
+  // Mixes two 0xRRGGBB colours, weight/256 of b.
+  static uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+    if (weight == 0) return a;
+    const uint32_t keep = 256 - weight;
+    const uint32_t rb = ((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8;
+    const uint32_t g = ((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
+  }
+
+  // Draws the window rows that show framebuffer rows first..last at a size that is no whole
+  // multiple; top and bottom get the window rows drawn (bottom past the last).
+  void SmoothRows(SDL_Surface* surface, const uint8_t* fb, int first, int last, int& top,
+                  int& bottom) {
+    int y0 = 0, y1 = pictureH_;
+    while (y0 < pictureH_ && rowTaps_[static_cast<size_t>(y0)].b < first) ++y0;
+    while (y1 > y0 && rowTaps_[static_cast<size_t>(y1 - 1)].a > last) --y1;
+    top = offsetY_ + y0;
+    bottom = offsetY_ + y1;
+    if (y0 >= y1) return;
+    const int from = rowTaps_[static_cast<size_t>(y0)].a;
+    const int to = rowTaps_[static_cast<size_t>(y1 - 1)].b;
+    // Each framebuffer row the window rows mix, scaled across once.
+    const size_t w = static_cast<size_t>(pictureW_);
+    uint32_t rgb[16];
+    for (int i = 0; i < 16; ++i) rgb[i] = PaletteRgb(i);
+    mixedRows_.resize(static_cast<size_t>(to - from + 1) * w);
+    for (int row = from; row <= to; ++row) {
+      const uint8_t* src = fb + row * kScreenWidthPx;
+      uint32_t* out = &mixedRows_[static_cast<size_t>(row - from) * w];
+      for (size_t x = 0; x < w; ++x) {
+        const Tap& t = columnTaps_[x];
+        out[x] = Mix(rgb[src[t.a] & 15], rgb[src[t.b] & 15], t.weight);
+      }
+    }
+    const SDL_PixelFormat* f = surface->format;
+    const int bpp = f->BytesPerPixel;
+    auto pack = [f](uint32_t rgb) {
+      return (((rgb >> 16) & 255) >> f->Rloss << f->Rshift) |
+             (((rgb >> 8) & 255) >> f->Gloss << f->Gshift) |
+             ((rgb & 255) >> f->Bloss << f->Bshift) | f->Amask;
+    };
+    // The usual window surface holds 0xRRGGBB as it is.
+    const bool plain = bpp == 4 && f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0 &&
+                       f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+    const int xFrom = std::max(0, -offsetX_), xTo = std::min(pictureW_, surface->w - offsetX_);
+    for (int y = y0; y < y1; ++y) {
+      const int wy = offsetY_ + y;
+      if (wy < 0 || wy >= surface->h) continue;
+      const Tap& t = rowTaps_[static_cast<size_t>(y)];
+      const uint32_t* a = &mixedRows_[static_cast<size_t>(t.a - from) * w];
+      const uint32_t* b = &mixedRows_[static_cast<size_t>(t.b - from) * w];
+      if (plain) {
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    static_cast<ptrdiff_t>(wy) * surface->pitch) +
+                        offsetX_;
+        if (t.weight == 0)
+          for (int x = xFrom; x < xTo; ++x) dst[x] = a[x] | f->Amask;
+        else
+          for (int x = xFrom; x < xTo; ++x) dst[x] = Mix(a[x], b[x], t.weight) | f->Amask;
+        continue;
+      }
+      uint8_t* line =
+          static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(wy) * surface->pitch;
+      for (int x = 0; x < pictureW_; ++x) {
+        const int wx = offsetX_ + x;
+        if (wx < 0 || wx >= surface->w) continue;
+        const uint32_t c = pack(Mix(a[x], b[x], t.weight));
+        if (bpp == 4)
+          reinterpret_cast<uint32_t*>(line)[wx] = c;
+        else
+          std::memcpy(line + static_cast<ptrdiff_t>(wx) * bpp, &c, static_cast<size_t>(bpp));
+      }
+    }
+  }
+
   // Sound starts on the first beep, so start-up does not wait for the audio system.
   bool OpenAudio() {
     if (audioTried_) return audio_ != 0;
@@ -804,7 +931,12 @@ class WindowBackend final : public InputBackend {
   uint64_t generationAtPoll_ = 0;
   int surfaceW_ = 0, surfaceH_ = 0;
   Uint32 surfaceFormat_ = 0;
+  // The picture's size and place in the window; scale_ is its whole multiple, or 0 at any
+  // other size, where the taps say which framebuffer pixels each window pixel mixes.
+  int pictureW_ = kScreenWidthPx, pictureH_ = kScreenHeightPx;
   int scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+  std::vector<Tap> columnTaps_, rowTaps_;
+  std::vector<uint32_t> mixedRows_;  // framebuffer rows scaled across, as 0xRRGGBB
   bool fullscreen_ = false;
   // What a poll leaves the program to read, to tell whether the next poll finds anything new.
   struct SeenInput {

@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -161,6 +162,8 @@ bool KeyWaiting() {
   return !state.keys.empty();
 }
 
+bool KeyQueued() { return !state.keys.empty(); }
+
 int PeekKey() {
   PollInput();
   return state.keys.empty() ? -1 : state.keys.front();
@@ -192,6 +195,26 @@ void Delay(int durationMs) {
   if (!backend) return SleepMs(durationMs);
   backend->Delay(state, durationMs);
   if (state.stop == InputStop::WindowClosed) ActOnStop();
+}
+
+bool DelayUntilInput(int durationMs) {
+  if (!backend) {
+    SleepMs(durationMs);
+    return false;
+  }
+  // Short steps, so that input is answered at once.
+  constexpr int kStepMs = 10;
+  constexpr long kDayMs = 86400000;
+  const long start = backend->TimeOfDayMs();
+  for (;;) {
+    backend->Poll(state);
+    if (state.stop == InputStop::ScriptEnded) state.stop = InputStop::None;
+    ActOnStop();
+    if (!state.keys.empty() || state.buttons != 0) return true;
+    const long passed = (backend->TimeOfDayMs() - start + kDayMs) % kDayMs;
+    if (passed >= durationMs) return false;
+    Delay(std::min<long>(durationMs - passed, kStepMs));
+  }
 }
 
 long TimeOfDayMs() {

@@ -25,6 +25,8 @@ void SetMousePos(int x, int y);
 bool MousePresent();
 
 bool KeyWaiting();
+// Whether a key taken in already waits to be read, without taking in new input.
+bool KeyQueued();
 // The key that NextKey would give now, left waiting; -1 when none is waiting.
 int PeekKey();
 // The scan code of the extended key waiting first, left waiting; -1 when the key waiting is
@@ -36,6 +38,9 @@ int NextKey();
 
 void Beep(int frequencyHz, int durationMs);
 void Delay(int durationMs);
+// Waits as Delay does, but only until the first key or mouse press, which stays waiting:
+// true when one came. An input script that has ended lets the time pass.
+bool DelayUntilInput(int durationMs);
 // Milliseconds since midnight, for seeding the random generator.
 long TimeOfDayMs();
 

@@ -34,8 +34,8 @@ void DrawTitle() {
 }
 
 // Black squares shrinking towards the centre, with sparkles on their sides that grow rarer
-// below v = 300.
-void Wipe() {
+// below v = 300. True when a key or a press cut it short.
+bool Wipe() {
   for (int v = 450; v >= 1; --v) {
     const int lo = 500 - v, hi = 500 + v;
     DrawLine(lo, lo, hi, lo, 0, 0, 1);
@@ -52,8 +52,9 @@ void Wipe() {
       r = Random(2 * v);
       Point(lo + r, hi, SparkleColour());
     }
-    Delay(kWipeStepMs);
+    if (DelayUntilInput(kWipeStepMs)) return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -69,9 +70,9 @@ void RunIntro() {
   // The run that follows starts at the first screen; a file that is not the user's own
   // names no screen anyway.
   if (IsOwnFile("lastscrn.tmp")) EraseFile("lastscrn.tmp");
-  Delay(4000);
-  Wipe();
-  Delay(3000);
+  // The first key or press ends the intro; it goes with this run, so the screen that follows
+  // does not see it.
+  if (!DelayUntilInput(4000) && !Wipe()) DelayUntilInput(3000);
   StopGraphics();
   ExitProgram(0);
 }

@@ -1,6 +1,7 @@
 #include "viewer/text_editor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "core/virtual_units.h"
@@ -423,6 +424,73 @@ bool GuardedEditorHasChanges() {
          !guardedEditor->lines.empty() && SavedLines(*guardedEditor) != guardedEditor->loaded;
 }
 
+// The column whose cursor place lies nearest to x on a row of the line s, panned by pan:
+// measured as DrawCursor places the cursor, so that proportional letters and tabs count as
+// wide as they are drawn. Past the line's end it is the column right after its last character.
+int ColumnAt(const TextEditor& e, const std::string& s, int32_t pan, int x) {
+  const int left = e.window->x1 + 5;
+  const int first = pan + 1;
+  const int last = std::max(first, std::min(static_cast<int>(s.size()) + 1, kEditLineLength));
+  int best = first, bestDistance = std::numeric_limits<int>::max();
+  for (int c = first; c <= last; ++c) {
+    const size_t from = std::min(static_cast<size_t>(pan), s.size());
+    const size_t count = std::min(static_cast<size_t>(c - 1), s.size()) - from;
+    const int distance = std::abs(left + TextWidth(s.substr(from, count)) - x);
+    if (distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// Puts the cursor on the character under the virtual point (x, y) of the text, in the view
+// that shows top and pan: on the row's line (the last line for a row below the text) and at
+// the column nearest to x. The view moves only as far as the cursor needs to stay in it.
+void PlaceCursorAt(TextEditor& e, int32_t top, int32_t pan, int x, int y) {
+  ViewerWindow& w = *e.window;
+  const int row = std::clamp((y - w.y1) / 50, 1, std::max(VisibleRows(e), 1));
+  // Deleting lines can leave no text at all; the cursor then goes to line 1.
+  const int64_t last = std::clamp<int64_t>(w.lineCount, 1, kEditSlots);
+  const int line = static_cast<int>(std::clamp<int64_t>(int64_t{top} + row, 1, last));
+  const EditSlot& slot = e.lines[static_cast<size_t>(line)];
+  const int column = ColumnAt(e, slot.text, pan, x);
+  DrawCursor(e, true);
+  const int32_t oldTop = w.topLine, oldPan = w.panColumn;
+  e.cursorLine = line;
+  e.cursorColumn = column;
+  w.topLine = std::min(top, line - 1);
+  w.topLine = std::max(w.topLine, line - VisibleRows(e));
+  w.panColumn = std::max(pan, column - EditColumns(e));
+  w.panColumn = std::min(w.panColumn, column - 1);
+  FollowUp(e, w.topLine != oldTop || w.panColumn != oldPan);
+}
+
+// Waits for a key or a press. A press on the text puts the cursor there; a press anywhere
+// else does nothing. False when a press was taken.
+bool TakeKeyOrPress(TextEditor& e) {
+  // Keys already taken in are read first, as from the keyboard buffer. Each query is a poll
+  // that may take in more input, so each is asked once a round: what follows a key must not
+  // be taken in before the key is read.
+  if (KeyQueued()) return true;
+  bool key = false;
+  ShowCursor();
+  for (;;) {
+    if (KeyWaiting()) {
+      key = true;
+      break;
+    }
+    if (MouseButtons() != 0) break;
+  }
+  HideCursor();
+  if (key) return true;
+  const ViewerWindow& w = *e.window;
+  const int x = ToVirtualX(MouseX()), y = ToVirtualY(MouseY());
+  if (HitControl(w, x, y) == ViewerControl::Text) PlaceCursorAt(e, w.topLine, w.panColumn, x, y);
+  WaitRelease();
+  return false;
+}
+
 // Writes the buffer as the file, leaving the buffer as it is; gives 0 or the DOS error.
 int Save(TextEditor& e) {
   ViewerWindow& w = *e.window;
@@ -541,14 +609,18 @@ int FinishEditing(TextEditor& e, bool save) {
 
 void RedrawEditWindow(const TextEditor& e) { RedrawAll(e); }
 
-void EditText(ViewerWindow& w) {
+void EditText(ViewerWindow& w, int pressX, int pressY) {
   TextEditor e;
+  // The press that started editing is on the text as the view showed it.
+  const int32_t top = w.topLine, pan = w.panColumn;
   if (!StartEditing(e, w)) return;
+  PlaceCursorAt(e, top, pan, pressX, pressY);
   // Closing the window now asks "Save ?" first, when there are changes to lose.
   guardedEditor = &e;
   SetCloseGuard(&GuardedEditorHasChanges);
   for (;;) {
     while (!e.finished) {
+      if (!TakeKeyOrPress(e)) continue;
       const int key = NextKey();
       EditKey(e, key, key == 0 ? NextKey() : 0);
     }

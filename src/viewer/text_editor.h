@@ -33,12 +33,14 @@ struct TextEditor {
   std::vector<std::string> loaded;  // the lines a save would have written right after loading
 };
 
-// Runs edit mode on the open window: loads the file, reads keys until Esc, asks "Save ?"
-// and writes the file back on "Yes". Does nothing for a text of more than 500 lines. When
+// Runs edit mode on the open window for a press at the virtual point (pressX, pressY) of
+// its text: loads the file, puts the cursor on the character pressed, reads keys (and
+// presses on the text, which move the cursor there) until Esc, asks "Save ?" and writes the
+// file back on "Yes". Does nothing for a text of more than 500 lines. When
 // the file cannot be written, a message box tells why and editing goes on. Closing the
 // window while the text has changes acts as Esc, and the run ends once "Save ?" is
 // answered; without changes the close ends the run at once.
-void EditText(ViewerWindow& w);
+void EditText(ViewerWindow& w, int pressX, int pressY);
 
 // The parts of EditText, for tests and benchmarks.
 // Loads the file into the buffer, closes it and draws the text with the cursor; false

@@ -153,7 +153,7 @@ void ViewFile(int x1, int y1, int x2, int y2, int foreColor, int backColor, int 
         DragPanBox(w);
         break;
       case ViewerControl::Text:
-        EditText(w);
+        EditText(w, p.x, p.y);
         break;
       case ViewerControl::None:
         break;

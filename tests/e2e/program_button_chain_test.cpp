@@ -45,13 +45,14 @@ TEST(DialogChain, AProgramButtonChosenWithThePickersRunsItsProgramAndTheShellCom
   harness::Run("/bin/chmod", {"+x", tree / "bin/greet"}, tree.path());
   harness::TempDir data;
   MakeDataFolder(data);
-  const std::string make = ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
-                           editing_test::TypeMenuItem(ButtonTypeItem::Program) +
-                           picker_test::ChooseDirectory(tree.Dos("bin")) +
-                           picker_test::ChooseFile(tree.Dos("bin"), "greet") +
-                           editing_test::ParameterMenuItem(ParameterItem::EnterNow) +
-                           "key one two\nwait 20\ncode 13\nwait 60\n" +
-                           ChangeMenuItem(ChangeItem::Done);
+  const std::string make =
+      ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
+      editing_test::TypeMenuItem(ButtonTypeItem::Program) +
+      // The button shows target.txt of the data folder.
+      picker_test::ChooseDirectory(tree.Dos("bin"), harness::DosPathOf(data.path())) +
+      picker_test::ChooseFile(tree.Dos("bin"), "greet") +
+      editing_test::ParameterMenuItem(ParameterItem::EnterNow) +
+      "key one two\nwait 20\ncode 13\nwait 60\n" + ChangeMenuItem(ChangeItem::Done);
   auto r = RunChain(data, make + ClickV(450, 650) + "---\n" + kQuit);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("greet ran in " + tree.path() + "/bin with [one] [two]"), std::string::npos)
@@ -67,12 +68,13 @@ TEST(DialogChain, AProgramButtonChosenWithThePickersRunsItsProgramAndTheShellCom
 TEST(DialogChain, ADosBatchButtonRunsTheCommandTypedIntoItsNewBatchFile) {
   harness::TempDir data;
   MakeDataFolder(data);
-  // In the editor: a press on the text starts editing at line 1; three lines down is the
-  // empty line between the two remarks. Esc asks "Save ?", whose "Yes" lies at (190, 275).
+  // In the editor: a press on the first character of line 1 starts editing there; three lines
+  // down is the empty line between the two remarks. Esc asks "Save ?", whose "Yes" lies at (190,
+  // 275).
   const std::string make =
       ClickChangeBox(Target()) + ChangeMenuItem(ChangeItem::ButtonType) +
       editing_test::TypeMenuItem(ButtonTypeItem::DosBatch) +
-      "key games\nwait 20\ncode 13\nwait 60\n" + ClickV(400, 400) + "ext 80\next 80\next 80\n" +
+      "key games\nwait 20\ncode 13\nwait 60\n" + ClickV(105, 175) + "ext 80\next 80\next 80\n" +
       "key echo Made by the dialog\nwait 20\ncode 27\nwait 60\n" + ClickV(190, 275) +
       ClickV(120, 120) + editing_test::ParameterMenuItem(ParameterItem::None) +
       ChangeMenuItem(ChangeItem::Done);

@@ -373,14 +373,68 @@ TEST(ButtonType, AProgramButtonIsChosenThroughThePickers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Dialog d;
-    auto r = d.Run(Kind(ButtonTypeItem::Program) + picker_test::ChooseDirectory(tree.Dos("bin")) +
-                   picker_test::ChooseFile(tree.Dos("bin"), "tool") + c.params);
+    // The button shows target.txt of the data folder: the directory list starts there.
+    auto r =
+        d.Run(Kind(ButtonTypeItem::Program) +
+              picker_test::ChooseDirectory(tree.Dos("bin"), harness::DosPathOf(d.p.dir.path())) +
+              picker_test::ChooseFile(tree.Dos("bin"), "tool") + c.params);
     EXPECT_EQ(r.exitCode, 98) << r.err;
     ButtonRecord b = d.Button();
     EXPECT_EQ(b.TypeKey, "program");
     EXPECT_EQ(b.FileName, tree.Dos("bin\\tool"));
     EXPECT_EQ(b.ParamMode, c.paramMode);
     EXPECT_EQ(b.Params, c.stored);
+  }
+}
+
+// The directory list of a new program starts in the folder of the file the button names, else
+// in the user's home folder, else at the root of the drive; Parent leads from each to C:\.
+TEST(ButtonType, TheProgramPickersStartInTheFolderOfTheButtonsFileElseAtHome) {
+  picker_test::PickerTree tree;
+  tree.File("bin/tool");
+  tree.File("home/tool");
+  tree.File("home/.hidden/x");
+  tree.Folder("home/work");
+  struct Case {
+    const char* what;
+    std::string typeKey, fileName, home, start;
+  } cases[] = {
+      {"a program: its folder", "program", tree.Dos("bin\\tool"), tree / "home", tree.Dos("bin")},
+      {"an edited file: its folder", "editfile", tree.Dos("bin\\notes.txt"), tree / "home",
+       tree.Dos("bin")},
+      {"a program whose folder is gone: home", "program", tree.Dos("gone\\tool"), tree / "home",
+       tree.Dos("home")},
+      {"a button of no file: home", "noaction", "noaction", tree / "home/", tree.Dos("home")},
+      {"a screen, whose file is the shell's own: home", "screen", "menu2.dat", tree / "home",
+       tree.Dos("home")},
+      {"no file and no home: the root", "noaction", "noaction", tree / "nohome", "C:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ButtonRecord b =
+        fixtures::Button(c.typeKey, 400, 600, 600, 700, "Target", 7, 0, c.fileName);
+    Program p(WithStandard({b}));
+    const std::string list = p.Snap("list.png");
+    const auto page = picker_test::DirectoryPages(c.start)[0];
+    const int n = 4 + static_cast<int>(page.size());
+    const bool root = c.start == "C:";
+    auto r =
+        harness::RunZorplex(p.dir.path(),
+                            ClickChangeBox(b) + ChangeMenuItem(ChangeItem::ButtonType) +
+                                Kind(ButtonTypeItem::Program) + picker_test::DriveC() + Snap(list) +
+                                (root ? picker_test::MenuItem(n, 4)
+                                      : picker_test::MenuItem(n, 1) +
+                                            picker_test::ChooseFile(c.start, "tool") + kNoParams) +
+                                ChangeMenuItem(ChangeItem::Done),
+                            {}, {"HOME=" + c.home});
+    EXPECT_EQ(r.exitCode, 98) << r.err;
+    std::vector<std::string> lines = {"Run a program in which directory ?", c.start, "Parent",
+                                      "More..", "Cancel"};
+    lines.insert(lines.end(), page.begin(), page.end());
+    EXPECT_TRUE(picker_test::ShowsMenu(harness::LoadPng(list), lines)) << list;
+    if (!root) {
+      EXPECT_EQ(p.Slot(6).FileName, c.start + "\\tool");
+    }
   }
 }
 

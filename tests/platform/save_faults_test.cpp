@@ -94,7 +94,7 @@ std::vector<Scenario> Scenarios() {
   withIcon.IconName = "b.icn";
   const std::string kYes = ClickAt(290, 375);
   // Edit, try to save, dismiss the box a failure shows, save again, close the window.
-  const std::string editScript = ClickAt(880, 920) + ClickAt(400, 300) + "key more \ncode 27\n" +
+  const std::string editScript = ClickAt(880, 920) + ClickAt(205, 275) + "key more \ncode 27\n" +
                                  kYes + "wait 50\n" + ClickAt(500, 950) + "wait 50\ncode 27\n" +
                                  kYes + ClickAt(220, 220);
   auto editorScreen = [](const std::string& dir) {

@@ -163,7 +163,7 @@ std::vector<Scenario> Scenarios() {
   const ButtonRecord plain = fixtures::Button("noaction", 400, 400, 500, 450, "Move", 2);
   const std::string kYes = ClickAt(290, 375);
   // Edit, save, close the window.
-  const std::string editScript = ClickAt(880, 920) + ClickAt(400, 300) + "key more \ncode 27\n" +
+  const std::string editScript = ClickAt(880, 920) + ClickAt(205, 275) + "key more \ncode 27\n" +
                                  kYes + "wait 50\n" + ClickAt(500, 950) + "wait 50\ncode 27\n" +
                                  kYes + ClickAt(220, 220);
   auto editorScreen = [](const std::string& data, const std::string& file) {

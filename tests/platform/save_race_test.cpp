@@ -40,7 +40,7 @@ TEST(SaveRace, ATemporaryFileJustMadeIsNotTakenForALeftover) {
   harness::WriteFile(data + "/startup.da2", fixtures::Settings(1, 1, false));
   const std::string kYes = harness::ClickAt(290, 375);
   const std::string scriptPath = data + "/input.script";
-  harness::WriteFile(scriptPath, harness::ClickAt(880, 920) + harness::ClickAt(400, 300) +
+  harness::WriteFile(scriptPath, harness::ClickAt(880, 920) + harness::ClickAt(205, 275) +
                                      "key more \ncode 27\n" + kYes + "wait 50\n" +
                                      harness::ClickAt(220, 220));
 

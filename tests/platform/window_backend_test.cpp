@@ -306,45 +306,144 @@ TEST_F(WindowBackendTest, ALongerPressIsReleasedWhenItEnds) {
   EXPECT_EQ(state_.buttons, 0);
 }
 
-TEST_F(WindowBackendTest, ALargerWindowScalesByWholeFactorsBetweenBlackBars) {
-  SDL_SetWindowSize(window_, 1400, 1000);  // scale 2, bars of 60 and 20 pixels
-  SetFillStyle(1, 4);
-  Bar(0, 0, 9, 9);
-  SetFillStyle(1, 14);
-  Bar(639, 479, 639, 479);
-  backend_->Poll(state_);
-  EXPECT_EQ(SurfaceRgb(60, 20), PaletteRgb(4));
-  EXPECT_EQ(SurfaceRgb(79, 39), PaletteRgb(4));
-  EXPECT_EQ(SurfaceRgb(80, 39), PaletteRgb(0));
-  EXPECT_EQ(SurfaceRgb(1339, 979), PaletteRgb(14));
-  EXPECT_EQ(SurfaceRgb(1338, 978), PaletteRgb(14));
-  EXPECT_EQ(SurfaceRgb(1337, 979), PaletteRgb(0));
-  for (auto [x, y] : {std::pair{59, 500}, {1340, 500}, {700, 19}, {700, 980}, {0, 0}, {1399, 999}})
-    EXPECT_EQ(SurfaceRgb(x, y), 0u) << x << "," << y;
+// Blocks of 2 x 2 pixels in colours that change from block to block, so that a window pixel
+// tells which framebuffer pixels it shows.
+int PatternColour(int x, int y) { return (x / 2 + 3 * (y / 2)) % 15 + 1; }
 
-  // Window positions map back to framebuffer pixels, clamped to the screen.
-  struct Case {
-    int wx, wy, x, y;
-  } cases[] = {{60, 20, 0, 0}, {61, 21, 0, 0},        {262, 121, 101, 50}, {1339, 979, 639, 479},
-               {0, 0, 0, 0},   {1399, 999, 639, 479}, {59, 500, 0, 240},   {1340, 500, 639, 240}};
-  for (const Case& c : cases) {
-    Push({Motion(c.wx, c.wy)});
-    backend_->Poll(state_);
-    EXPECT_EQ(state_.x, c.x) << c.wx << "," << c.wy;
-    EXPECT_EQ(state_.y, c.y) << c.wx << "," << c.wy;
-  }
-
-  // A later change shows without losing what was there.
-  SetFillStyle(1, 2);
-  Bar(300, 200, 300, 200);
-  backend_->Poll(state_);
-  EXPECT_EQ(SurfaceRgb(60 + 600, 20 + 400), PaletteRgb(2));
-  EXPECT_EQ(SurfaceRgb(61 + 600, 21 + 400), PaletteRgb(2));
-  EXPECT_EQ(SurfaceRgb(60, 20), PaletteRgb(4));
-  EXPECT_EQ(SurfaceRgb(1339, 979), PaletteRgb(14));
+int PaletteIndexOf(uint32_t rgb) {
+  for (int c = 0; c < 16; ++c)
+    if (PaletteRgb(c) == rgb) return c;
+  return -1;
 }
 
-TEST_F(WindowBackendTest, AltEnterTogglesDesktopFullScreenKeepingWholeScales) {
+// A window of any size shows the picture as large as 4:3 allows, centred between black bars.
+// At a whole multiple every framebuffer pixel is a square block of one colour; at any other
+// size the picture is smoothed, but only where two blocks of the largest whole multiple meet,
+// so an edge is never wider than the stretch from that multiple to the window can make it.
+// Every window position maps back to the framebuffer pixel shown there.
+TEST_F(WindowBackendTest, AnyWindowSizeIsFilledAsFarAs4To3AllowsAndPointsMapBack) {
+  struct Case {
+    int w, h;          // the window
+    int x, y, pw, ph;  // the picture in it
+    int scale;         // its whole multiple, or 0
+  } cases[] = {
+      {1280, 960, 0, 0, 1280, 960, 2},    {1400, 1000, 33, 0, 1333, 1000, 0},
+      {1000, 700, 33, 0, 933, 700, 0},    {1920, 1080, 240, 0, 1440, 1080, 0},
+      {1300, 1500, 0, 262, 1300, 975, 0}, {2000, 1440, 40, 0, 1920, 1440, 3},
+  };
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      SetFillStyle(1, PatternColour(x, y));
+      Bar(x, y, x, y);
+    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window_, c.w, c.h);
+    backend_->Poll(state_);
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    ASSERT_EQ(s->w, c.w);
+    ASSERT_EQ(s->h, c.h);
+    // Black round the picture, and the picture's corners at the window's edges or the bars'.
+    for (int y = 0; y < c.h; y += 5) {
+      if (c.x > 0) {
+        EXPECT_EQ(SurfaceRgb(c.x - 1, y), 0u) << y;
+        EXPECT_EQ(SurfaceRgb(c.x + c.pw, y), 0u) << y;
+      }
+    }
+    for (int x = 0; x < c.w; x += 5) {
+      if (c.y > 0) {
+        EXPECT_EQ(SurfaceRgb(x, c.y - 1), 0u) << x;
+        EXPECT_EQ(SurfaceRgb(x, c.y + c.ph), 0u) << x;
+      }
+    }
+    EXPECT_EQ(SurfaceRgb(c.x, c.y), PaletteRgb(PatternColour(0, 0)));
+    EXPECT_EQ(SurfaceRgb(c.x + c.pw - 1, c.y + c.ph - 1), PaletteRgb(PatternColour(639, 479)));
+
+    if (c.scale > 0) {
+      // Pixel-exact: each window pixel is the framebuffer pixel of its block.
+      int wrong = 0;
+      for (int y = 0; y < c.ph; ++y)
+        for (int x = 0; x < c.pw; ++x)
+          wrong +=
+              SurfaceRgb(c.x + x, c.y + y) != PaletteRgb(PatternColour(x / c.scale, y / c.scale));
+      EXPECT_EQ(wrong, 0);
+    } else {
+      // Along a row, between two runs of block colours, at most as many mixed pixels as the
+      // stretch from the largest whole multiple spans; and there are mixed pixels.
+      const int k = std::max(1, c.pw / 640);
+      const int widest = (c.pw + 640 * k - 1) / (640 * k);
+      int mixed = 0, run = 0, longest = 0;
+      // Rows of no mixing from above or below: the same as the row below (mixed rows differ
+      // from row to row).
+      auto sameRows = [&](int y0, int y1) {
+        for (int x = c.x; x < c.x + c.pw; ++x)
+          if (SurfaceRgb(x, y0) != SurfaceRgb(x, y1)) return false;
+        return true;
+      };
+      for (int y = c.y; y + 1 < c.y + c.ph; y += 13) {
+        if (!sameRows(y, y + 1)) continue;
+        run = 0;
+        for (int x = c.x; x < c.x + c.pw; ++x) {
+          if (PaletteIndexOf(SurfaceRgb(x, y)) < 0) {
+            ++mixed;
+            longest = std::max(longest, ++run);
+          } else {
+            run = 0;
+          }
+        }
+      }
+      EXPECT_GT(mixed, 0) << "no smoothing";
+      EXPECT_LE(longest, widest) << "edges wider than sharp scaling makes them";
+    }
+
+    // A position that shows a block's own colour (as a neighbour across and one above or
+    // below do: mixed pixels differ from pixel to pixel) maps to a framebuffer pixel of that
+    // colour, and positions on the bars and past the corners clamp to the screen.
+    int wrong = 0, checked = 0;
+    for (int wy = c.y + 1; wy < c.y + c.ph - 1; wy += 7)
+      for (int wx = c.x + 1; wx < c.x + c.pw - 1; wx += 5) {
+        const uint32_t rgb = SurfaceRgb(wx, wy);
+        const int shown = PaletteIndexOf(rgb);
+        if (shown < 0 || (rgb != SurfaceRgb(wx - 1, wy) && rgb != SurfaceRgb(wx + 1, wy)) ||
+            (rgb != SurfaceRgb(wx, wy - 1) && rgb != SurfaceRgb(wx, wy + 1)))
+          continue;
+        Push({Motion(wx, wy)});
+        backend_->Poll(state_);
+        ++checked;
+        wrong += shown != PatternColour(state_.x, state_.y);
+      }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(wrong, 0) << "positions that map to another pixel than the one they show";
+    struct Clamp {
+      int wx, wy, x, y;
+    } clamps[] = {{0, 0, 0, 0},
+                  {c.x, c.y, 0, 0},
+                  {c.x + c.pw - 1, c.y + c.ph - 1, 639, 479},
+                  {c.w - 1, c.h - 1, 639, 479}};
+    for (const Clamp& m : clamps) {
+      Push({Motion(m.wx, m.wy)});
+      backend_->Poll(state_);
+      EXPECT_EQ(state_.x, m.x) << m.wx << "," << m.wy;
+      EXPECT_EQ(state_.y, m.y) << m.wx << "," << m.wy;
+    }
+
+    // A later change shows where its pixel is, without losing what was there.
+    SetFillStyle(1, 0);
+    Bar(300, 200, 309, 209);
+    backend_->Poll(state_);
+    EXPECT_EQ(SurfaceRgb(c.x + c.pw * 305 / 640, c.y + c.ph * 205 / 480), 0u);
+    EXPECT_EQ(SurfaceRgb(c.x, c.y), PaletteRgb(PatternColour(0, 0)));
+    EXPECT_EQ(SurfaceRgb(c.x + c.pw - 1, c.y + c.ph - 1), PaletteRgb(PatternColour(639, 479)));
+    for (int y = 200; y < 210; ++y)
+      for (int x = 300; x < 310; ++x) {
+        SetFillStyle(1, PatternColour(x, y));
+        Bar(x, y, x, y);
+      }
+    backend_->Poll(state_);
+  }
+}
+
+TEST_F(WindowBackendTest, AltEnterTogglesDesktopFullScreenFilledAsAWindowIs) {
   SetFillStyle(1, 4);
   Bar(0, 0, 0, 0);
   Push({KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)});
@@ -356,13 +455,15 @@ TEST_F(WindowBackendTest, AltEnterTogglesDesktopFullScreenKeepingWholeScales) {
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   ASSERT_EQ(s->w, mode.w);
-  int scale = std::max(1, std::min(mode.w / 640, mode.h / 480));
-  int ox = (mode.w - 640 * scale) / 2, oy = (mode.h - 480 * scale) / 2;
+  // The screen filled as far as 4:3 allows, as a window of its size is.
+  int pw = mode.w * 3 <= mode.h * 4 ? mode.w : mode.h * 4 / 3;
+  int ph = pw * 3 / 4;
+  int ox = (mode.w - pw) / 2, oy = (mode.h - ph) / 2;
   EXPECT_EQ(SurfaceRgb(ox, oy), PaletteRgb(4));
   if (ox > 0) {
     EXPECT_EQ(SurfaceRgb(ox - 1, oy), 0u);
   }
-  Push({Motion(ox + scale * 10, oy + scale * 20)});
+  Push({Motion(ox + 21 * pw / 1280, oy + 41 * ph / 960)});
   backend_->Poll(state_);
   EXPECT_EQ(state_.x, 10);
   EXPECT_EQ(state_.y, 20);

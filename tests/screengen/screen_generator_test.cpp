@@ -377,9 +377,9 @@ TEST(GeneratedScreen, ATextFileOpensInTheEditor) {
   harness::TempDir folder;
   MakeFile(folder / "note.txt", "hello\r\nworld\r\n");
   Program p(WithStandard({FolderButton(harness::DosPathOf(folder.path()))}));
-  // note.txt is in slot 8, inside the rectangle of the window it opens. Yes is the first item
-  // of the save menu at (275, 275).
-  auto r = p.Run(kFolderButton + ClickSlot(8) + ClickV(400, 300) + "key X\ncode 27\nwait 60\n" +
+  // note.txt is in slot 8, inside the rectangle of the window it opens. A press on the first
+  // character starts editing there. Yes is the first item of the save menu at (275, 275).
+  auto r = p.Run(kFolderButton + ClickSlot(8) + ClickV(205, 275) + "key X\ncode 27\nwait 60\n" +
                  ClickV(290, 375) + ClickV(220, 220) + ClickV(900, 175));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(harness::ReadFile(folder / "note.txt"), "Xhello\r\nworld\r\n");
@@ -408,7 +408,7 @@ namespace {
 // On a generated screen: opens the file of the slot in the editor, types X at its start and
 // saves it, then quits.
 std::string EditAndSave(int slot) {
-  return ClickSlot(slot) + ClickV(400, 300) + "key X\ncode 27\nwait 60\n" + ClickV(290, 375) +
+  return ClickSlot(slot) + ClickV(205, 275) + "key X\ncode 27\nwait 60\n" + ClickV(290, 375) +
          ClickV(220, 220) + ClickV(900, 175);
 }
 

@@ -39,9 +39,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   command.program = program;
   command.args = args;
   command.dir = dir;
-  // No desktop entries or icons of the machine reach a test unless it gives its own.
+  // No desktop entries or icons of the machine reach a test unless it gives its own, nor
+  // its home folder (where the pickers start).
   command.env = {"XDG_DATA_HOME=/nonexistent/zorplex-test-data",
-                 "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs"};
+                 "XDG_DATA_DIRS=/nonexistent/zorplex-test-data-dirs",
+                 "HOME=/nonexistent/zorplex-test-home"};
   command.env.insert(command.env.end(), env.begin(), env.end());
   command.in = spawn::File(inPath);
   command.out = spawn::File(outPath);

@@ -88,10 +88,15 @@ std::string OpenSubdirectory(const std::string& dosPath, const std::string& name
   return clicks + MenuItem(4 + static_cast<int>(pages[page].size()), 5 + static_cast<int>(index));
 }
 
-std::string WalkTo(const std::string& dosPath) {
-  const int drives = LastListedDrive() - 2;
-  std::string clicks = MenuItem(3 + drives, 4);  // "C:"
-  std::string path = "C:";
+std::string DriveC() { return MenuItem(3 + LastListedDrive() - 2, 4); }
+
+std::string WalkTo(const std::string& dosPath, const std::string& from) {
+  std::string clicks = DriveC();
+  std::string path = from;
+  while (path.size() > 3) {
+    clicks += MenuItem(4 + static_cast<int>(DirectoryPages(path)[0].size()), 2);  // "Parent"
+    path = path.substr(0, std::max<size_t>(path.find_last_of('\\'), 3));
+  }
   size_t pos = 3;
   while (pos < dosPath.size()) {
     size_t end = dosPath.find('\\', pos);
@@ -104,8 +109,9 @@ std::string WalkTo(const std::string& dosPath) {
   return clicks;
 }
 
-std::string ChooseDirectory(const std::string& dosPath) {
-  return WalkTo(dosPath) + MenuItem(4 + static_cast<int>(DirectoryPages(dosPath)[0].size()), 1);
+std::string ChooseDirectory(const std::string& dosPath, const std::string& from) {
+  return WalkTo(dosPath, from) +
+         MenuItem(4 + static_cast<int>(DirectoryPages(dosPath)[0].size()), 1);
 }
 
 std::string ChooseFile(const std::string& dosDir, const std::string& name) {

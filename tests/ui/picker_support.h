@@ -24,11 +24,14 @@ std::vector<std::vector<std::string>> DirectoryPages(const std::string& dosPath)
 // In a directory list showing the first page of dosPath, the clicks that open its
 // subdirectory name.
 std::string OpenSubdirectory(const std::string& dosPath, const std::string& name);
-// From the drive list: "C:", then folder by folder down to dosPath, whose first page the
-// directory list then shows.
-std::string WalkTo(const std::string& dosPath);
+// From the drive list: "C:".
+std::string DriveC();
+// From the drive list: "C:", then up with "Parent" from the folder the directory list starts
+// in (from; "C:" when it starts at the root) and folder by folder down to dosPath, whose first
+// page the directory list then shows.
+std::string WalkTo(const std::string& dosPath, const std::string& from = "C:");
 // WalkTo, then line 1: the path itself.
-std::string ChooseDirectory(const std::string& dosPath);
+std::string ChooseDirectory(const std::string& dosPath, const std::string& from = "C:");
 // In a file list showing the first page of dosDir's files, the clicks that choose name.
 std::string ChooseFile(const std::string& dosDir, const std::string& name);
 

@@ -65,7 +65,7 @@ class EditSave : public ::testing::Test {
   std::string data_ = dir_ / "data";
   std::string work_ = dir_ / "work";
   const std::string kEdit = ClickAt(880, 920);
-  const std::string kText = ClickAt(400, 300);
+  const std::string kText = ClickAt(205, 275);
   const std::string kYes = ClickAt(290, 375);
   const std::string kNo = ClickAt(290, 415);
   const std::string kClose = ClickAt(220, 220);

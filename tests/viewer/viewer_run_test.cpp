@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "ui/draw.h"
 #include "viewer/viewer_support.h"
 
 namespace {
@@ -28,6 +29,8 @@ const std::string kShowButton = ClickAt(100, 920);
 const std::string kEditButton = ClickAt(880, 920);
 const std::string kQuit = ClickAt(900, 175);
 const std::string kClose = ClickAt(220, 220);
+// A press on the first character of the text: editing starts with the cursor there.
+const std::string kOnTheText = ClickAt(205, 275);
 
 // Holds the mouse button on the virtual point for ms of virtual time.
 std::string HoldAt(int x, int y, int ms) {
@@ -236,18 +239,75 @@ TEST_F(ViewerRun, KeysTypedWhileViewingReachTheNextReader) {
 TEST_F(ViewerRun, AShowFileWindowDoesNotEdit) {
   WriteFile(dir_ / "note.txt", "hello\r\n");
   // The keys stay queued for the screen's DOS prompt, which Esc then leaves.
-  RunScript(kShowButton + ClickAt(400, 300) + "key zz\n" + "code 27\n" + kClose);
+  RunScript(kShowButton + kOnTheText + "key zz\n" + "code 27\n" + kClose);
   EXPECT_EQ(ReadFile(dir_ / "note.txt"), "hello\r\n");
 }
 
 TEST_F(ViewerRun, EditingAndSavingWritesTheFile) {
   WriteFile(dir_ / "edit.txt", "hello\r\nworld\r\n");
   // Yes is the first item of the menu at (275, 275): its band is 355..395.
-  RunScript(kEditButton + ClickAt(400, 300) + "key X\next 80\next 79\nkey !  \ncode 27\n" +
+  RunScript(kEditButton + kOnTheText + "key X\next 80\next 79\nkey !  \ncode 27\n" +
             "snap menu.png\n" + ClickAt(290, 375) + "snap saved.png\n" + kClose);
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "Xhello\r\nworld!\r\n");
   WindowView v = View("edit.txt");
   EXPECT_TRUE(SnapshotShows(Snap("saved.png"), v)) << "the text is drawn again from the file";
+}
+
+// A press on the text starts editing with the cursor on the character pressed, in the view
+// as it stands; a press while editing moves the cursor the same way. Where a press lands is
+// measured as the text is drawn (font 2, size 4, from x1 + 5), so wide and narrow letters
+// and tabs count as wide as they show.
+TEST_F(ViewerRun, APressOnTheTextPutsTheCursorOnTheCharacterUnderIt) {
+  auto width = [](const std::string& s) {
+    return VirtualTextWidth(s, 2, 4, 0, kLeftText, kTopText, 1, 1, 1, 1);
+  };
+  // The virtual point just after the characters before of row r of the (200,200) window.
+  auto at = [&](const std::string& before, int row) {
+    return ClickAt(205 + width(before) + 1, 200 + 50 * row + 25);
+  };
+  const std::string kYes = ClickAt(290, 375);
+  std::string tall = "ABCDEF\r\n\tTABBED\r\nWW\r\n";
+  for (int i = 4; i <= 20; ++i) tall += "LINE " + std::to_string(i) + "\r\n";
+  const std::string wide = std::string(60, 'M') + "\r\nSECOND\r\n";
+  struct Case {
+    const char* what;
+    std::string file, clicks, result;
+    int32_t top = 0, pan = 0;  // the view once saved
+  } cases[] = {
+      {"the first character", "ABCDEF\r\nGHIJ\r\n", at("", 1), "#ABCDEF\r\nGHIJ\r\n"},
+      {"inside a line", "ABCDEF\r\nGHIJ\r\n", at("ABC", 1), "ABC#DEF\r\nGHIJ\r\n"},
+      {"the second line", "ABCDEF\r\nGHIJ\r\n", at("GH", 2), "ABCDEF\r\nGH#IJ\r\n"},
+      {"past the line's end", "ABCDEF\r\nGHIJ\r\n", ClickAt(700, 200 + 50 * 2 + 25),
+       "ABCDEF\r\nGHIJ#\r\n"},
+      {"below the text: the last line", "ABCDEF\r\nGHIJ\r\n", at("G", 6), "ABCDEF\r\nG#HIJ\r\n"},
+      {"after a tab", tall, at("\t", 2), "ABCDEF\r\n\t#TABBED\r\n" + tall.substr(17)},
+      {"a view scrolled down two lines", tall, ClickAt(kDownX, kDownY) + at("L", 2),
+       "ABCDEF\r\n\tTABBED\r\nWW\r\nL#INE 4\r\n" + tall.substr(29), 2},
+      {"a view panned four columns", wide, ClickAt(kRightX, kRightY) + at("MM", 1),
+       std::string(6, 'M') + "#" + std::string(54, 'M') + "\r\nSECOND\r\n", 0, 4},
+      {"a press while editing", "ABCDEF\r\nGHIJ\r\n", at("A", 1) + "key 1\n" + at("GHI", 2),
+       "A1BCDEF\r\nGHI#J\r\n"},
+      // As with the keys alone: the cursor is on line 1, below the text, which is not saved.
+      {"a press once every line is deleted", "ABC\r\nDEF\r\n",
+       at("", 1) + "ext 32\next 32\n" + at("", 3), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir_ / "edit.txt", c.file);
+    RunScript(kEditButton + c.clicks + "key #\nsnap typed.png\ncode 27\n" + kYes +
+              "snap saved.png\n" + kClose);
+    EXPECT_EQ(ReadFile(dir_ / "edit.txt"), c.result);
+    // Saved, the text is drawn from the file in the view that editing left. (The bar along
+    // the bottom stays as it was drawn for the line before the # made it longer.)
+    WindowView v = View("edit.txt");
+    v.topLine = c.top;
+    v.panColumn = c.pan;
+    v.skipX1 = 245;
+    v.skipY1 = 765;
+    v.skipX2 = 715;
+    v.skipY2 = 795;
+    EXPECT_TRUE(SnapshotShows(Snap("saved.png"), v));
+  }
 }
 
 // Closing the window while the editor holds changes asks "Save ?" first; the answer
@@ -269,7 +329,7 @@ TEST_F(ViewerRun, ClosingTheWindowWithUnsavedEditsAsksSaveFirst) {
     WriteFile(dir_ / "edit.txt", "hello\r\nworld\r\n");
     WriteFile(dir_ / "lastscrn.tmp", "startup.dat\r\n");
     const harness::RunResult r = harness::RunZorplex(
-        dir_.path(), kEditButton + ClickAt(400, 300) + "key X\nsnap edited.png\n" + c.script);
+        dir_.path(), kEditButton + kOnTheText + "key X\nsnap edited.png\n" + c.script);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(ReadFile(dir_ / "edit.txt"), c.file);
     EXPECT_EQ(ReadFile(dir_ / "go.bat"), "");
@@ -295,11 +355,11 @@ TEST_F(ViewerRun, ClosingTheWindowWithoutPendingEditsQuitsAtOnce) {
     std::string script;
   } cases[] = {
       {"viewing", kShowButton + "close\n"},
-      {"editing, nothing typed", kEditButton + ClickAt(400, 300) + "ext 80\nclose\n"},
+      {"editing, nothing typed", kEditButton + kOnTheText + "ext 80\nclose\n"},
       {"editing, a letter typed and taken back",
-       kEditButton + ClickAt(400, 300) + "key X\ncode 8\nclose\n"},
+       kEditButton + kOnTheText + "key X\ncode 8\nclose\n"},
       {"editing, after a save",
-       kEditButton + ClickAt(400, 300) + "key X\ncode 27\n" + ClickAt(290, 375) + "close\n"},
+       kEditButton + kOnTheText + "key X\ncode 27\n" + ClickAt(290, 375) + "close\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,8 +396,7 @@ TEST_F(ViewerRun, ThePanLabelStandsInsideItsBox) {
 // The edit cursor is drawn in the text colour: white would vanish on the yellow face.
 TEST_F(ViewerRun, TheEditCursorStandsOutOnTheMenuFace) {
   WriteFile(dir_ / "edit.txt", "   hello\r\n");
-  RunScript(kEditButton + ClickAt(400, 300) + "snap editing.png\ncode 27\n" + ClickAt(290, 415) +
-            kClose);
+  RunScript(kEditButton + kOnTheText + "snap editing.png\ncode 27\n" + ClickAt(290, 415) + kClose);
   const harness::Image snap = Snap("editing.png");
   ASSERT_GT(snap.width, 0);
   // Line 1, column 1: over the first blank at x 205, from y 250 to 290.
@@ -353,16 +412,15 @@ TEST_F(ViewerRun, TheEditCursorStandsOutOnTheMenuFace) {
 TEST_F(ViewerRun, AnsweringNoOrMissingTheMenuLeavesTheFile) {
   const std::string text = Numbered(5);
   WriteFile(dir_ / "edit.txt", text);
-  RunScript(kEditButton + ClickAt(400, 300) + "code 13\ncode 13\nkey new\ncode 27\n" +
-            ClickAt(290, 415) + "snap no.png\n" + ClickAt(400, 300) + "ext 32\ncode 27\n" +
-            ClickAt(900, 500) + kClose);
+  RunScript(kEditButton + kOnTheText + "code 13\ncode 13\nkey new\ncode 27\n" + ClickAt(290, 415) +
+            "snap no.png\n" + kOnTheText + "ext 32\ncode 27\n" + ClickAt(900, 500) + kClose);
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), text);
   EXPECT_TRUE(SnapshotShows(Snap("no.png"), View("edit.txt")));
 }
 
 TEST_F(ViewerRun, ATextOfMoreThan500LinesIsOnlyViewed) {
   WriteFile(dir_ / "edit.txt", Numbered(501));
-  RunScript(kEditButton + ClickAt(400, 300) + "key abc\ncode 27\n" + kClose);
+  RunScript(kEditButton + kOnTheText + "key abc\ncode 27\n" + kClose);
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), Numbered(501));
 }
 
@@ -370,7 +428,7 @@ TEST_F(ViewerRun, ThePressThatMissesTheSaveMenuOnlyAnswersIt) {
   WriteFile(dir_ / "edit.txt", "hello\r\n");
   // The press lands on the text beside the menu; the same press must not open a new edit
   // session once the menu has been answered.
-  RunScript(kEditButton + ClickAt(400, 300) + "key abc\ncode 27\n" + ClickAt(600, 650) +
+  RunScript(kEditButton + kOnTheText + "key abc\ncode 27\n" + ClickAt(600, 650) +
             "snap after.png\n" + kClose);
   EXPECT_EQ(ReadFile(dir_ / "edit.txt"), "hello\r\n");
   EXPECT_TRUE(SnapshotShows(Snap("after.png"), View("edit.txt"))) << "viewing, no edit cursor";
@@ -393,7 +451,7 @@ TEST_F(ViewerRun, AFailedSaveTellsTheErrorAndKeepsTheEditorOpen) {
   const std::string kYes = ClickAt(290, 375);
   const harness::RunResult r = harness::RunZorplex(
       dir_.path(),
-      kEditButton + ClickAt(400, 300) + "key new \n" + "snap typed.png\n" + "code 27\n" + kYes +
+      kEditButton + kOnTheText + "key new \n" + "snap typed.png\n" + "code 27\n" + kYes +
           "snap box.png\nwait 50\n" + ClickAt(500, 950) + "wait 50\nsnap kept.png\n" + "code 27\n" +
           kYes + "snap saved.png\n" + kClose + kQuit,
       {}, {"ZORPLEX_FAIL=write:1"});

@@ -1,6 +1,7 @@
 // The real program in a real window on a private X display: what it shows must be what the
-// headless run draws, scaled by whole factors, and the window must answer the mouse, the
-// keyboard and a close request as a person's desktop sends them.
+// headless run draws, scaled to fill the window at 4:3 (pixel for pixel at whole multiples),
+// and the window must answer the mouse, the keyboard and a close request as a person's
+// desktop sends them.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -32,17 +33,39 @@ namespace {
 using harness::Sx;
 using harness::Sy;
 
-// Where the framebuffer lies in a window of this size.
+// Where the framebuffer lies in a window of this size: as large as 4:3 allows, centred.
 struct Placement {
-  int x = 0, y = 0, scale = 1;
+  int x = 0, y = 0, w = 640, h = 480;
+  int scale = 1;  // the whole multiple, or 0 at any other size
+  // The screen pixel at the centre of framebuffer pixel (fx, fy).
+  int X(int fx) const { return x + (2 * fx + 1) * w / 1280; }
+  int Y(int fy) const { return y + (2 * fy + 1) * h / 960; }
 };
 
 Placement PlaceIn(int wx, int wy, int w, int h) {
   Placement p;
-  p.scale = std::max(1, std::min(w / 640, h / 480));
-  p.x = wx + (w - 640 * p.scale) / 2;
-  p.y = wy + (h - 480 * p.scale) / 2;
+  if (w * 3 <= h * 4) {
+    p.w = w;
+    p.h = w * 3 / 4;
+  } else {
+    p.h = h;
+    p.w = h * 4 / 3;
+  }
+  p.scale = p.w % 640 == 0 && p.h == p.w / 640 * 480 ? p.w / 640 : 0;
+  p.x = wx + (w - p.w) / 2;
+  p.y = wy + (h - p.h) / 2;
   return p;
+}
+
+// Whether the framebuffer pixel and its eight neighbours have one colour: at a size that is no
+// whole multiple, only there does the window show the colour itself.
+bool Flat(const harness::Image& img, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      int nx = std::clamp(x + dx, 0, 639), ny = std::clamp(y + dy, 0, 479);
+      if (img.at(nx, ny) != img.at(x, y)) return false;
+    }
+  return true;
 }
 
 class WindowTest : public ::testing::Test {
@@ -50,7 +73,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (!x11::Installed(x11::kXvfb)) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x11::Installed(x11::kXdotool)) << "the window tests need xdotool";
-    ASSERT_TRUE(server_.Start()) << server_.error();
+    ASSERT_TRUE(server_.Start(screenW_, screenH_)) << server_.error();
     fixtures::WriteLoopBatchFiles(dir_.path());
   }
 
@@ -107,8 +130,9 @@ class WindowTest : public ::testing::Test {
     int bad = 0;
     for (int y = 0; y < 480; y += 3)
       for (int x = 0; x < 640; x += 3) {
-        int sx = p.x + x * p.scale + p.scale / 2, sy = p.y + y * p.scale + p.scale / 2;
-        if (sx >= 1280 || sy >= 1024) continue;
+        if (p.scale == 0 && !Flat(want, x, y)) continue;
+        int sx = p.X(x), sy = p.Y(y);
+        if (sx >= screenW_ || sy >= screenH_) continue;
         if (shot.at(sx, sy) != want.at(x, y) && bad++ == 0)
           first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
       }
@@ -126,7 +150,7 @@ class WindowTest : public ::testing::Test {
       if (!server_.Geometry(window_, wx, wy, w, h)) window_ = server_.FindWindow("ZORPLEX", 0);
       if (server_.Geometry(window_, wx, wy, w, h)) {
         p = PlaceIn(wx, wy, w, h);
-        x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+        x11::Shot shot = server_.Screenshot(0, 0, screenW_, screenH_);
         std::string first;
         int bad = Mismatches(want, shot, p, first);
         if (bad == 0) return true;
@@ -146,11 +170,11 @@ class WindowTest : public ::testing::Test {
       int wx, wy, w, h;
       if (server_.Geometry(window_, wx, wy, w, h)) {
         Placement p = PlaceIn(wx, wy, w, h);
-        x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+        x11::Shot shot = server_.Screenshot(0, 0, screenW_, screenH_);
         bool all = true;
         for (auto [vx, vy] : points) {
-          int sx = p.x + Sx(vx) * p.scale, sy = p.y + Sy(vy) * p.scale;
-          all = all && sx < 1280 && sy < 1024 && shot.at(sx, sy) == harness::Colour(colour);
+          int sx = p.X(Sx(vx)), sy = p.Y(Sy(vy));
+          all = all && sx < screenW_ && sy < screenH_ && shot.at(sx, sy) == harness::Colour(colour);
         }
         if (all) return true;
       }
@@ -167,6 +191,7 @@ class WindowTest : public ::testing::Test {
     EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
   }
 
+  int screenW_ = 1280, screenH_ = 1024;  // the display's size
   x11::Server server_;
   x11::Child program_;
   harness::TempDir dir_;
@@ -222,6 +247,7 @@ TEST_F(WindowTest, TheWindowsClassIsTheOneTheDesktopEntryNames) {
   }
 }
 
+// A window of no whole multiple: the picture fills its height at 4:3, black bars beside it.
 TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
   harness::Image want = HeadlessStartUp();
   ASSERT_EQ(want.width, 640);
@@ -234,21 +260,91 @@ TEST_F(WindowTest, AResizedWindowIsLetterboxedAndAQuickClickOnQuitEndsTheRun) {
   int wx, wy, w, h;
   ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
   ASSERT_EQ(w, 1400);
-  EXPECT_EQ(p.scale, 2);
-  EXPECT_EQ(p.x - wx, 60);
-  EXPECT_EQ(p.y - wy, 20);
+  EXPECT_EQ(p.w, 1333);
+  EXPECT_EQ(p.h, 1000);
+  EXPECT_EQ(p.x - wx, 33);
+  EXPECT_EQ(p.y - wy, 0);
   x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
   for (int y = wy; y < std::min(wy + h, 1024); y += 7) {
-    EXPECT_EQ(shot.at(wx + 59, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(wx + 32, y), 0u) << "left bar at " << y;
     EXPECT_EQ(shot.at(wx, y), 0u) << "left bar at " << y;
   }
-  for (int x = wx; x < 1280; x += 7) EXPECT_EQ(shot.at(x, wy + 19), 0u) << "top bar at " << x;
+  harness::Image img;
+  img.width = shot.width;
+  img.height = shot.height;
+  img.rgb = shot.rgb;
+  harness::KeepShot("window-resized-1400x1000.png", img);
 
   // xdotool's click goes down and up at once; the program must still see a press.
-  int qx = p.x + Sx(900) * p.scale + 1, qy = p.y + Sy(175) * p.scale + 1;
+  int qx = p.X(Sx(900)), qy = p.Y(Sy(175));
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});
   ExpectQuitEnding();
+}
+
+// The real window at any size: the picture fills it as far as 4:3 allows, centred between
+// black bars, pixel-exact at a whole multiple and smoothed only at the edges of the pixels
+// elsewhere; a click on the first pixel of a button presses it.
+TEST_F(WindowTest, AnyWindowSizeIsFilledAt4To3AndAClickLandsOnThePixelUnderIt) {
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  struct Case {
+    int w, h, pw, ph;
+  } cases[] = {{1000, 700, 933, 700}, {1200, 1000, 1200, 900}, {1280, 960, 1280, 960}};
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    SCOPED_TRACE(size);
+    StartProgram();
+    server_.Tool({x11::kXdotool, "windowsize", std::to_string(window_), std::to_string(c.w),
+                  std::to_string(c.h)});
+    int wx, wy, w, h;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!server_.Geometry(window_, wx, wy, w, h) || w != c.w || h != c.h) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Placement p;
+    std::string why;
+    ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+    ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(h, c.h);
+    EXPECT_EQ(p.w, c.pw);
+    EXPECT_EQ(p.h, c.ph);
+    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    harness::Image img;
+    img.width = shot.width;
+    img.height = shot.height;
+    img.rgb = shot.rgb;
+    harness::KeepShot("window-size-" + size + ".png", img);
+    // The bars are black, and the picture reaches them.
+    for (int y = p.y; y < p.y + p.h; y += 7) {
+      if (p.x > wx) {
+        EXPECT_EQ(shot.at(p.x - 1, y), 0u) << "left bar at " << y;
+      }
+    }
+    for (int x = p.x; x < p.x + p.w; x += 7) {
+      if (p.y > wy) {
+        EXPECT_EQ(shot.at(x, p.y - 1), 0u) << "top bar at " << x;
+      }
+    }
+    if (p.scale > 0) {
+      int wrong = 0;
+      std::string first;
+      for (int y = 0; y < p.h && p.y + y < 1024; ++y)
+        for (int x = 0; x < p.w && p.x + x < 1280; ++x)
+          if (shot.at(p.x + x, p.y + y) != want.at(x / p.scale, y / p.scale) && wrong++ == 0)
+            first = std::to_string(x) + "," + std::to_string(y);
+      EXPECT_EQ(wrong, 0) << "pixels of a whole multiple that are not their block's, first at "
+                          << first << " of the picture at " << p.x << "," << p.y;
+    }
+    // The first pixel inside the Help button opens its menu.
+    const int fx = Sx(500) + 1, fy = Sy(150) + 1;
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.X(fx)), std::to_string(p.Y(fy))});
+    server_.Tool({x11::kXdotool, "click", "1"});
+    ASSERT_TRUE(WaitForColours({{585, 650}, {585, 300}}, 14, 10000)) << "no Help menu";
+    ASSERT_TRUE(server_.RequestClose(window_));
+    ExpectQuitEnding();
+  }
 }
 
 // The close box of the window manager while the editor holds a change: the program asks
@@ -262,20 +358,20 @@ TEST_F(WindowTest, ClosingWhileTheEditorHoldsChangesAsksSaveFirst) {
   // What the screen shows once the editor is open and the cursor placed, once X is typed and
   // once the close is asked.
   const std::vector<harness::Image> steps = HeadlessSteps(
-      {harness::ClickAt(880, 920) + harness::ClickAt(400, 300), "key X\n", "close\n"});
+      {harness::ClickAt(880, 920) + harness::ClickAt(205, 275), "key X\n", "close\n"});
   StartProgram();
   Placement p;
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto clickAt = [&](int vx, int vy) {
-    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale + 1),
-                  std::to_string(p.y + Sy(vy) * p.scale + 1)});
+    server_.Tool(
+        {x11::kXdotool, "mousemove", std::to_string(p.X(Sx(vx))), std::to_string(p.Y(Sy(vy)))});
     server_.Tool({x11::kXdotool, "click", "1"});
   };
   clickAt(880, 920);
   // The window's face in the menu background colour: the editor's window is open.
   ASSERT_TRUE(WaitForColours({{500, 700}}, 14, 15000)) << Err();
-  clickAt(400, 300);
+  clickAt(205, 275);
   ASSERT_TRUE(WaitForFrame(steps[0], p, why)) << "the cursor did not move: " << why;
   server_.Tool({x11::kXdotool, "type", "--delay", "20", "X"});
   ASSERT_TRUE(WaitForFrame(steps[1], p, why)) << "no X: " << why;
@@ -411,7 +507,7 @@ TEST_F(WindowTest, AProgramButtonRunsInTheTerminalAndTheWindowComesBack) {
   int wx, wy, w, h;
   ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
   ASSERT_EQ(w, 1200);
-  int qx = p.x + Sx(400) * p.scale, qy = p.y + Sy(450) * p.scale;
+  int qx = p.X(Sx(400)), qy = p.Y(Sy(450));
   server_.Tool({x11::kXdotool, "mousemove", std::to_string(qx), std::to_string(qy)});
   server_.Tool({x11::kXdotool, "click", "1"});
 
@@ -491,7 +587,7 @@ class WindowManagerTest : public WindowTest {
 
   // The whole screen as a picture, to look at.
   void Snap(const std::string& name) {
-    x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+    x11::Shot shot = server_.Screenshot(0, 0, screenW_, screenH_);
     harness::Image img;
     img.width = shot.width;
     img.height = shot.height;
@@ -819,6 +915,45 @@ TEST_F(WindowManagerTest, WhenTheServerGoesAwayTheShellEndsWithTheGraphicsErrorA
   EXPECT_EQ(harness::ReadFile(dir_ / "stdout.txt"), "Graphics hardware not detected\n");
 }
 
+// Full screen on a display of no whole multiple (1920 x 1080): the picture fills its height at
+// 4:3, 1440 x 1080 between black bars of 240 pixels, and a click on Quit lands on it.
+class WideScreenTest : public WindowManagerTest {
+ protected:
+  WideScreenTest() {
+    screenW_ = 1920;
+    screenH_ = 1080;
+  }
+};
+
+TEST_F(WideScreenTest, FullScreenFillsTheHeightAt4To3AndAClickLandsWhereItShows) {
+  harness::Image want = HeadlessStartUp();
+  ASSERT_EQ(want.width, 640);
+  StartProgram();
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  AltEnter();
+  ASSERT_TRUE(WaitForPlace({0, 0, 1920, 1080})) << Where();
+  EXPECT_TRUE(Fullscreen());
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  EXPECT_EQ(p.x, 240);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_EQ(p.w, 1440);
+  EXPECT_EQ(p.h, 1080);
+  Snap("fullscreen-1920x1080");
+  x11::Shot shot = server_.Screenshot(0, 0, 1920, 1080);
+  for (int y = 0; y < 1080; y += 7) {
+    EXPECT_EQ(shot.at(0, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(239, y), 0u) << "left bar at " << y;
+    EXPECT_EQ(shot.at(1680, y), 0u) << "right bar at " << y;
+    EXPECT_EQ(shot.at(1919, y), 0u) << "right bar at " << y;
+  }
+  server_.Tool(
+      {x11::kXdotool, "mousemove", std::to_string(p.X(Sx(900))), std::to_string(p.Y(Sy(175)))});
+  server_.Tool({x11::kXdotool, "click", "1"});
+  ExpectQuitEnding();
+}
+
 // Each run of the chain is a new zorplex1 in the data folder, with a new window: it opens in
 // the size, the place and the full-screen state that the last one was left in.
 TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
@@ -842,7 +977,8 @@ TEST_F(WindowManagerTest, EachRunOfTheChainOpensItsWindowAsTheLastWasLeft) {
   ASSERT_EQ(left.w, 1000) << left;
   ASSERT_EQ(left.h, 800) << left;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
-  EXPECT_EQ(p.scale, 1);
+  EXPECT_EQ(p.w, 1000);
+  EXPECT_EQ(p.h, 750);
   HandOver();
 
   // The chain brings the shell back: the same window, in the same place.
@@ -902,6 +1038,47 @@ TEST_F(WindowTest, ALinkOfAnotherUserInThePlaceOfTheWindowFileIsNotWrittenThroug
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the window's place is not a file of its own";
 }
 
+// The intro in a real window: a key or a click while the title shows ends the run at once,
+// as the whole intro ends it (code 0, lastscrn.tmp gone), and the wipe never starts.
+TEST_F(WindowTest, AKeyOrAClickEndsTheIntroBeforeItsWipe) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> input;
+  } cases[] = {
+      {"a key", {"key", "x"}},
+      {"a click", {"click", "1"}},
+  };
+  // Faces of the title's largest panel that the wipe blackens in its first steps.
+  const std::vector<std::pair<int, int>> face = {{130, 400}, {870, 400}, {500, 130}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddFile("lastscrn.tmp", "other.dat\r\n");
+    StartProgram({}, {"start"});
+    ASSERT_TRUE(WaitForColours(face, 14, 15000)) << "no title; stderr: " << Err();
+    int wx, wy, w, h;
+    ASSERT_TRUE(server_.Geometry(window_, wx, wy, w, h));
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(wx + w / 2), std::to_string(wy + 10)});
+    std::vector<std::string> input = {x11::kXdotool};
+    input.insert(input.end(), c.input.begin(), c.input.end());
+    server_.Tool(input);
+    // Until the run ends, every picture the window shows still has the title whole.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (program_.Running() && std::chrono::steady_clock::now() < deadline) {
+      x11::Shot shot = server_.Screenshot(0, 0, 1280, 1024);
+      // Taken while the window was still there, the shot shows the window.
+      if (!server_.Geometry(window_, wx, wy, w, h)) continue;
+      Placement p = PlaceIn(wx, wy, w, h);
+      for (auto [vx, vy] : face)
+        ASSERT_NE(shot.at(p.X(Sx(vx)), p.Y(Sy(vy))), harness::Colour(0))
+            << "the wipe went on after the input at " << vx << "," << vy;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(program_.Wait(1000)) << "the intro did not end; stderr: " << Err();
+    EXPECT_EQ(program_.exitCode, 0) << Err();
+    EXPECT_FALSE(harness::Exists(dir_ / "lastscrn.tmp"));
+  }
+}
+
 // A shell left waiting sleeps until the window system has something for it; every press,
 // motion and key that then comes must still reach the loop that waits for it, whichever of
 // its queries the input woke. Slow clicks (the pointer moves, rests, the button goes down,
@@ -914,7 +1091,7 @@ TEST_F(WindowTest, AWaitingShellAnswersEveryPressAndKeyAfterARest) {
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto slowClick = [&](int vx, int vy, int restMs) {
-    int x = p.x + Sx(vx) * p.scale + 1, y = p.y + Sy(vy) * p.scale + 1;
+    int x = p.X(Sx(vx)), y = p.Y(Sy(vy));
     server_.Tool({x11::kXdotool, "mousemove", std::to_string(x), std::to_string(y)});
     std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
     server_.Tool({x11::kXdotool, "mousedown", "1"});
@@ -955,8 +1132,7 @@ TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto at = [&](int vx, int vy) {
-    return std::vector<std::string>{std::to_string(p.x + Sx(vx) * p.scale + 1),
-                                    std::to_string(p.y + Sy(vy) * p.scale + 1)};
+    return std::vector<std::string>{std::to_string(p.X(Sx(vx))), std::to_string(p.Y(Sy(vy)))};
   };
   // The window's picture as a framebuffer snapshot.
   auto picture = [&] {
@@ -1195,8 +1371,8 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
   std::string why;
   ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
   auto click = [&](int vx, int vy) {
-    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale),
-                  std::to_string(p.y + Sy(vy) * p.scale)});
+    server_.Tool(
+        {x11::kXdotool, "mousemove", std::to_string(p.X(Sx(vx))), std::to_string(p.Y(Sy(vy)))});
     server_.Tool({x11::kXdotool, "click", "1"});
   };
   click(400, 450);
