@@ -399,6 +399,56 @@ void BM_KeyToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyToFrame)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// From an XTest press on a button to the frame that shows it pressed, for the first press
+// of a run and the presses after it, in the same run: the first must not wait for anything
+// that the later ones find done (the sound device above all). Each run starts the shell anew,
+// as every hand-off of the chain does.
+void BM_FirstClickToFrame(benchmark::State& state) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  harness::TempDir dir;
+  WriteIdleScreen(dir.path());
+  // The red button that does nothing, away from its change box.
+  const int x = DisplayX(430), y = DisplayY(625);
+  auto face = [&] { return display->Screenshot(DisplayX(400), DisplayY(600), 200, 100).rgb; };
+  // Presses the button and waits for the frame that changes its face; seconds, or < 0.
+  auto press = [&] {
+    const std::vector<uint32_t> before = face();
+    auto t0 = Clock::now();
+    input.Press(true);
+    while (Clock::now() - t0 < std::chrono::seconds(2))
+      if (face() != before) return std::chrono::duration<double>(Clock::now() - t0).count();
+    return -1.0;
+  };
+  std::vector<double> first, later;
+  for (auto _ : state) {
+    x11::Child child;
+    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+      return state.SkipWithError("no first frame");
+    input.MoveTo(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int k = 0; k < 6; ++k) {
+      const double d = press();
+      // The release's tone and the plain look again, then a rest as between two clicks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      input.Press(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (d < 0) return state.SkipWithError("the press did not show");
+      (k == 0 ? first : later).push_back(d);
+    }
+    child.Stop();
+    state.SetIterationTime(first.back());
+  }
+  state.counters["first_ms"] = 1000 * Median(first);
+  state.counters["later_ms"] = 1000 * Median(later);
+  state.counters["ratio"] = Median(first) / Median(later);
+  std::sort(first.begin(), first.end());
+  state.counters["first_max_ms"] = first.empty() ? 0 : 1000 * first.back();
+}
+BENCHMARK(BM_FirstClickToFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
 // Presenting frames that change everywhere, on SDL's dummy display, at scale 2.
 struct DummyWindow {
   std::unique_ptr<InputBackend> backend;

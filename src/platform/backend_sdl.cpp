@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -134,6 +136,7 @@ class WindowBackend final : public InputBackend {
   }
 
   ~WindowBackend() override {
+    if (audioOpener_.joinable()) audioOpener_.join();
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     KeepPlace();
     StartupNotifyOnWindow(nullptr);
@@ -196,7 +199,7 @@ class WindowBackend final : public InputBackend {
 
   void Beep(InputState& state, int frequencyHz, int durationMs) override {
     if (durationMs <= 0) return;
-    if (frequencyHz > 0 && OpenAudio()) {
+    if (frequencyHz > 0 && AudioReady()) {
       QueueSquareWave(frequencyHz, durationMs);
       Delay(state, durationMs);
       // The tone ends when the device has taken all of it; a late device delays a little.
@@ -455,6 +458,8 @@ class WindowBackend final : public InputBackend {
     if (!wholeFrame_ && presented_ && generation == presentedGeneration_) return;
     Present();
     presentedGeneration_ = generation;
+    if (presented_ && !audioOpener_.joinable())
+      audioOpener_ = std::thread([this] { audioState_ = OpenAudio() ? kAudioOpen : kAudioNone; });
   }
 
   // The largest whole scale that fits, centred between black bars.
@@ -584,10 +589,11 @@ class WindowBackend final : public InputBackend {
                   first, bytes);
   }
 
-  // Sound starts on the first beep, so start-up does not wait for the audio system.
+  // The sound device is opened once, on a thread of its own started after the first frame:
+  // opening it (and, without a device, shutting SDL's audio down again, which waits for its
+  // device watcher to end) takes up to a tenth of a second that neither the first frame nor
+  // the first click should wait for. Only this thread touches SDL's audio until it ends.
   bool OpenAudio() {
-    if (audioTried_) return audio_ != 0;
-    audioTried_ = true;
     // On a machine without a sound device the audio libraries write their complaints to
     // standard error, which is the person's terminal; silence is the answer there anyway.
     std::fflush(stderr);
@@ -615,6 +621,10 @@ class WindowBackend final : public InputBackend {
     SDL_PauseAudioDevice(audio_, 0);
     return true;
   }
+
+  // Whether a tone can sound now. Until the device is open (or when there is none) a tone is
+  // its silence, so a beep never waits for the audio system.
+  bool AudioReady() const { return audioState_.load(std::memory_order_acquire) == kAudioOpen; }
 
   void QueueSquareWave(int frequencyHz, int durationMs) {
     size_t count = static_cast<size_t>(static_cast<int64_t>(audioRate_) * durationMs / 1000);
@@ -667,7 +677,10 @@ class WindowBackend final : public InputBackend {
   std::string placeHeld_;  // what the file held when the window opened
   WindowPlace windowed_;   // the window's place when it last did not fill the screen
 
-  bool audioTried_ = false;
+  enum AudioState { kAudioPending, kAudioOpen, kAudioNone };
+  std::thread audioOpener_;
+  // audio_ and audioRate_ are the opener's until it sets this to kAudioOpen.
+  std::atomic<AudioState> audioState_{kAudioPending};
   SDL_AudioDeviceID audio_ = 0;
   int audioRate_ = kAudioRate;
   double phase_ = 0;
