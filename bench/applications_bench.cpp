@@ -17,7 +17,7 @@
 
 #include "bench_spawn.h"
 #include "core/screen_files.h"
-#include "desktop/desktop_apps.h"
+#include "desktop/desktop_loader.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "support/desktop_fixture.h"
@@ -196,7 +196,10 @@ namespace {
 // The part of an open that reads the desktop's entries through GIO.
 void BM_ListDesktopApps(benchmark::State& state) {
   EnterDesk();
-  for (auto _ : state) benchmark::DoNotOptimize(ListDesktopApps().size());
+  std::string reason;
+  const DesktopModule* desk = DesktopOperations(reason);
+  if (desk == nullptr) return state.SkipWithError(reason.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(desk->listApps().size());
 }
 BENCHMARK(BM_ListDesktopApps)->Unit(benchmark::kMillisecond);
 

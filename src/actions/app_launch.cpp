@@ -3,7 +3,7 @@
 #include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
-#include "desktop/desktop_apps.h"
+#include "desktop/desktop_loader.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/input.h"
@@ -46,20 +46,26 @@ void ShowFailure(const std::string& what, const std::string& reason) {
 }  // namespace
 
 void StartApplication(const ButtonRecord& r) {
+  std::string missing;
+  const DesktopModule* desk = DesktopOperations(missing);
+  if (desk == nullptr) {
+    ShowFailure("Cannot start " + r.Text, missing);
+    return;
+  }
   DesktopApp app;
-  if (!FindDesktopApp(r.FileName, app)) {
+  if (!desk->findApp(r.FileName, app)) {
     ShowFailure("Cannot start " + r.Text,
                 "The application " + r.FileName + " is no longer on the desktop.");
     return;
   }
   const std::string what = "Cannot start " + app.name;
   if (!app.terminal) {
-    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty()) ShowFailure(what, reason);
+    if (std::string reason = desk->launchApp(app.id); !reason.empty()) ShowFailure(what, reason);
     return;
   }
   std::vector<std::string> words;
   std::string dir, reason;
-  if (!DesktopAppCommand(app.id, words, dir, reason)) {
+  if (!desk->appCommand(app.id, words, dir, reason)) {
     ShowFailure(what, reason);
     return;
   }

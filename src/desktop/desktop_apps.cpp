@@ -111,7 +111,29 @@ std::vector<std::string> ExpandFieldCodes(char** argv, const DesktopApp& app) {
   return out;
 }
 
+// Set by the monitor's signal, which GIO gives only while this thread's main context is
+// iterated: DesktopAppsChanged does that, so no thread or timer of ours waits for it.
+bool appsChanged = true;
+
+void OnAppsChanged(GAppInfoMonitor*, gpointer) { appsChanged = true; }
+
 }  // namespace
+
+bool DesktopAppsChanged() {
+  // Made before the first reading of the entries, so that GIO watches their folders from then
+  // on; a change after that reading is told at the next call.
+  static GAppInfoMonitor* monitor = [] {
+    GAppInfoMonitor* m = g_app_info_monitor_get();
+    g_signal_connect(m, "changed", G_CALLBACK(OnAppsChanged), nullptr);
+    return m;
+  }();
+  (void)monitor;
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  const bool changed = appsChanged;
+  appsChanged = false;
+  return changed;
+}
 
 std::vector<DesktopApp> ListDesktopApps() {
   std::vector<DesktopApp> apps;
