@@ -106,8 +106,10 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The shell and the minimal program take turns, so a busy machine weighs on both alike.
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+// The shell and the minimal program take turns, so a busy machine weighs on both alike. The
+// shell starts on a new first screen (no startup.dat), or on a first screen saved without an
+// Applications button, as every run of the chain starts once the screen is the user's own.
+void StartUpToFirstFrame(benchmark::State& state, bool savedScreen) {
   x11::Server* display = Display();
   if (display == nullptr) return state.SkipWithError("no Xvfb");
   std::string minimal = MinimalSdlPath();
@@ -115,6 +117,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     return state.SkipWithError(("missing " + minimal).c_str());
   harness::TempDir dir;
   fixtures::WriteLoopBatchFiles(dir.path());
+  if (savedScreen)
+    harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(fixtures::StandardButtons()));
   std::vector<double> shell, least, shellKib, leastKib;
   for (auto _ : state) {
     long ka = 0, kb = 0;
@@ -134,7 +138,15 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   state.counters["minimal_peak_kib"] = Median(leastKib);
   state.counters["memory_ratio"] = Median(shellKib) / Median(leastKib);
 }
+void BM_StartUpToFirstFrame(benchmark::State& state) { StartUpToFirstFrame(state, false); }
+void BM_StartUpToFirstFrame_SavedScreen(benchmark::State& state) {
+  StartUpToFirstFrame(state, true);
+}
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToFirstFrame_SavedScreen)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // What a process has used so far over all its threads: CPU seconds and the times it went to
 // sleep or was put off the CPU (each a wake-up later).

@@ -616,8 +616,9 @@ TEST(ApplicationsScreen, TheDesktopLibraryIsFoundBesideTheProgramOrInstalledAndI
     const std::string module = std::string(ZORPLEX_BINARY_DIR) + "/zorplex-desktop.so";
     if (c.library == Library::Beside) fs::copy_file(module, prefix / "bin/zorplex-desktop.so");
     if (c.library == Library::Installed) {
-      fs::create_directories(prefix / "lib/zorplex");
-      fs::copy_file(module, prefix / "lib/zorplex/zorplex-desktop.so");
+      const std::string installed = prefix / "bin/" ZORPLEX_MODULE_DIR;
+      fs::create_directories(installed);
+      fs::copy_file(module, installed + "/zorplex-desktop.so");
     }
     editing_test::Program p(WithStandard({c.button}));
     const std::string script = p.dir / "input.script", box = p.Snap("box.png");
