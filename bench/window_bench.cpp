@@ -228,19 +228,21 @@ struct FakeInput {
 int DisplayX(int v) { return 2 * harness::Sx(v) + 1; }
 int DisplayY(int v) { return 32 + 2 * harness::Sy(v) + 1; }
 
-// A screen with a file to show, and a red button to drag.
-void WriteIdleScreen(const std::string& dir) {
+// A screen with a file to show, and a red button to drag; with apps, a button that shows the
+// desktop's applications too.
+void WriteIdleScreen(const std::string& dir, bool apps = false) {
   fixtures::WriteLoopBatchFiles(dir);
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
   slots.push_back(fixtures::Button("showfile", 100, 400, 250, 500, "Show", 2, 15, "notes.txt"));
   slots.push_back(fixtures::Button("noaction", 400, 600, 500, 650, "", 4, 4));
+  if (apps) slots.push_back(fixtures::Button("appsbutton", 700, 400, 850, 500, "Apps", 11, 0, ""));
   harness::WriteFile(dir + "/startup.dat", fixtures::ScreenFile(slots));
   std::string text;
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the notes\r\n";
   harness::WriteFile(dir + "/notes.txt", text);
 }
 
-enum class IdleIn { Screen, Menu, Prompt, Viewer };
+enum class IdleIn { Screen, Menu, Prompt, Viewer, Applications };
 
 // The shell showing its screen, a menu, the prompt or the viewer, with nobody at the machine,
 // for 5 seconds: the share of one core it uses and how often it wakes.
@@ -250,7 +252,7 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
   FakeInput input(display->display());
   if (!input.ok()) return state.SkipWithError("no XTest");
   harness::TempDir dir;
-  WriteIdleScreen(dir.path());
+  WriteIdleScreen(dir.path(), where == IdleIn::Applications);
   double percent = 0, wakeups = 0;
   for (auto _ : state) {
     x11::Child child;
@@ -269,6 +271,11 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
         break;
       case IdleIn::Viewer:
         input.Click(DisplayX(175), DisplayY(450));
+        break;
+      case IdleIn::Applications:
+        // The screen of categories, with the desktop module loaded and GIO watching.
+        input.Click(DisplayX(775), DisplayY(450));
+        input.MoveTo(DisplayX(700), DisplayY(950));
         break;
     }
     // The pointer rests away from what it opened, as a hand leaves the mouse.
@@ -309,6 +316,10 @@ BENCHMARK_CAPTURE(BM_Idle, Prompt, IdleIn::Prompt)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Idle, Viewer, IdleIn::Viewer)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Applications, IdleIn::Applications)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

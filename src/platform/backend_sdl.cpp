@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -136,7 +135,7 @@ class WindowBackend final : public InputBackend {
   }
 
   ~WindowBackend() override {
-    if (audioOpener_.joinable()) audioOpener_.join();
+    if (audioOpener_ != nullptr) SDL_WaitThread(audioOpener_, nullptr);
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     KeepPlace();
     StartupNotifyOnWindow(nullptr);
@@ -458,8 +457,11 @@ class WindowBackend final : public InputBackend {
     if (!wholeFrame_ && presented_ && generation == presentedGeneration_) return;
     Present();
     presentedGeneration_ = generation;
-    if (presented_ && !audioOpener_.joinable())
-      audioOpener_ = std::thread([this] { audioState_ = OpenAudio() ? kAudioOpen : kAudioNone; });
+    if (presented_ && !audioStarted_) {
+      // Where no thread can be made the run goes on in silence.
+      audioStarted_ = true;
+      audioOpener_ = SDL_CreateThread(OpenAudioOnThread, "zorplex-audio", this);
+    }
   }
 
   // The largest whole scale that fits, centred between black bars.
@@ -622,6 +624,14 @@ class WindowBackend final : public InputBackend {
     return true;
   }
 
+  // An SDL thread, not one of the standard library's: SDL frees what it keeps for a thread
+  // of its own when the thread ends.
+  static int OpenAudioOnThread(void* backend) {
+    auto* b = static_cast<WindowBackend*>(backend);
+    b->audioState_ = b->OpenAudio() ? kAudioOpen : kAudioNone;
+    return 0;
+  }
+
   // Whether a tone can sound now. Until the device is open (or when there is none) a tone is
   // its silence, so a beep never waits for the audio system.
   bool AudioReady() const { return audioState_.load(std::memory_order_acquire) == kAudioOpen; }
@@ -678,7 +688,8 @@ class WindowBackend final : public InputBackend {
   WindowPlace windowed_;   // the window's place when it last did not fill the screen
 
   enum AudioState { kAudioPending, kAudioOpen, kAudioNone };
-  std::thread audioOpener_;
+  bool audioStarted_ = false;
+  SDL_Thread* audioOpener_ = nullptr;
   // audio_ and audioRate_ are the opener's until it sets this to kAudioOpen.
   std::atomic<AudioState> audioState_{kAudioPending};
   SDL_AudioDeviceID audio_ = 0;
