@@ -21,6 +21,7 @@
 
 #include "platform/backend.h"
 #include "platform/graph.h"
+#include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "window/x11_session.h"
@@ -58,11 +59,11 @@ constexpr uint32_t kProbeColour = 0xAA0000;
 // Starts the program and waits until the screen pixel (x, y) shows the probe colour: the
 // first frame is up. Seconds taken, or a negative number on failure.
 double TimeToFirstFrame(x11::Server& display, x11::Child& child, const std::string& program,
-                        const std::string& dir, int x, int y) {
+                        const std::string& dir, int x, int y, std::vector<std::string> env = {}) {
   auto start = Clock::now();
-  if (!child.Start(program, {}, dir, {"DISPLAY=" + display.display()},
-                   {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, "/dev/null",
-                   "/dev/null"))
+  env.push_back("DISPLAY=" + display.display());
+  if (!child.Start(program, {}, dir, env, {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                   "/dev/null", "/dev/null"))
     return -1;
   while (Clock::now() - start < std::chrono::seconds(10)) {
     x11::Shot s = display.Screenshot(x, y, 1, 1);
@@ -253,10 +254,20 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
   if (!input.ok()) return state.SkipWithError("no XTest");
   harness::TempDir dir;
   WriteIdleScreen(dir.path(), where == IdleIn::Applications);
+  // The applications of a desktop of the bench's own, as the tests have it: no session bus.
+  harness::TempDir root;
+  desktop_fixture::Desktop desk(root.path());
+  for (const char* category : {"Game", "Office", "Utility"})
+    desk.Entry(
+        std::string(category) + ".desktop",
+        std::string("Name=") + category + "\nCategories=" + category + ";\nExec=/bin/true\n");
+  std::vector<std::string> env;
+  if (where == IdleIn::Applications) env = desk.Env();
+  env.erase(std::remove(env.begin(), env.end(), "DISPLAY="), env.end());
   double percent = 0, wakeups = 0;
   for (auto _ : state) {
     x11::Child child;
-    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY, env) < 0)
       return state.SkipWithError("no first frame");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     switch (where) {
@@ -275,9 +286,13 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
       case IdleIn::Applications:
         // The screen of categories, with the desktop module loaded and GIO watching.
         input.Click(DisplayX(775), DisplayY(450));
-        input.MoveTo(DisplayX(700), DisplayY(950));
         break;
     }
+    // The screen of applications is saved once it is built.
+    for (auto t0 = Clock::now(); where == IdleIn::Applications &&
+                                 !harness::Exists(dir / "tmp.dat") &&
+                                 Clock::now() - t0 < std::chrono::seconds(10);)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The pointer rests away from what it opened, as a hand leaves the mouse.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     // ZORPLEX_BENCH_SHOTS names a folder for a picture of what the shell shows, to check.
