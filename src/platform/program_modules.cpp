@@ -29,7 +29,7 @@ void* LoadProgramModule(const std::string& fileName, std::string& reason) {
   const std::string installed = folder + "/" + ZORPLEX_MODULE_DIR + "/" + fileName;
   for (const std::string& path : {beside, installed}) {
     if (access(path.c_str(), F_OK) != 0) continue;
-    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+    if (void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) return module;
     const char* error = dlerror();
     reason = "The program's library " + path + " does not load: " + (error ? error : "?");
     return nullptr;
