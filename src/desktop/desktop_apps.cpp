@@ -147,15 +147,6 @@ std::vector<DesktopApp> ListDesktopApps() {
   return apps;
 }
 
-bool DesktopHasApps() {
-  GList* all = g_app_info_get_all();
-  bool any = false;
-  for (GList* l = all; l && !any; l = l->next)
-    any = G_IS_DESKTOP_APP_INFO(l->data) && g_app_info_should_show(G_APP_INFO(l->data));
-  g_list_free_full(all, g_object_unref);
-  return any;
-}
-
 bool FindDesktopApp(const std::string& id, DesktopApp& app) {
   GPtr<GDesktopAppInfo> info(Entry(id));
   if (!info) return false;

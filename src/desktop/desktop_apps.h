@@ -21,8 +21,6 @@ std::vector<DesktopApp> ListDesktopApps();
 // call, and then once after GIO's monitor of the applications folders said they changed. A
 // change is taken in when this asks (GIO's signal waits for it), never between two calls.
 bool DesktopAppsChanged();
-// Whether there is at least one such entry.
-bool DesktopHasApps();
 // The entry with that id as it is now, listed or not; false when there is none (or it is
 // Hidden, or its program is missing).
 bool FindDesktopApp(const std::string& id, DesktopApp& app);
