@@ -639,3 +639,19 @@ TEST(ApplicationsScreen, TheDesktopLibraryIsFoundBesideTheProgramOrInstalledAndI
     EXPECT_TRUE(editing_test::ShowsMessageBox(harness::LoadPng(box), lines));
   }
 }
+
+// The library takes a few operations from the program that loads it. Bound all at once, as
+// LD_BIND_NOW has the loader do, each is found: none is left to fail at its first call.
+TEST(ApplicationsScreen, EveryOperationTheDesktopLibraryTakesFromTheProgramIsThere) {
+  Fixture f;
+  Shell s;
+  const std::string script = s.p.dir / "input.script";
+  harness::WriteFile(script, kOpen);
+  std::vector<std::string> env = f.desk.Env();
+  env.push_back("ZORPLEX_SCRIPT=" + script);
+  env.push_back("LD_BIND_NOW=1");
+  auto r = harness::Run(ZORPLEX1_PATH, {}, s.p.dir.path(), env);
+  EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  ASSERT_TRUE(harness::Exists(s.p.dir / "tmp.dat")) << "the library did not load";
+  EXPECT_EQ(fixtures::Slot(s.p.File("tmp.dat"), 7).Text, "Programming");
+}
