@@ -11,13 +11,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <thread>
+#include <vector>
 
 #include "bench_spawn.h"
 #include "core/screen_files.h"
-#include "desktop/desktop_apps.h"
+#include "desktop/desktop_loader.h"
 #include "screengen/applications_screen.h"
 #include "screengen/screen_generator.h"
 #include "support/desktop_fixture.h"
@@ -196,8 +201,92 @@ namespace {
 // The part of an open that reads the desktop's entries through GIO.
 void BM_ListDesktopApps(benchmark::State& state) {
   EnterDesk();
-  for (auto _ : state) benchmark::DoNotOptimize(ListDesktopApps().size());
+  std::string reason;
+  const DesktopModule* desk = DesktopOperations(reason);
+  if (desk == nullptr) return state.SkipWithError(reason.c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(desk->listApps().size());
 }
 BENCHMARK(BM_ListDesktopApps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A category screen of the same 10 applications on desktops of more and more entries, all in
+// one run of the shell as it goes from screen to screen: what a screen costs must follow what
+// it shows, not how many entries the desktop has. The entries beyond the bench desktop's own
+// 45 are in another category; once they are written the bench waits until the shell's screens
+// show them, then times the opens of the 10.
+std::string Numbered(const char* prefix, int n, int width) {
+  std::string digits = std::to_string(n);
+  return prefix + std::string(static_cast<size_t>(std::max(0, width - int(digits.size()))), '0') +
+         digits;
+}
+
+// The name on the first button of the category's page that starts at its application first.
+std::string FirstOnPage(const std::string& category, size_t first) {
+  ButtonRecord b = AppsButton(category);
+  b.Params = std::to_string(first);
+  ShowApplicationsScreen(b);
+  return fixtures::Slot(harness::ReadFile(TheDesk().data / "tmp.dat"), 8).Text;
+}
+
+void BM_CategoryScreenByDesktopSize(benchmark::State& state) {
+  EnterDesk();
+  Desk& d = TheDesk();
+  for (int i = 0; i < 10; ++i) {
+    const std::string n = std::to_string(i);
+    d.desk.Entry("lesson" + n + ".desktop", "Name=Lesson " + n + "\nIcon=app" + n +
+                                                "\nCategories=Education;\nExec=/bin/true\n");
+  }
+  const int base = 45 + 10;
+  std::map<int, double> ms;
+  for (auto _ : state) {
+    int written = 0;
+    for (int total : {base, 1000, 5000}) {
+      for (; base + written < total; ++written)
+        harness::WriteFile(
+            d.desk.EntryPath(Numbered("more", written, 5) + ".desktop"),
+            "[Desktop Entry]\nType=Application\nName=" + Numbered("More ", written, 5) +
+                "\nCategories=Science;\nExec=/bin/true\n");
+      // The last of the new entries on a page of its own once the shell has them.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (written > 0 && FirstOnPage("Science", static_cast<size_t>(written - 1)) !=
+                                Numbered("More ", written - 1, 5)) {
+        if (std::chrono::steady_clock::now() > deadline)
+          return state.SkipWithError("the new entries never showed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      const ButtonRecord lessons = AppsButton("Education");
+      ShowApplicationsScreen(lessons);
+      std::vector<double> opens;
+      for (int k = 0; k < 30; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ShowApplicationsScreen(lessons);
+        RedrawScreen();
+        opens.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+      }
+      std::sort(opens.begin(), opens.end());
+      ms[total] = opens[opens.size() / 2];
+      if (fixtures::Slot(harness::ReadFile(d.data / "tmp.dat"), 17).Text != "Lesson 9")
+        return state.SkipWithError("the category does not show its 10 applications");
+    }
+    state.SetIterationTime(ms[5000] / 1000);
+    for (int i = 0; i < written; ++i)
+      fs::remove(d.desk.EntryPath(Numbered("more", i, 5) + ".desktop"));
+  }
+  for (int i = 0; i < 10; ++i)
+    fs::remove(d.desk.EntryPath("lesson" + std::to_string(i) + ".desktop"));
+  state.counters["ms_at_55"] = ms[base];
+  state.counters["ms_at_1000"] = ms[1000];
+  state.counters["ms_at_5000"] = ms[5000];
+  state.counters["ratio_5000_to_55"] = ms[5000] / ms[base];
+}
+BENCHMARK(BM_CategoryScreenByDesktopSize)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "platform/backend.h"
 #include "platform/graph.h"
+#include "support/desktop_fixture.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 #include "window/x11_session.h"
@@ -65,11 +66,11 @@ constexpr uint32_t kProbeColour = 0xAA0000;
 // Starts the program and waits until the screen pixel (x, y) shows the probe colour: the
 // first frame is up. Seconds taken, or a negative number on failure.
 double TimeToFirstFrame(x11::Server& display, x11::Child& child, const std::string& program,
-                        const std::string& dir, int x, int y) {
+                        const std::string& dir, int x, int y, std::vector<std::string> env = {}) {
   auto start = Clock::now();
-  if (!child.Start(program, {}, dir, {"DISPLAY=" + display.display()},
-                   {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, "/dev/null",
-                   "/dev/null"))
+  env.push_back("DISPLAY=" + display.display());
+  if (!child.Start(program, {}, dir, env, {"ZORPLEX_SCRIPT", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
+                   "/dev/null", "/dev/null"))
     return -1;
   while (Clock::now() - start < std::chrono::seconds(10)) {
     x11::Shot s = display.Screenshot(x, y, 1, 1);
@@ -113,8 +114,10 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The shell and the minimal program take turns, so a busy machine weighs on both alike.
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+// The shell and the minimal program take turns, so a busy machine weighs on both alike. The
+// shell starts on a new first screen (no startup.dat), or on a first screen saved without an
+// Applications button, as every run of the chain starts once the screen is the user's own.
+void StartUpToFirstFrame(benchmark::State& state, bool savedScreen) {
   x11::Server* display = Display();
   if (display == nullptr) return state.SkipWithError("no Xvfb");
   std::string minimal = MinimalSdlPath();
@@ -122,6 +125,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     return state.SkipWithError(("missing " + minimal).c_str());
   harness::TempDir dir;
   fixtures::WriteLoopBatchFiles(dir.path());
+  if (savedScreen)
+    harness::WriteFile(dir / "startup.dat", fixtures::ScreenFile(fixtures::StandardButtons()));
   std::vector<double> shell, least, shellKib, leastKib;
   for (auto _ : state) {
     long ka = 0, kb = 0;
@@ -141,7 +146,15 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   state.counters["minimal_peak_kib"] = Median(leastKib);
   state.counters["memory_ratio"] = Median(shellKib) / Median(leastKib);
 }
+void BM_StartUpToFirstFrame(benchmark::State& state) { StartUpToFirstFrame(state, false); }
+void BM_StartUpToFirstFrame_SavedScreen(benchmark::State& state) {
+  StartUpToFirstFrame(state, true);
+}
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToFirstFrame_SavedScreen)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // What a process has used so far over all its threads: CPU seconds and the times it went to
 // sleep or was put off the CPU (each a wake-up later).
@@ -223,20 +236,22 @@ struct FakeInput {
 int DisplayX(int v) { return 2 * harness::Sx(v) + 1; }
 int DisplayY(int v) { return 32 + 2 * harness::Sy(v) + 1; }
 
-// A screen with a file to show and to edit, and a red button to drag.
-void WriteIdleScreen(const std::string& dir) {
+// A screen with a file to show and to edit, and a red button to drag; with apps, a button that
+// shows the desktop's applications too.
+void WriteIdleScreen(const std::string& dir, bool apps = false) {
   fixtures::WriteLoopBatchFiles(dir);
   std::vector<ButtonRecord> slots = fixtures::StandardButtons();
   slots.push_back(fixtures::Button("showfile", 100, 400, 250, 500, "Show", 2, 15, "notes.txt"));
   slots.push_back(fixtures::Button("noaction", 400, 600, 500, 650, "", 4, 4));
   slots.push_back(fixtures::Button("editfile", 750, 850, 900, 950, "Edit", 2, 15, "notes.txt"));
+  if (apps) slots.push_back(fixtures::Button("appsbutton", 700, 400, 850, 500, "Apps", 11, 0, ""));
   harness::WriteFile(dir + "/startup.dat", fixtures::ScreenFile(slots));
   std::string text;
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of the notes\r\n";
   harness::WriteFile(dir + "/notes.txt", text);
 }
 
-enum class IdleIn { Screen, Menu, Prompt, Viewer, Editor };
+enum class IdleIn { Screen, Menu, Prompt, Viewer, Editor, Applications };
 
 // The shell showing its screen, a menu, the prompt, the viewer or the editor waiting for a key
 // or a click on the text, with nobody at the machine,
@@ -247,11 +262,21 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
   FakeInput input(display->display());
   if (!input.ok()) return state.SkipWithError("no XTest");
   harness::TempDir dir;
-  WriteIdleScreen(dir.path());
+  WriteIdleScreen(dir.path(), where == IdleIn::Applications);
+  // The applications of a desktop of the bench's own, as the tests have it: no session bus.
+  harness::TempDir root;
+  desktop_fixture::Desktop desk(root.path());
+  for (const char* category : {"Game", "Office", "Utility"})
+    desk.Entry(
+        std::string(category) + ".desktop",
+        std::string("Name=") + category + "\nCategories=" + category + ";\nExec=/bin/true\n");
+  std::vector<std::string> env;
+  if (where == IdleIn::Applications) env = desk.Env();
+  env.erase(std::remove(env.begin(), env.end(), "DISPLAY="), env.end());
   double percent = 0, wakeups = 0;
   for (auto _ : state) {
     x11::Child child;
-    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY, env) < 0)
       return state.SkipWithError("no first frame");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     switch (where) {
@@ -272,7 +297,16 @@ void BM_Idle(benchmark::State& state, IdleIn where) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         input.Click(DisplayX(300), DisplayY(300));
         break;
+      case IdleIn::Applications:
+        // The screen of categories, with the desktop module loaded and GIO watching.
+        input.Click(DisplayX(775), DisplayY(450));
+        break;
     }
+    // The screen of applications is saved once it is built.
+    for (auto t0 = Clock::now(); where == IdleIn::Applications &&
+                                 !harness::Exists(dir / "tmp.dat") &&
+                                 Clock::now() - t0 < std::chrono::seconds(10);)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The pointer rests away from what it opened, as a hand leaves the mouse.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     // ZORPLEX_BENCH_SHOTS names a folder for a picture of what the shell shows, to check.
@@ -315,6 +349,10 @@ BENCHMARK_CAPTURE(BM_Idle, Viewer, IdleIn::Viewer)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Idle, Editor, IdleIn::Editor)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Idle, Applications, IdleIn::Applications)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -470,6 +508,56 @@ BENCHMARK_CAPTURE(BM_IntroToFirstScreen, WholeIntro, false)
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
+
+// From an XTest press on a button to the frame that shows it pressed, for the first press
+// of a run and the presses after it, in the same run: the first must not wait for anything
+// that the later ones find done (the sound device above all). Each run starts the shell anew,
+// as every hand-off of the chain does.
+void BM_FirstClickToFrame(benchmark::State& state) {
+  x11::Server* display = Display();
+  if (display == nullptr) return state.SkipWithError("no Xvfb");
+  FakeInput input(display->display());
+  if (!input.ok()) return state.SkipWithError("no XTest");
+  harness::TempDir dir;
+  WriteIdleScreen(dir.path());
+  // The red button that does nothing, away from its change box.
+  const int x = DisplayX(430), y = DisplayY(625);
+  auto face = [&] { return display->Screenshot(DisplayX(400), DisplayY(600), 200, 100).rgb; };
+  // Presses the button and waits for the frame that changes its face; seconds, or < 0.
+  auto press = [&] {
+    const std::vector<uint32_t> before = face();
+    auto t0 = Clock::now();
+    input.Press(true);
+    while (Clock::now() - t0 < std::chrono::seconds(2))
+      if (face() != before) return std::chrono::duration<double>(Clock::now() - t0).count();
+    return -1.0;
+  };
+  std::vector<double> first, later;
+  for (auto _ : state) {
+    x11::Child child;
+    if (TimeToFirstFrame(*display, child, ShellPath(), dir.path(), kProbeX, kProbeY) < 0)
+      return state.SkipWithError("no first frame");
+    input.MoveTo(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int k = 0; k < 6; ++k) {
+      const double d = press();
+      // The release's tone and the plain look again, then a rest as between two clicks.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      input.Press(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      if (d < 0) return state.SkipWithError("the press did not show");
+      (k == 0 ? first : later).push_back(d);
+    }
+    child.Stop();
+    state.SetIterationTime(first.back());
+  }
+  state.counters["first_ms"] = 1000 * Median(first);
+  state.counters["later_ms"] = 1000 * Median(later);
+  state.counters["ratio"] = Median(first) / Median(later);
+  std::sort(first.begin(), first.end());
+  state.counters["first_max_ms"] = first.empty() ? 0 : 1000 * first.back();
+}
+BENCHMARK(BM_FirstClickToFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // Presenting frames that change everywhere, on SDL's dummy display, at scale 2.
 struct DummyWindow {

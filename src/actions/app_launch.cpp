@@ -3,7 +3,7 @@
 #include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
-#include "desktop/desktop_apps.h"
+#include "desktop/desktop_loader.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/input.h"
@@ -49,21 +49,27 @@ namespace {
 }  // namespace
 
 void StartApplication(const ButtonRecord& r) {
+  std::string missing;
+  const DesktopModule* desk = DesktopOperations(missing);
+  if (desk == nullptr) {
+    ShowStartFailure("Cannot start " + r.Text, missing);
+    return;
+  }
   DesktopApp app;
-  if (!FindDesktopApp(r.FileName, app)) {
+  if (!desk->findApp(r.FileName, app)) {
     ShowStartFailure("Cannot start " + r.Text,
                      "The application " + r.FileName + " is no longer on the desktop.");
     return;
   }
   const std::string what = "Cannot start " + app.name;
   if (!app.terminal) {
-    if (std::string reason = LaunchDesktopApp(app.id); !reason.empty())
+    if (std::string reason = desk->launchApp(app.id); !reason.empty())
       ShowStartFailure(what, reason);
     return;
   }
   std::vector<std::string> words;
   std::string dir, reason;
-  if (!DesktopAppCommand(app.id, words, dir, reason)) {
+  if (!desk->appCommand(app.id, words, dir, reason)) {
     ShowStartFailure(what, reason);
     return;
   }

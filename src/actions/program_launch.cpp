@@ -6,8 +6,7 @@
 #include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
-#include "desktop/desktop_apps.h"
-#include "desktop/graphical_programs.h"
+#include "desktop/desktop_loader.h"
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "platform/elf_libraries.h"
@@ -85,10 +84,14 @@ bool StartedBeside(const std::string& folder, const SplitPath& s, const std::str
   std::vector<std::string> libraries;
   const std::string ext = UpperCase(s.ext);
   if ((ext == ".COM" || ext == ".EXE") && !NeededLibraries(hostFile, libraries)) return false;
-  const ProgramKind kind = ClassifyProgram(hostFile);
+  // Without the desktop's library nothing tells a graphical program: it runs as before.
+  std::string missing;
+  const DesktopModule* desk = DesktopOperations(missing);
+  if (desk == nullptr) return false;
+  const ProgramKind kind = desk->classifyProgram(hostFile);
   if (!kind.graphical) return false;
   // It runs in its own folder, as it does through the chain.
-  if (std::string reason = LaunchProgram(hostFile, args, hostFolder, kind.startupNotify);
+  if (std::string reason = desk->launchProgram(hostFile, args, hostFolder, kind.startupNotify);
       !reason.empty())
     ShowStartFailure("Cannot start " + s.name + s.ext, reason);
   return true;

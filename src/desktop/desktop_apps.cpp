@@ -153,7 +153,29 @@ std::string Launch(GDesktopAppInfo* info, const std::string& folder, const std::
   return started ? "" : ErrorText(error);
 }
 
+// Set by the monitor's signal, which GIO gives only while this thread's main context is
+// iterated: DesktopAppsChanged does that, so no thread or timer of ours waits for it.
+bool appsChanged = true;
+
+void OnAppsChanged(GAppInfoMonitor*, gpointer) { appsChanged = true; }
+
 }  // namespace
+
+bool DesktopAppsChanged() {
+  // Made before the first reading of the entries, so that GIO watches their folders from then
+  // on; a change after that reading is told at the next call.
+  static GAppInfoMonitor* monitor = [] {
+    GAppInfoMonitor* m = g_app_info_monitor_get();
+    g_signal_connect(m, "changed", G_CALLBACK(OnAppsChanged), nullptr);
+    return m;
+  }();
+  (void)monitor;
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  const bool changed = appsChanged;
+  appsChanged = false;
+  return changed;
+}
 
 std::vector<DesktopApp> ListDesktopApps() {
   std::vector<DesktopApp> apps;
@@ -165,15 +187,6 @@ std::vector<DesktopApp> ListDesktopApps() {
   }
   g_list_free_full(all, g_object_unref);
   return apps;
-}
-
-bool DesktopHasApps() {
-  GList* all = g_app_info_get_all();
-  bool any = false;
-  for (GList* l = all; l && !any; l = l->next)
-    any = G_IS_DESKTOP_APP_INFO(l->data) && g_app_info_should_show(G_APP_INFO(l->data));
-  g_list_free_full(all, g_object_unref);
-  return any;
 }
 
 bool FindDesktopApp(const std::string& id, DesktopApp& app) {

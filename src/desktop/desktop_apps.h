@@ -17,8 +17,10 @@ struct DesktopApp {
 // The entries a desktop menu would show (NoDisplay, Hidden, OnlyShowIn and NotShowIn against
 // XDG_CURRENT_DESKTOP and TryExec honoured), in no particular order.
 std::vector<DesktopApp> ListDesktopApps();
-// Whether there is at least one such entry.
-bool DesktopHasApps();
+// Whether the entries may differ from what the last ListDesktopApps read: true at the first
+// call, and then once after GIO's monitor of the applications folders said they changed. A
+// change is taken in when this asks (GIO's signal waits for it), never between two calls.
+bool DesktopAppsChanged();
 // The entry with that id as it is now, listed or not; false when there is none (or it is
 // Hidden, or its program is missing).
 bool FindDesktopApp(const std::string& id, DesktopApp& app);

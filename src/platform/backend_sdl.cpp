@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -158,6 +159,7 @@ class WindowBackend final : public InputBackend {
   }
 
   ~WindowBackend() override {
+    if (audioOpener_ != nullptr) SDL_WaitThread(audioOpener_, nullptr);
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     KeepPlace();
     StartupNotifyOnWindow(nullptr);
@@ -224,7 +226,7 @@ class WindowBackend final : public InputBackend {
 
   void Beep(InputState& state, int frequencyHz, int durationMs) override {
     if (durationMs <= 0) return;
-    if (frequencyHz > 0 && OpenAudio()) {
+    if (frequencyHz > 0 && AudioReady()) {
       QueueSquareWave(frequencyHz, durationMs);
       Delay(state, durationMs);
       // The tone ends when the device has taken all of it; a late device delays a little.
@@ -629,6 +631,11 @@ class WindowBackend final : public InputBackend {
     if (!wholeFrame_ && presented_ && generation == presentedGeneration_) return;
     Present();
     presentedGeneration_ = generation;
+    if (presented_ && !audioStarted_) {
+      // Where no thread can be made the run goes on in silence.
+      audioStarted_ = true;
+      audioOpener_ = SDL_CreateThread(OpenAudioOnThread, "zorplex-audio", this);
+    }
   }
 
   // The picture fills the window as far as 4:3 allows, centred between black bars. At a whole
@@ -877,10 +884,11 @@ class WindowBackend final : public InputBackend {
     }
   }
 
-  // Sound starts on the first beep, so start-up does not wait for the audio system.
+  // The sound device is opened once, on a thread of its own started after the first frame:
+  // opening it (and, without a device, shutting SDL's audio down again, which waits for its
+  // device watcher to end) takes up to a tenth of a second that neither the first frame nor
+  // the first click should wait for. Only this thread touches SDL's audio until it ends.
   bool OpenAudio() {
-    if (audioTried_) return audio_ != 0;
-    audioTried_ = true;
     // On a machine without a sound device the audio libraries write their complaints to
     // standard error, which is the person's terminal; silence is the answer there anyway.
     std::fflush(stderr);
@@ -908,6 +916,18 @@ class WindowBackend final : public InputBackend {
     SDL_PauseAudioDevice(audio_, 0);
     return true;
   }
+
+  // An SDL thread, not one of the standard library's: SDL frees what it keeps for a thread
+  // of its own when the thread ends.
+  static int OpenAudioOnThread(void* backend) {
+    auto* b = static_cast<WindowBackend*>(backend);
+    b->audioState_ = b->OpenAudio() ? kAudioOpen : kAudioNone;
+    return 0;
+  }
+
+  // Whether a tone can sound now. Until the device is open (or when there is none) a tone is
+  // its silence, so a beep never waits for the audio system.
+  bool AudioReady() const { return audioState_.load(std::memory_order_acquire) == kAudioOpen; }
 
   void QueueSquareWave(int frequencyHz, int durationMs) {
     size_t count = static_cast<size_t>(static_cast<int64_t>(audioRate_) * durationMs / 1000);
@@ -972,7 +992,11 @@ class WindowBackend final : public InputBackend {
   std::string placeHeld_;  // what the file held when the window opened
   WindowPlace windowed_;   // the window's place when it last did not fill the screen
 
-  bool audioTried_ = false;
+  enum AudioState { kAudioPending, kAudioOpen, kAudioNone };
+  bool audioStarted_ = false;
+  SDL_Thread* audioOpener_ = nullptr;
+  // audio_ and audioRate_ are the opener's until it sets this to kAudioOpen.
+  std::atomic<AudioState> audioState_{kAudioPending};
   SDL_AudioDeviceID audio_ = 0;
   int audioRate_ = kAudioRate;
   double phase_ = 0;

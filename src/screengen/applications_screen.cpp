@@ -9,14 +9,14 @@
 #include "core/last_screen.h"
 #include "core/screen_files.h"
 #include "core/strings.h"
-#include "desktop/desktop_apps.h"
-#include "desktop/icon_raster.h"
-#include "desktop/icon_theme.h"
+#include "desktop/desktop_loader.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/dos_dirs.h"
+#include "platform/input.h"
 #include "screengen/screen_generator.h"
 #include "ui/draw.h"
+#include "ui/panels.h"
 
 namespace {
 
@@ -86,6 +86,37 @@ void FitLabel(ButtonRecord& r) {
     --r.TextSize;
 }
 
+// The desktop's entries as last read, with the applications of each category in the order
+// they are shown (by name, ignoring case, then by id). Read again only when the desktop's
+// monitor says the entries changed, so that a screen costs what it shows.
+struct Catalog {
+  std::vector<DesktopApp> apps;
+  std::vector<size_t> members[kCategoryCount];  // indexes of apps
+};
+
+void Index(Catalog& c) {
+  std::vector<std::string> lower(c.apps.size());
+  for (size_t i = 0; i < c.apps.size(); ++i) lower[i] = Lower(c.apps[i].name);
+  for (size_t k = 0; k < kCategoryCount; ++k) {
+    std::vector<size_t>& m = c.members[k];
+    m.clear();
+    for (size_t i = 0; i < c.apps.size(); ++i)
+      if (InCategory(c.apps[i], k)) m.push_back(i);
+    std::sort(m.begin(), m.end(), [&](size_t a, size_t b) {
+      return lower[a] != lower[b] ? lower[a] < lower[b] : c.apps[a].id < c.apps[b].id;
+    });
+  }
+}
+
+const Catalog& CurrentCatalog(const DesktopModule& desk) {
+  static Catalog catalog;
+  if (desk.appsChanged()) {
+    catalog.apps = desk.listApps();
+    Index(catalog);
+  }
+  return catalog;
+}
+
 ButtonRecord& GridButton(int slot, const std::string& text, int colour, const char* typeKey,
                          const std::string& fileName) {
   ButtonRecord& r = ScreenTable[slot];
@@ -124,12 +155,12 @@ std::string CacheBase(const std::string& key, int salt) {
 // What the icon file was made from. An icon file is made again when any of it changes: the
 // entry's file, the icon's file, the button's size or colour.
 // The icon file itself counts too: resizing the button saves it anew at the new size.
-std::string StampText(const std::string& key, const std::string& entryFile,
-                      const std::string& iconFile, const std::string& iconHost, int w, int h,
-                      int colour) {
-  return key + "\n" + HostFileStamp(entryFile) + "\n" + iconFile + "\n" + HostFileStamp(iconFile) +
-         "\n" + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(colour) + "\n" +
-         HostFileStamp(iconHost) + "\n";
+std::string StampText(const DesktopModule& desk, const std::string& key,
+                      const std::string& entryFile, const std::string& iconFile,
+                      const std::string& iconHost, int w, int h, int colour) {
+  return key + "\n" + desk.hostFileStamp(entryFile) + "\n" + iconFile + "\n" +
+         desk.hostFileStamp(iconFile) + "\n" + std::to_string(w) + "x" + std::to_string(h) + " " +
+         std::to_string(colour) + "\n" + desk.hostFileStamp(iconHost) + "\n";
 }
 
 // The icon file recorded in a stamp made for the same key, size and colour.
@@ -144,11 +175,12 @@ std::string RecordedIconFile(const std::string& stamp) {
 
 // The interior's image: the face colour with the picture at its left, centred from top to
 // bottom. The picture's width in pixels, 0 when there is none.
-int MakeIconBlock(const std::string& iconFile, int w, int h, int colour, ImageBlock& block) {
+int MakeIconBlock(const DesktopModule& desk, const std::string& iconFile, int w, int h, int colour,
+                  ImageBlock& block) {
   IconPicture picture;
   std::string reason;
   const int room = std::max(1, h - 2);
-  if (!RasterIcon(iconFile, room, room, colour, picture, reason)) return 0;
+  if (!desk.rasterIcon(iconFile, room, room, colour, picture, reason)) return 0;
   block.assign(4 + static_cast<size_t>(w) * h, static_cast<uint8_t>(colour));
   block[0] = static_cast<uint8_t>((w - 1) & 0xFF);
   block[1] = static_cast<uint8_t>((w - 1) >> 8);
@@ -175,13 +207,14 @@ void TakeImage(ButtonRecord& r, const uint8_t* bytes, size_t size) {
 // The folders of the cache: its DOS name for the buttons, its host path for reading its files
 // without looking each name up again.
 struct Cache {
+  const DesktopModule& desk;
   std::string hostDir;
   std::set<std::string> used;  // the names given on this screen, so that no two share a file
 };
 
-Cache OpenCache() {
+Cache OpenCache(const DesktopModule& desk) {
   if (!DirectoryExists(kAppIconFolder)) MakeDir(kAppIconFolder);
-  return {HostPath(kAppIconFolder), {}};
+  return {desk, HostPath(kAppIconFolder), {}};
 }
 
 // Gives the button the icon of the named icon (an entry's Icon key), from the cache when the
@@ -208,22 +241,23 @@ void GiveIcon(ButtonRecord& r, const std::string& key, const std::string& entryF
   std::string iconFile = RecordedIconFile(stamp);
   std::vector<uint8_t> bytes;
   if (!stamp.empty() &&
-      stamp == StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) {
+      stamp == StampText(cache.desk, key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) {
     if (iconFile.empty()) return;
     ReadOwnFile(iconName, 4 + static_cast<size_t>(w) * h + 1, bytes);
     r.IconName = iconName;
     TakeImage(r, bytes.data(), bytes.size());
   } else {
-    iconFile = FindIconFile(icon, h - 2);
+    iconFile = cache.desk.findIconFile(icon, h - 2);
     ImageBlock block;
-    const int width = iconFile.empty() ? 0 : MakeIconBlock(iconFile, w, h, r.ButtonColor, block);
+    const int width =
+        iconFile.empty() ? 0 : MakeIconBlock(cache.desk, iconFile, w, h, r.ButtonColor, block);
     if (width == 0) iconFile.clear();
     // The stamp comes after the icon, so that it never stands for an icon not yet written.
     if (width > 0 && TryWriteFileReplacing(iconName, std::string(block.begin(), block.end())))
       return;
     if (width == 0 && IconFileExists(iconName)) RemoveFile(iconName);
-    if (TryWriteFileReplacing(
-            stampName, StampText(key, entryFile, iconFile, iconHost, w, h, r.ButtonColor)) != 0 ||
+    if (TryWriteFileReplacing(stampName, StampText(cache.desk, key, entryFile, iconFile, iconHost,
+                                                   w, h, r.ButtonColor)) != 0 ||
         width == 0)
       return;
     r.IconName = iconName;
@@ -251,14 +285,12 @@ void EndScreen() {
   SaveScreen(CurrentScreen);
 }
 
-void BuildCategories(const std::vector<DesktopApp>& apps) {
+void BuildCategories(const DesktopModule& desk, const Catalog& catalog) {
   BeginScreen();
-  Cache cache = OpenCache();
+  Cache cache = OpenCache(desk);
   int slot = kFirstSlot;
   for (size_t k = 0; k < kCategoryCount; ++k) {
-    if (std::none_of(apps.begin(), apps.end(),
-                     [k](const DesktopApp& a) { return InCategory(a, k); }))
-      continue;
+    if (catalog.members[k].empty()) continue;
     ButtonRecord& r =
         GridButton(slot++, kCategories[k].label, kCategoryColour, kAppsKey, kCategories[k].key);
     GiveIcon(r, std::string("category:") + kCategories[k].key, "", kCategories[k].icon, cache);
@@ -272,24 +304,19 @@ size_t FirstNumber(const std::string& text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t first) {
-  std::vector<const DesktopApp*> apps;
-  for (const DesktopApp& a : all)
-    if (InCategory(a, category)) apps.push_back(&a);
-  std::sort(apps.begin(), apps.end(), [](const DesktopApp* a, const DesktopApp* b) {
-    const std::string la = Lower(a->name), lb = Lower(b->name);
-    return la != lb ? la < lb : a->id < b->id;
-  });
+void BuildCategory(const DesktopModule& desk, const Catalog& catalog, size_t category,
+                   size_t first) {
+  const std::vector<size_t>& apps = catalog.members[category];
   BeginScreen();
   GridButton(kFirstSlot, "Categories", kCategoryColour, kAppsKey, "");
   const size_t visible = kLastVisibleSlot - kFirstSlot;  // after the button back
   const bool paged = apps.size() > visible;
   const size_t room = paged ? visible - 1 : visible;
   if (first >= apps.size()) first = 0;
-  Cache cache = OpenCache();
+  Cache cache = OpenCache(desk);
   int slot = kFirstSlot + 1;
   for (size_t i = first; i < apps.size() && i < first + room; ++i) {
-    const DesktopApp& a = *apps[i];
+    const DesktopApp& a = catalog.apps[apps[i]];
     // An id that does not fit the field would name another entry: such an entry gets no
     // button.
     if (a.id.size() > kFileNameMax) continue;
@@ -311,7 +338,11 @@ void BuildCategory(const std::vector<DesktopApp>& all, size_t category, size_t f
 void PutFirstStartButton() {
   if (CurrentScreen != "startup.dat" || FileExists("startup.dat")) return;
   const int slot = FirstFreeSlot();
-  if (slot == 0 || !DesktopHasApps()) return;
+  if (slot == 0) return;
+  // Without the desktop module there is nothing to show: no button leads to it.
+  std::string reason;
+  const DesktopModule* desk = DesktopOperations(reason);
+  if (desk == nullptr || CurrentCatalog(*desk).apps.empty()) return;
   ButtonRecord& r = ScreenTable[slot];
   ClearRecord(r);
   r.X1 = 400;
@@ -329,10 +360,24 @@ void PutFirstStartButton() {
 }
 
 void ShowApplicationsScreen(const ButtonRecord& button) {
-  const std::vector<DesktopApp> apps = ListDesktopApps();
+  std::string reason;
+  const DesktopModule* desk = DesktopOperations(reason);
+  if (desk == nullptr) {
+    SavedViewport vp = EnterWholeScreen();
+    MessageLines[0] = "Cannot show the applications";
+    MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
+    MessageLines[2] = "";
+    MessageLines[3] = "Press a button...";
+    MessageBox(-1, -1, 3, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+    WaitRelease();
+    WaitClickOrKey();
+    RestoreViewport(vp);
+    return;
+  }
+  const Catalog& catalog = CurrentCatalog(*desk);
   const size_t category = CategoryOf(button.FileName);
   if (category == kCategoryCount)
-    BuildCategories(apps);
+    BuildCategories(*desk, catalog);
   else
-    BuildCategory(apps, category, FirstNumber(button.Params));
+    BuildCategory(*desk, catalog, category, FirstNumber(button.Params));
 }

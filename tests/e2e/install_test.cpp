@@ -236,6 +236,9 @@ TEST(Install, TheDesktopEntryStartsTheInstalledLauncherInATerminal) {
               (std::vector<std::string>{c.prefix + "/bin/zorplex", "--from-menu"}))
         << entry;
     EXPECT_EQ(access((installed + "/bin/zorplex").c_str(), X_OK), 0);
+    // The shell's desktop library where the installed shell looks for it.
+    EXPECT_EQ(access((installed + "/bin/" ZORPLEX_MODULE_DIR "/zorplex-desktop.so").c_str(), R_OK),
+              0);
     // ZORPLEX beside it runs the same program, also once staged files have moved.
     std::error_code ec;
     EXPECT_EQ(fs::read_symlink(installed + "/bin/ZORPLEX", ec), "zorplex") << ec.message();

@@ -617,3 +617,81 @@ TEST(ApplicationsScreen, LabelsStayClearOfTheChangeBox) {
     }
   }
 }
+// The desktop's applications come with a library of the program's own, beside it as built or
+// in the library folder of its installation. Without it an Applications or an application
+// button says so, and the screen stays; with it in either place the screen opens.
+TEST(ApplicationsScreen, TheDesktopLibraryIsFoundBesideTheProgramOrInstalledAndItsLackIsTold) {
+  Fixture f;
+  enum class Library { Missing, Beside, Installed };
+  struct Case {
+    const char* what;
+    Library library;
+    ButtonRecord button;
+    std::vector<std::string> lines;  // of the message, empty where the screen opens
+  } cases[] = {
+      {"categories, missing",
+       Library::Missing,
+       Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, ""),
+       {"Cannot show the applications", "The program's library zorplex-desktop.so is missing."}},
+      {"an application, missing",
+       Library::Missing,
+       Button(kAppKey, 300, 500, 500, 600, "Chess", 10, 0, "chess.desktop"),
+       {"Cannot start Chess", "The program's library zorplex-desktop.so is missing."}},
+      {"categories, beside",
+       Library::Beside,
+       Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, ""),
+       {}},
+      {"categories, installed",
+       Library::Installed,
+       Button(kAppsKey, 300, 500, 500, 600, "Apps", 11, 0, ""),
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The program as installed under a prefix of the test's own.
+    harness::TempDir prefix;
+    fs::create_directories(prefix / "bin");
+    const std::string program = prefix / "bin/zorplex1";
+    fs::copy_file(ZORPLEX1_PATH, program);
+    const std::string module = std::string(ZORPLEX_BINARY_DIR) + "/zorplex-desktop.so";
+    if (c.library == Library::Beside) fs::copy_file(module, prefix / "bin/zorplex-desktop.so");
+    if (c.library == Library::Installed) {
+      const std::string installed = prefix / "bin/" ZORPLEX_MODULE_DIR;
+      fs::create_directories(installed);
+      fs::copy_file(module, installed + "/zorplex-desktop.so");
+    }
+    editing_test::Program p(WithStandard({c.button}));
+    const std::string script = p.dir / "input.script", box = p.Snap("box.png");
+    harness::WriteFile(script, kOpen + SnapAside(box) + ClickV(500, 900));
+    std::vector<std::string> env = f.desk.Env();
+    env.push_back("ZORPLEX_SCRIPT=" + script);
+    auto r = harness::Run(program, {}, p.dir.path(), env);
+    EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+    EXPECT_EQ(p.File("go.bat"), "");
+    EXPECT_EQ(harness::Exists(p.dir / "tmp.dat"), c.lines.empty());
+    if (c.lines.empty()) {
+      EXPECT_EQ(fixtures::Slot(p.File("tmp.dat"), 7).Text, "Programming");
+      continue;
+    }
+    std::vector<std::string> lines = c.lines;
+    lines.push_back("");
+    lines.push_back("Press a button...");
+    EXPECT_TRUE(editing_test::ShowsMessageBox(harness::LoadPng(box), lines));
+  }
+}
+
+// The library takes a few operations from the program that loads it. Bound all at once, as
+// LD_BIND_NOW has the loader do, each is found: none is left to fail at its first call.
+TEST(ApplicationsScreen, EveryOperationTheDesktopLibraryTakesFromTheProgramIsThere) {
+  Fixture f;
+  Shell s;
+  const std::string script = s.p.dir / "input.script";
+  harness::WriteFile(script, kOpen);
+  std::vector<std::string> env = f.desk.Env();
+  env.push_back("ZORPLEX_SCRIPT=" + script);
+  env.push_back("LD_BIND_NOW=1");
+  auto r = harness::Run(ZORPLEX1_PATH, {}, s.p.dir.path(), env);
+  EXPECT_EQ(r.exitCode, 98) << r.out << r.err;
+  ASSERT_TRUE(harness::Exists(s.p.dir / "tmp.dat")) << "the library did not load";
+  EXPECT_EQ(fixtures::Slot(s.p.File("tmp.dat"), 7).Text, "Programming");
+}

@@ -203,3 +203,15 @@ TEST(StartUp, LeftoversOfAnInterruptedSaveAreRemoved) {
   EXPECT_TRUE(harness::Exists(dir / ".zorplex-save-Dir123"));
   EXPECT_TRUE(harness::Exists(dir / ".zorplex-save-Lnk123"));
 }
+
+// GIO, GLib and what they bring are loaded with the desktop module when applications are
+// shown, never at the start of every run: the program's file does not name them.
+TEST(StartUp, TheProgramNeedsNoGLibLibraryToStart) {
+  if (access("/usr/bin/ldd", X_OK) != 0) GTEST_SKIP() << "ldd is not installed";
+  harness::TempDir dir;
+  const harness::RunResult r = harness::Run("/usr/bin/ldd", {ZORPLEX1_PATH}, dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_NE(r.out.find("libSDL2"), std::string::npos) << r.out;
+  for (const char* lib : {"libgio-2.0", "libgobject-2.0", "libglib-2.0", "libgmodule-2.0"})
+    EXPECT_EQ(r.out.find(lib), std::string::npos) << lib << " in\n" << r.out;
+}

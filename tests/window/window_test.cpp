@@ -1438,3 +1438,57 @@ TEST_F(WindowTest, AnApplicationThatAsksForStartupNotificationIsAnnouncedOnTheDi
 }
 
 }  // namespace
+
+// The shell keeps the desktop's entries it has read. One added while it runs is on the next
+// screen of applications it builds: GIO's watch of the applications folders tells it.
+TEST_F(WindowTest, AnEntryAddedWhileTheShellRunsIsOnTheNextScreenOfApplications) {
+  harness::TempDir root;
+  desktop_fixture::Desktop desk(root.path());
+  desk.Entry("alpha.desktop", "Name=Alpha\nCategories=Game;\nExec=/bin/true\n");
+  std::vector<ButtonRecord> slots = fixtures::StandardButtons();
+  slots.push_back(fixtures::Button("appsbutton", 300, 400, 500, 500, "Apps", 11, 0, "Game"));
+  AddFile("startup.dat", fixtures::ScreenFile(slots));
+  harness::Image want = HeadlessStartUp();
+  StartProgram(desk.Env());
+  Placement p;
+  std::string why;
+  ASSERT_TRUE(WaitForFrame(want, p, why)) << why;
+  auto click = [&](int vx, int vy) {
+    server_.Tool({x11::kXdotool, "mousemove", std::to_string(p.x + Sx(vx) * p.scale),
+                  std::to_string(p.y + Sy(vy) * p.scale)});
+    server_.Tool({x11::kXdotool, "click", "1"});
+  };
+  // Each screen of applications is saved as it is built; slot 7 is "Categories" on a
+  // category's screen and the first category ("Games") on the screen of categories.
+  auto text = [&](int k) {
+    const std::string screen = harness::ReadFile(dir_ / "tmp.dat");
+    return screen.size() >= static_cast<size_t>(k) * kRecordBytes ? fixtures::Slot(screen, k).Text
+                                                                  : std::string();
+  };
+  auto waitForSlot7 = [&](const std::string& want) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (text(7) != want && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return text(7) == want;
+  };
+  click(400, 450);
+  ASSERT_TRUE(waitForSlot7("Categories")) << Err();
+  EXPECT_EQ(text(8), "Alpha");
+  EXPECT_EQ(text(9), "");
+
+  desk.Entry("beta.desktop", "Name=Beta\nCategories=Game;\nExec=/bin/true\n");
+  // GIO hears of the new file a moment later: back to the categories and into the games
+  // again until the screen shows it, or the time is up.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do {
+    click(80, 340);
+    ASSERT_TRUE(waitForSlot7("Games")) << Err();
+    click(80, 340);
+    ASSERT_TRUE(waitForSlot7("Categories")) << Err();
+  } while (text(9) != "Beta" && std::chrono::steady_clock::now() < deadline);
+  EXPECT_EQ(text(8), "Alpha");
+  EXPECT_EQ(text(9), "Beta");
+  ASSERT_TRUE(server_.RequestClose(window_));
+  ASSERT_TRUE(program_.Wait(15000)) << "the program did not end; stderr: " << Err();
+  EXPECT_EQ(program_.exitCode, 0) << Err();
+}
