@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -23,15 +24,18 @@ const std::vector<std::string> kParams = {"fuzz.bat", "one", "\"two words\"", "%
 const char* const kVariables[][2] = {
     {"PATH", "/nonexistent"}, {"ZF", "value with %1 and | pipe"}, {"Mixed", "x"}};
 
-// The text with the blanks outside double quotes taken out, and the quotes too unless kept.
+// The text with the separators outside double quotes taken out, and the quotes too unless
+// kept: blanks separate a program's arguments, and also commas, semicolons and "=" a batch
+// file's parameters.
 std::string Joined(const std::string& text, bool keepQuotes) {
+  const std::string_view separators = keepQuotes ? " \t,;=" : " \t";
   std::string out;
   bool quoted = false;
   for (char c : text) {
     if (c == '"') {
       quoted = !quoted;
       if (keepQuotes) out += c;
-    } else if (quoted || !IsBlank(c)) {
+    } else if (quoted || separators.find(c) == std::string_view::npos) {
       out += c;
     }
   }
