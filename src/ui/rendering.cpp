@@ -61,9 +61,19 @@ void DrawIconAt(const ButtonRecord& r, int slot, int x, int y) {
 // The label as drawn: a line that starts left of the change box, at its height, ends before
 // it, the characters that would run under it left off.
 std::string ShownLabel(const ButtonRecord& r) {
-  std::string text = r.Text;
   const int box = r.X2 - 20;
-  if (r.Orientation != 0 || r.TextX >= box || r.TextY >= r.Y1 + 20) return text;
+  if (r.Orientation != 0 || r.TextX >= box || r.TextY >= r.Y1 + 20) return r.Text;
+  // Measuring costs more than drawing what the clip leaves out (the buttons of a window's
+  // screen mostly lie beyond the window): where nothing of the part left of the box can show,
+  // nothing is drawn, and the text style is set as measuring sets it.
+  VirtualTextWidth("", r.Font, r.TextSize, 0, kLeftText, kTopText, 1, 1, 1, 1);
+  ViewPortType vp;
+  GetViewSettings(vp);
+  const int h = TextHeight("H");
+  const int x1 = vp.x1 + ToScreenX(r.TextX) - h, x2 = vp.x1 + ToScreenX(box) + h;
+  const int y1 = vp.y1 + ToScreenY(r.TextY) - h, y2 = vp.y1 + ToScreenY(r.TextY) + 2 * h;
+  if (x2 < vp.clipX1 || x1 > vp.clipX2 || y2 < vp.clipY1 || y1 > vp.clipY2) return "";
+  std::string text = r.Text;
   while (!text.empty() &&
          r.TextX + VirtualTextWidth(text, r.Font, r.TextSize, 0, kLeftText, kTopText, 1, 1, 1, 1) >
              box)
