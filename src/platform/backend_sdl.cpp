@@ -153,9 +153,6 @@ class WindowBackend final : public InputBackend {
         windowed_(place) {
     StartupNotifyOnWindow(window_);
     EndWhenDisplayIsLost(window_);
-    // Pads plugged in now and later arrive as device events; without the subsystem the
-    // keyboard and mouse work as ever.
-    padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   }
 
   ~WindowBackend() override {
@@ -635,6 +632,10 @@ class WindowBackend final : public InputBackend {
       // Where no thread can be made the run goes on in silence.
       audioStarted_ = true;
       audioOpener_ = SDL_CreateThread(OpenAudioOnThread, "zorplex-audio", this);
+      // Pads plugged in before and after arrive as device events once the subsystem runs. Its
+      // start reads SDL's whole table of controller mappings, a few milliseconds the first
+      // frame need not wait for. Without it the keyboard and mouse work as ever.
+      padsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
   }
 
