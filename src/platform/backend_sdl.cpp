@@ -171,7 +171,8 @@ class WindowBackend final : public InputBackend {
 
   void Poll(InputState& state) override {
     const bool drew = FramebufferGeneration() != generationAtPoll_;
-    ApplyDueRelease(state);
+    // A held release taken in now is this poll's: the events behind it wait for the next.
+    const bool released = ApplyDueRelease(state);
     RepeatHeldDirection(state);
     PresentIfChanged();
     const SeenInput before = Seen(state);
@@ -182,13 +183,15 @@ class WindowBackend final : public InputBackend {
       // later poll, so that every query of the program's loop sees the press first.
       if (sleep) SDL_Delay(static_cast<Uint32>(HoldLeft()));
       SDL_PumpEvents();
+    } else if (released) {
+      // The program sees the release first; what came after it is taken in at the next poll.
     } else if (sleep && !delayedSincePoll_) {
       // A program that paces itself with delays has waited already.
       const bool warm = SDL_GetTicks64() - lastUse_ < kWarmAfterUseMs;
       WaitForEvents(clockReadSincePoll_ || warm ? kClockWatchMs : -1);
-      Drain(state);
+      Drain(state, true);
     } else {
-      Drain(state);
+      Drain(state, true);
     }
     PresentIfChanged();  // an uncovered or resized window is drawn again at once
     generationAtPoll_ = FramebufferGeneration();
@@ -321,11 +324,14 @@ class WindowBackend final : public InputBackend {
     }
   }
 
-  // Takes in the events waiting; true when there were any.
-  bool Drain(InputState& state) {
+  // Takes in the events waiting; true when there were any. A poll stops after a release, so
+  // that the program sees where the button came up: motion behind it in the same poll would
+  // have it judge the click at the pointer's next position.
+  bool Drain(InputState& state, bool untilRelease = false) {
     bool any = false;
+    released_ = false;
     SDL_Event e;
-    while (!hasDeferred_ && SDL_PollEvent(&e)) {
+    while (!hasDeferred_ && !(untilRelease && released_) && SDL_PollEvent(&e)) {
       Handle(e, state);
       any = true;
     }
@@ -367,6 +373,7 @@ class WindowBackend final : public InputBackend {
         }
         Point(e.button.x, e.button.y, state);
         down_ &= ~ButtonBit(e.button.button);
+        released_ = true;
         break;
       case SDL_KEYDOWN:
         Key(e.key, state);
@@ -983,6 +990,8 @@ class WindowBackend final : public InputBackend {
   bool suppressText_ = false;  // the key just handled must not also arrive as text
 
   bool padsStarted_ = false;
+  // A button came up in the events the last Drain took in.
+  bool released_ = false;
   std::vector<SDL_GameController*> pads_;
   std::optional<PadButton> held_;  // the direction held on a pad's d-pad or stick
   Uint64 nextRepeat_ = 0;

@@ -291,9 +291,30 @@ TEST_F(WindowBackendTest, AQuickClickIsSeenAsAPressThenAReleaseInOrder) {
   while (state_.buttons != 0 && SDL_GetTicks64() < giveUp) backend_->Poll(state_);
   EXPECT_EQ(state_.buttons, 0);
   EXPECT_GE(SDL_GetTicks64() - pressSeen, 30u) << "the press is held for the shortest hold";
-  // Events after the release were held back with it and come now, in their order.
+  // The release is seen where the button came up: the program judges the click there.
+  EXPECT_EQ(state_.x, 250);
+  EXPECT_EQ(state_.y, 150);
+  // Events after the release were held back with it and come with the next poll, in order.
+  backend_->Poll(state_);
   EXPECT_EQ(state_.x, 300);
   EXPECT_EQ(state_.y, 300);
+}
+
+// A hand that clicks and moves on at once: the poll that shows a release shows it where the
+// button came up, and the motion behind it in the same queue comes with the next poll.
+TEST_F(WindowBackendTest, AReleaseIsSeenWhereTheButtonCameUpThoughThePointerMovesOnAtOnce) {
+  Push({Button(true, 40, 40)});
+  backend_->Poll(state_);
+  ASSERT_NE(state_.buttons, 0);
+  SDL_Delay(40);  // longer than the shortest hold, so the release is not held back
+  Push({Button(false, 42, 41), Motion(400, 300), Motion(500, 350)});
+  backend_->Poll(state_);
+  EXPECT_EQ(state_.buttons, 0);
+  EXPECT_EQ(state_.x, 42);
+  EXPECT_EQ(state_.y, 41);
+  backend_->Poll(state_);
+  EXPECT_EQ(state_.x, 500);
+  EXPECT_EQ(state_.y, 350);
 }
 
 TEST_F(WindowBackendTest, ALongerPressIsReleasedWhenItEnds) {
