@@ -4,23 +4,9 @@
 #include "core/batch_words.h"
 #include "core/strings.h"
 #include "desktop/desktop_loader.h"
-#include "platform/cp850.h"
 #include "platform/dos.h"
-#include "platform/input.h"
 #include "ui/draw.h"
 #include "ui/panels.h"
-
-void ShowStartFailure(const std::string& what, const std::string& reason) {
-  SavedViewport vp = EnterWholeScreen();
-  MessageLines[0] = Truncated(HostNameToCp850(what), 255);
-  MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
-  MessageLines[2] = "";
-  MessageLines[3] = "Press a button...";
-  MessageBox(-1, -1, 3, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
-  WaitRelease();
-  WaitClickOrKey();
-  RestoreViewport(vp);
-}
 
 namespace {
 
@@ -52,31 +38,30 @@ void StartApplication(const ButtonRecord& r) {
   std::string missing;
   const DesktopModule* desk = DesktopOperations(missing);
   if (desk == nullptr) {
-    ShowStartFailure("Cannot start " + r.Text, missing);
+    ShowFailure("Cannot start " + r.Text, missing);
     return;
   }
   DesktopApp app;
   if (!desk->findApp(r.FileName, app)) {
-    ShowStartFailure("Cannot start " + r.Text,
-                     "The application " + r.FileName + " is no longer on the desktop.");
+    ShowFailure("Cannot start " + r.Text,
+                "The application " + r.FileName + " is no longer on the desktop.");
     return;
   }
   const std::string what = "Cannot start " + app.name;
   if (!app.terminal) {
-    if (std::string reason = desk->launchApp(app.id); !reason.empty())
-      ShowStartFailure(what, reason);
+    if (std::string reason = desk->launchApp(app.id); !reason.empty()) ShowFailure(what, reason);
     return;
   }
   std::vector<std::string> words;
   std::string dir, reason;
   if (!desk->appCommand(app.id, words, dir, reason)) {
-    ShowStartFailure(what, reason);
+    ShowFailure(what, reason);
     return;
   }
   // The interpreter reads "\" as a separator of names, so such a host name cannot reach it.
   for (const std::string& name : {words[0], dir})
     if (name.find('\\') != std::string::npos) {
-      ShowStartFailure(what, "The name " + name + " holds a backslash.");
+      ShowFailure(what, "The name " + name + " holds a backslash.");
       return;
     }
   RunInTerminal(words, dir);

@@ -9,5 +9,3 @@
 // screen; one that needs a terminal runs through the chain as a program button's program
 // does. A vanished entry or a program that cannot start is reported in a message box.
 void StartApplication(const ButtonRecord& r);
-// Tells in a message box that what could not start, and why; returns once it is answered.
-void ShowStartFailure(const std::string& what, const std::string& reason);

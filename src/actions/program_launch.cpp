@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "actions/app_launch.h"
 #include "actions/hand_off.h"
 #include "core/batch_words.h"
 #include "core/strings.h"
@@ -10,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/dos_case.h"
 #include "platform/elf_libraries.h"
+#include "ui/panels.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ bool StartedBeside(const std::string& folder, const SplitPath& s, const std::str
   // It runs in its own folder, as it does through the chain.
   if (std::string reason = desk->launchProgram(hostFile, args, hostFolder, kind.startupNotify);
       !reason.empty())
-    ShowStartFailure("Cannot start " + s.name + s.ext, reason);
+    ShowFailure("Cannot start " + s.name + s.ext, reason);
   return true;
 }
 

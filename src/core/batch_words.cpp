@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dos_case.h"
+#include "platform/dos_words.h"
 
 namespace {
 
@@ -108,34 +109,6 @@ bool ProgramArguments(const std::string& parameters, std::vector<std::string>& a
   args.clear();
   // A line of a batch file also ends at CR, LF or Ctrl+Z.
   if (parameters.find_first_of(std::string("%<>|\r\n\x1a\0", 8)) != std::string::npos) return false;
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  size_t i = 0;
-  while (i < parameters.size()) {
-    while (i < parameters.size() && blank(parameters[i])) ++i;
-    if (i >= parameters.size()) break;
-    std::string word;
-    bool quoted = false;
-    while (i < parameters.size() && (quoted || !blank(parameters[i]))) {
-      const char c = parameters[i];
-      if (c == '"') {
-        quoted = !quoted;
-        ++i;
-      } else if (quoted && c == '^' && i + 2 < parameters.size() && hex(parameters[i + 1]) >= 0 &&
-                 hex(parameters[i + 2]) >= 0) {
-        word.push_back(static_cast<char>(hex(parameters[i + 1]) * 16 + hex(parameters[i + 2])));
-        i += 3;
-      } else {
-        word.push_back(c);
-        ++i;
-      }
-    }
-    args.push_back(word);
-  }
+  args = SplitCommandWords(parameters, false, " \t");
   return true;
 }

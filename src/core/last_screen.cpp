@@ -6,19 +6,13 @@
 #include "core/button_record.h"
 #include "core/strings.h"
 #include "platform/dos.h"
+#include "platform/dos_words.h"
 
 namespace {
 
 constexpr const char* kLastScreenFile = "lastscrn.tmp";
 
 bool Escaped(char c) { return c == '\r' || c == '\n' || c == '\x1a' || c == '\0' || c == '^'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -38,17 +32,9 @@ std::string EncodeLastScreen(const std::string& screenName) {
 
 std::string DecodeLastScreen(const std::string& line) {
   std::string out;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '^' && i + 2 < line.size()) {
-      const int high = HexValue(line[i + 1]), low = HexValue(line[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(line[i]);
-  }
+  size_t i = 0;
+  while (i < line.size())
+    if (!DecodeEscape(line, i, out)) out.push_back(line[i++]);
   return out;
 }
 

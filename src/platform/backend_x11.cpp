@@ -40,20 +40,34 @@ int DisplayLost(Display*) {
   _exit(1);
 }
 
-}  // namespace
-#endif
-
-void EndWhenDisplayIsLost(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
+// Calls use(xlib, display, window) for a window on X, with Xlib as SDL has loaded it (so the
+// program links no more than SDL); does nothing for a window elsewhere.
+template <typename Use>
+void OnXWindow(SDL_Window* window, Use&& use) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (xlib == nullptr) return;
-  using Handler = int (*)(Display*);
-  auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
-  if (setHandler != nullptr) setHandler(DisplayLost);
+  use(xlib, info.info.x11.display, info.info.x11.window);
   dlclose(xlib);
+}
+
+template <typename Function>
+Function Find(void* lib, const char* name) {
+  return reinterpret_cast<Function>(dlsym(lib, name));
+}
+
+}  // namespace
+#endif
+
+void EndWhenDisplayIsLost(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  OnXWindow(window, [](void* xlib, Display*, Window) {
+    using Handler = int (*)(Display*);
+    if (auto setHandler = Find<Handler (*)(Handler)>(xlib, "XSetIOErrorHandler"))
+      setHandler(DisplayLost);
+  });
 #else
   (void)window;
 #endif
@@ -61,26 +75,18 @@ void EndWhenDisplayIsLost(SDL_Window* window) {
 
 void UnmarkTransientForRoot(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  // Xlib as SDL has loaded it, so the program links no more than SDL.
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  auto getTransientFor =
-      reinterpret_cast<Status (*)(Display*, Window, Window*)>(dlsym(xlib, "XGetTransientForHint"));
-  auto deleteProperty =
-      reinterpret_cast<int (*)(Display*, Window, Atom)>(dlsym(xlib, "XDeleteProperty"));
-  auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XFlush"));
-  Display* display = info.info.x11.display;
-  Window w = info.info.x11.window;
-  Window parent = 0;
-  if (getTransientFor != nullptr && deleteProperty != nullptr && flush != nullptr &&
-      getTransientFor(display, w, &parent) != 0 && parent == DefaultRootWindow(display)) {
-    deleteProperty(display, w, XA_WM_TRANSIENT_FOR);
-    flush(display);
-  }
-  dlclose(xlib);
+  OnXWindow(window, [](void* xlib, Display* display, Window w) {
+    auto getTransientFor =
+        Find<Status (*)(Display*, Window, Window*)>(xlib, "XGetTransientForHint");
+    auto deleteProperty = Find<int (*)(Display*, Window, Atom)>(xlib, "XDeleteProperty");
+    auto flush = Find<int (*)(Display*)>(xlib, "XFlush");
+    Window parent = 0;
+    if (getTransientFor != nullptr && deleteProperty != nullptr && flush != nullptr &&
+        getTransientFor(display, w, &parent) != 0 && parent == DefaultRootWindow(display)) {
+      deleteProperty(display, w, XA_WM_TRANSIENT_FOR);
+      flush(display);
+    }
+  });
 #else
   (void)window;
 #endif
@@ -88,26 +94,18 @@ void UnmarkTransientForRoot(SDL_Window* window) {
 
 void MarkWithDataFolder(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   const std::string mark = ShellFolderMark(".");
   if (mark.empty()) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  auto internAtom =
-      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(xlib, "XInternAtom"));
-  auto changeProperty =
-      reinterpret_cast<int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int)>(
-          dlsym(xlib, "XChangeProperty"));
-  if (internAtom != nullptr && changeProperty != nullptr) {
-    Display* display = info.info.x11.display;
-    changeProperty(display, info.info.x11.window, internAtom(display, kShellFolderProperty, False),
-                   XA_STRING, 8, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(mark.data()),
-                   static_cast<int>(mark.size()));
-  }
-  dlclose(xlib);
+  OnXWindow(window, [&mark](void* xlib, Display* display, Window w) {
+    auto internAtom = Find<Atom (*)(Display*, const char*, Bool)>(xlib, "XInternAtom");
+    auto changeProperty =
+        Find<int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int)>(
+            xlib, "XChangeProperty");
+    if (internAtom != nullptr && changeProperty != nullptr)
+      changeProperty(display, w, internAtom(display, kShellFolderProperty, False), XA_STRING, 8,
+                     PropModeReplace, reinterpret_cast<const unsigned char*>(mark.data()),
+                     static_cast<int>(mark.size()));
+  });
 #else
   (void)window;
 #endif
@@ -115,19 +113,13 @@ void MarkWithDataFolder(SDL_Window* window) {
 
 void SetWindowClass(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  auto setClassHint =
-      reinterpret_cast<int (*)(Display*, Window, XClassHint*)>(dlsym(xlib, "XSetClassHint"));
-  if (setClassHint != nullptr) {
-    std::string name = kWindowClass;
-    XClassHint hint{name.data(), name.data()};
-    setClassHint(info.info.x11.display, info.info.x11.window, &hint);
-  }
-  dlclose(xlib);
+  OnXWindow(window, [](void* xlib, Display* display, Window w) {
+    if (auto setClassHint = Find<int (*)(Display*, Window, XClassHint*)>(xlib, "XSetClassHint")) {
+      std::string name = kWindowClass;
+      XClassHint hint{name.data(), name.data()};
+      setClassHint(display, w, &hint);
+    }
+  });
 #else
   (void)window;
 #endif

@@ -86,7 +86,12 @@ BlockHash HashBytes(const char* bytes, size_t size) {
   return h;
 }
 
-bool HashOfRange(int fd, uint64_t at, uint64_t n, BlockHash& h) {
+namespace {
+
+// Hashes the n bytes of fd at at into h, handing each piece read to copy as well (where
+// given) with its offset from at; false where a read or copy failed.
+template <typename Copy>
+bool HashOfRange(int fd, uint64_t at, uint64_t n, BlockHash& h, Copy&& copy) {
   XXH3_state_t* state = XXH3_createState();
   if (state == nullptr) {
     errno = ENOMEM;
@@ -97,7 +102,7 @@ bool HashOfRange(int fd, uint64_t at, uint64_t n, BlockHash& h) {
   bool ok = true;
   for (uint64_t done = 0; done < n && ok; done += buf.size()) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size(), n - done));
-    ok = ReadExactlyAt(fd, buf.data(), want, at + done);
+    ok = ReadExactlyAt(fd, buf.data(), want, at + done) && copy(buf.data(), want, done);
     if (ok) XXH3_128bits_update(state, buf.data(), want);
   }
   XXH128_canonical_t c;
@@ -107,26 +112,16 @@ bool HashOfRange(int fd, uint64_t at, uint64_t n, BlockHash& h) {
   return ok;
 }
 
+}  // namespace
+
+bool HashOfRange(int fd, uint64_t at, uint64_t n, BlockHash& h) {
+  return HashOfRange(fd, at, n, h, [](const char*, size_t, uint64_t) { return true; });
+}
+
 bool WriteOldContents(int fd, int jfd, JournalHeader& h) {
-  XXH3_state_t* state = XXH3_createState();
-  if (state == nullptr) {
-    errno = ENOMEM;
-    return false;
-  }
-  XXH3_128bits_reset(state);
-  std::vector<char> buf(kReadBlocks * kJournalBlock);
-  bool ok = true;
-  for (uint64_t done = 0; done < h.oldSize && ok; done += buf.size()) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(buf.size(), h.oldSize - done));
-    ok = ReadExactlyAt(fd, buf.data(), want, done) &&
-         WriteAll(jfd, buf.data(), want, static_cast<off_t>(h.oldAt + done));
-    if (ok) XXH3_128bits_update(state, buf.data(), want);
-  }
-  XXH128_canonical_t c;
-  XXH128_canonicalFromHash(&c, XXH3_128bits_digest(state));
-  XXH3_freeState(state);
-  std::memcpy(h.oldHash.data(), c.digest, h.oldHash.size());
-  return ok;
+  return HashOfRange(fd, 0, h.oldSize, h.oldHash, [&](const char* bytes, size_t n, uint64_t done) {
+    return WriteAll(jfd, bytes, n, static_cast<off_t>(h.oldAt + done));
+  });
 }
 
 bool IdentityOf(int fd, FileIdentity& id) {

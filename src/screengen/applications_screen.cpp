@@ -363,15 +363,7 @@ void ShowApplicationsScreen(const ButtonRecord& button) {
   std::string reason;
   const DesktopModule* desk = DesktopOperations(reason);
   if (desk == nullptr) {
-    SavedViewport vp = EnterWholeScreen();
-    MessageLines[0] = "Cannot show the applications";
-    MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
-    MessageLines[2] = "";
-    MessageLines[3] = "Press a button...";
-    MessageBox(-1, -1, 3, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
-    WaitRelease();
-    WaitClickOrKey();
-    RestoreViewport(vp);
+    ShowFailure("Cannot show the applications", reason);
     return;
   }
   const Catalog& catalog = CurrentCatalog(*desk);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/button_record.h"
+#include "core/strings.h"
 #include "core/virtual_units.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
@@ -119,6 +121,18 @@ void ShowSaveFailure(int dosError, int textColour, int faceColour) {
   MessageBox(-1, -1, 1, textColour, faceColour);
   WaitRelease();
   WaitClickOrKey();
+}
+
+void ShowFailure(const std::string& what, const std::string& reason) {
+  SavedViewport vp = EnterWholeScreen();
+  MessageLines[0] = Truncated(HostNameToCp850(what), 255);
+  MessageLines[1] = Truncated(HostNameToCp850(reason), 255);
+  MessageLines[2] = "";
+  MessageLines[3] = "Press a button...";
+  MessageBox(-1, -1, 3, ProgramSettings.MenuTextColor, ProgramSettings.MenuBackgroundColor);
+  WaitRelease();
+  WaitClickOrKey();
+  RestoreViewport(vp);
 }
 
 std::string ShortName(const std::string& name) {

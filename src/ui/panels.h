@@ -25,3 +25,6 @@ void MessageBox(int x, int y, int n, int textColour, int faceColour);
 // Tells the user that a file could not be saved, with the DOS error, and waits for a click or
 // a key; whatever the user made stays where it was, for another try.
 void ShowSaveFailure(int dosError, int textColour, int faceColour);
+// Tells in a message box in the menus' colours what failed and why (host text, shown in the
+// screen's code page), and waits for a click or a key.
+void ShowFailure(const std::string& what, const std::string& reason);

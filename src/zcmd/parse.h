@@ -15,10 +15,6 @@ std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string Trim(const std::string& s);
 
-// Between double quotes "^" and two hexadecimal digits stand for that byte: the way the shell
-// writes a quote, CR, LF, Ctrl+Z or "^" inside a quoted name. If s[i] starts such an escape,
-// appends the byte to out, moves i past it and returns true.
-bool DecodeEscape(const std::string& s, size_t& i, std::string& out);
 // A name as written on a line: when it is in double quotes, what is between them, escapes
 // decoded; otherwise the name as it stands.
 std::string UnquotedName(const std::string& s);

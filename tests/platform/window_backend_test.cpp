@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/graph.h"
 #include "support/harness.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -252,15 +253,8 @@ TEST_F(WindowBackendTest, AHeldPadDirectionRepeats) {
 // A pad plugged in while the window is open is taken at once, and one unplugged goes.
 TEST_F(WindowBackendTest, APadPluggedInLaterDrivesTheProgram) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  int index = -1;
+  SDL_Joystick* pad = AttachVirtualPad(index);
   ASSERT_NE(pad, nullptr) << SDL_GetError();
   // The window takes the pad in with the event that announces it.
   for (int i = 0; i < 5; ++i) backend_->Poll(state_);

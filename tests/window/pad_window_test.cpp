@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/graph.h"
 // Last: Xlib's macros (None among them) would otherwise rename what the headers above declare.
+#include "support/virtual_pad.h"
 #include "window/x11_session.h"
 #undef None
 
@@ -74,15 +75,8 @@ TEST(PadWindow, APadPluggedInWhileTheWindowWaitsIsAnsweredAtOnce) {
   // Fewer polls than put a waiting window to sleep: without a pad it sleeps until an event.
   for (int i = 0; i < 3; ++i) backend->Poll(state);
 
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  int index = -1;
+  SDL_Joystick* pad = AttachVirtualPad(index);
   ASSERT_NE(pad, nullptr) << SDL_GetError();
   // Polls enough to take in the pad and to fall asleep again.
   for (int i = 0; i < 20 && state.stop == InputStop::None; ++i) backend->Poll(state);

@@ -606,11 +606,10 @@ class WindowManagerTest : public WindowTest {
   }
 };
 
-// A client of the display that counts the requests to enter or leave full screen that windows
-// send to the root window, for whatever window manager there is; none needs to be there.
-class StateRequests {
+// A second client of the display that listens to what windows send to the root window.
+class RootListener {
  public:
-  bool Open(const std::string& display) {
+  bool Open(const std::string& display, long mask) {
     x11::Xlib& x = x11::Lib();
     if (!x.Load()) return false;
     selectInput_ = reinterpret_cast<decltype(selectInput_)>(dlsym(x.lib, "XSelectInput"));
@@ -619,28 +618,48 @@ class StateRequests {
     if (!selectInput_ || !pending_ || !nextEvent_) return false;
     dpy_ = x.OpenDisplay(display.c_str());
     if (dpy_ == nullptr) return false;
-    state_ = x.InternAtom(dpy_, "_NET_WM_STATE", False);
-    fullscreen_ = x.InternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False);
-    selectInput_(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+    selectInput_(dpy_, DefaultRootWindow(dpy_), mask);
     x.Sync(dpy_, False);
     return true;
   }
-  ~StateRequests() {
+  ~RootListener() {
     if (dpy_ != nullptr) x11::Lib().CloseDisplay(dpy_);
+  }
+  Atom Intern(const char* name) { return x11::Lib().InternAtom(dpy_, name, False); }
+  // The next event already heard; false when there is none.
+  bool Next(XEvent& e) {
+    if (pending_(dpy_) <= 0) return false;
+    nextEvent_(dpy_, &e);
+    return true;
+  }
+
+ private:
+  Display* dpy_ = nullptr;
+  int (*selectInput_)(Display*, Window, long) = nullptr;
+  int (*pending_)(Display*) = nullptr;
+  int (*nextEvent_)(Display*, XEvent*) = nullptr;
+};
+
+// A client of the display that counts the requests to enter or leave full screen that windows
+// send to the root window, for whatever window manager there is; none needs to be there.
+class StateRequests {
+ public:
+  bool Open(const std::string& display) {
+    if (!root_.Open(display, SubstructureNotifyMask)) return false;
+    state_ = root_.Intern("_NET_WM_STATE");
+    fullscreen_ = root_.Intern("_NET_WM_STATE_FULLSCREEN");
+    return true;
   }
 
   // Waits until n requests have been heard in all; false after timeoutMs.
   bool WaitFor(int n, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      while (pending_(dpy_) > 0) {
-        XEvent e;
-        nextEvent_(dpy_, &e);
+      for (XEvent e; root_.Next(e);)
         if (e.type == ClientMessage && e.xclient.message_type == state_ &&
             (static_cast<Atom>(e.xclient.data.l[1]) == fullscreen_ ||
              static_cast<Atom>(e.xclient.data.l[2]) == fullscreen_))
           ++heard_;
-      }
       if (heard_ >= n) return true;
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -648,12 +667,9 @@ class StateRequests {
   }
 
  private:
-  Display* dpy_ = nullptr;
+  RootListener root_;
   Atom state_ = 0, fullscreen_ = 0;
   int heard_ = 0;
-  int (*selectInput_)(Display*, Window, long) = nullptr;
-  int (*pending_)(Display*) = nullptr;
-  int (*nextEvent_)(Display*, XEvent*) = nullptr;
 };
 
 // Window managers treat a window marked transient for another (the root window, say) as a
@@ -1190,29 +1206,15 @@ TEST_F(WindowTest, AHeldArrowOfTheViewerKeepsSteppingWithoutAnyEvent) {
 class StartupListener {
  public:
   bool Open(const std::string& display) {
-    x11::Xlib& x = x11::Lib();
-    if (!x.Load()) return false;
-    selectInput_ = reinterpret_cast<decltype(selectInput_)>(dlsym(x.lib, "XSelectInput"));
-    pending_ = reinterpret_cast<decltype(pending_)>(dlsym(x.lib, "XPending"));
-    nextEvent_ = reinterpret_cast<decltype(nextEvent_)>(dlsym(x.lib, "XNextEvent"));
-    if (!selectInput_ || !pending_ || !nextEvent_) return false;
-    dpy_ = x.OpenDisplay(display.c_str());
-    if (dpy_ == nullptr) return false;
-    begin_ = x.InternAtom(dpy_, "_NET_STARTUP_INFO_BEGIN", False);
-    more_ = x.InternAtom(dpy_, "_NET_STARTUP_INFO", False);
-    selectInput_(dpy_, DefaultRootWindow(dpy_), PropertyChangeMask);
-    x.Sync(dpy_, False);
+    if (!root_.Open(display, PropertyChangeMask)) return false;
+    begin_ = root_.Intern("_NET_STARTUP_INFO_BEGIN");
+    more_ = root_.Intern("_NET_STARTUP_INFO");
     return true;
-  }
-  ~StartupListener() {
-    if (dpy_ != nullptr) x11::Lib().CloseDisplay(dpy_);
   }
 
   // The whole messages heard so far.
   const std::vector<std::string>& Messages() {
-    while (pending_(dpy_) > 0) {
-      XEvent e;
-      nextEvent_(dpy_, &e);
+    for (XEvent e; root_.Next(e);) {
       if (e.type != ClientMessage || e.xclient.format != 8) continue;
       if (e.xclient.message_type != begin_ && e.xclient.message_type != more_) continue;
       std::string& part = parts_[e.xclient.window];
@@ -1230,11 +1232,8 @@ class StartupListener {
   }
 
  private:
-  Display* dpy_ = nullptr;
+  RootListener root_;
   Atom begin_ = 0, more_ = 0;
-  int (*selectInput_)(Display*, Window, long) = nullptr;
-  int (*pending_)(Display*) = nullptr;
-  int (*nextEvent_)(Display*, XEvent*) = nullptr;
   std::map<Window, std::string> parts_;
   std::vector<std::string> messages_;
 };
