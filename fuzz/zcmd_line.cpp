@@ -25,10 +25,8 @@ const char* const kVariables[][2] = {
     {"PATH", "/nonexistent"}, {"ZF", "value with %1 and | pipe"}, {"Mixed", "x"}};
 
 // The text with the separators outside double quotes taken out, and the quotes too unless
-// kept: blanks separate a program's arguments, and also commas, semicolons and "=" a batch
-// file's parameters.
-std::string Joined(const std::string& text, bool keepQuotes) {
-  const std::string_view separators = keepQuotes ? " \t,;=" : " \t";
+// kept.
+std::string Joined(const std::string& text, bool keepQuotes, std::string_view separators) {
   std::string out;
   bool quoted = false;
   for (char c : text) {
@@ -107,9 +105,9 @@ void CheckCommand(const std::string& text) {
   const std::vector<std::string> args = SplitProgramArgs(rest);
   if (plain) {
     for (const std::string& a : args) FUZZ_CHECK(a.find('"') == std::string::npos);
-    FUZZ_CHECK(Concat(args) == Joined(rest, false));
+    FUZZ_CHECK(Concat(args) == Joined(rest, false, " \t"));
   }
-  FUZZ_CHECK(Concat(SplitBatchParams(rest)) == Joined(rest, true));
+  FUZZ_CHECK(Concat(SplitBatchParams(rest)) == Joined(rest, true, " \t,;="));
   CheckChoice(rest);
 }
 
